@@ -1,0 +1,5 @@
+// Placeholder until the commands land.
+#include "commands/commands.h"
+namespace mervo {
+void runCommand(ChatState&) {}
+}  // namespace mervo

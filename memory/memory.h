@@ -1,0 +1,46 @@
+// Loading and writing the chat program's files, and the state save.
+// A failing file operation is skipped silently: targets not read keep their
+// values. Readers stop at the end of a file and at a table's capacity.
+#pragma once
+
+#include <string>
+
+#include "chat/chat_state.h"
+#include "memory/profile_file.h"
+
+namespace mervo::memory {
+
+void loadTimeDate(ChatState& st);
+bool writeTimeDate(ChatState& st);
+
+// The two-pass loaders of sterm.s and learn.cfg.
+void loadSterm(ChatState& st);
+void loadLearn(ChatState& st);
+// The second pass of the learn.cfg loader alone.
+void readLearnBack(ChatState& st);
+
+// sterm.s with triggerCount records; learn.cfg with count records.
+bool writeSterm(ChatState& st);
+bool writeLearn(ChatState& st);
+
+// The history file of a user: the lower-case name made safe as a file name
+// in the current folder (no path, not hidden, bounded length) plus ".h".
+std::string historyFileName(const std::string& userName);
+
+struct HistoryHead {
+  float count = 0;
+  std::string time, date;
+};
+// First pass: the first record into slot 1 of both histories and head.
+void readHistoryFirst(ChatState& st, HistoryHead& head);
+// Second pass: records 1, 2, ... into slots 1, 2, ... until the record whose
+// number reaches the count read from it (or the end, or slot 500).
+void readHistoryAll(ChatState& st, HistoryHead& head);
+// One record a pair for pairs 1 to UserHistory's count.
+bool writeHistory(ChatState& st, const std::string& time, const std::string& date);
+
+// Writes botsetup, sterm.s and learn.cfg from the state, reads the profile
+// and the facts back, and warns about a full table.
+void saveState(ChatState& st);
+
+}  // namespace mervo::memory

@@ -1,0 +1,24 @@
+// The decimal form of numbers, in files and on screen.
+#pragma once
+
+#include <string>
+
+namespace mervo::memory {
+
+// A minus sign for negative values, whole values without a point, fractions
+// with at most 7 significant digits and no leading zero (one half is ".5").
+std::string formatNumber(float value);
+
+// The form numbers take on screen: a leading space when not negative, and a
+// trailing space (" 5 ", "-3 ").
+std::string screenNumber(float value);
+
+// Rounds to the nearest integer, halves to even, as indexes and colour
+// numbers are rounded where they are used.
+int roundHalfEven(float value);
+
+// Parses the leading decimal number of a text ("", "abc" give 0); answers
+// false when the text holds anything but one number and spaces.
+bool parseNumber(const std::string& text, float& value);
+
+}  // namespace mervo::memory

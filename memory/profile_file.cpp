@@ -1,0 +1,36 @@
+#include "memory/profile_file.h"
+
+#include "memory/records.h"
+
+namespace mervo::memory {
+
+void loadProfile(platform::Files& files, BotProfile& p) {
+  RecordReader in(files.read(kProfileFile));
+  in.readText(p.botName) && in.readNumber(p.botAge) && in.readText(p.masterName) &&
+      in.readNumber(p.masterAge) && in.readNumber(p.reservedNumber) && in.readNumber(p.score);
+}
+
+bool writeProfile(platform::Files& files, const BotProfile& p) {
+  RecordWriter out;
+  out.text(p.botName)
+      .number(p.botAge)
+      .text(p.masterName)
+      .number(p.masterAge)
+      .number(p.reservedNumber)
+      .number(p.score)
+      .endRecord();
+  return out.writeTo(files, kProfileFile);
+}
+
+void readModeWord(platform::Files& files, std::string& target) {
+  RecordReader in(files.read(kModeFile));
+  in.readText(target);
+}
+
+bool writeModeWord(platform::Files& files, std::string_view mode) {
+  RecordWriter out;
+  out.text(mode).endRecord();
+  return out.writeTo(files, kModeFile);
+}
+
+}  // namespace mervo::memory

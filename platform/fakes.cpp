@@ -1,0 +1,126 @@
+#include "platform/fakes.h"
+
+#include <cstdio>
+
+namespace mervo::platform {
+
+std::string FakeClock::timeOfDay() {
+  long s = static_cast<long>(seconds) % 86400;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+  return buf;
+}
+
+void FakeClock::advanceMs(std::int64_t ms) {
+  monotonic += ms;
+  seconds += static_cast<double>(ms) / 1000.0;
+  if (seconds >= 86400) seconds -= 86400;
+}
+
+void FakeTerminal::present(const CellGrid& grid, int, int, bool) {
+  ++presents;
+  if (!lastGrid || lastGrid->rows() != grid.rows() || lastGrid->cols() != grid.cols())
+    lastGrid = std::make_unique<CellGrid>(grid);
+  else
+    *lastGrid = grid;
+}
+
+int FakeTerminal::readKey(int timeoutMs) {
+  if (timeoutMs < 0) {
+    while (!keys.empty() && keys.front() == kTimeout) keys.pop_front();
+    if (keys.empty()) throw ScriptExhausted("waited for a key the script does not hold");
+    int k = keys.front();
+    keys.pop_front();
+    idleReads_ = 0;
+    return k;
+  }
+  if (!keys.empty()) {
+    int k = keys.front();
+    keys.pop_front();
+    if (k != kTimeout) {
+      idleReads_ = 0;
+      return k;
+    }
+  } else if (++idleReads_ > 1000000) {
+    throw ScriptExhausted("polled a million times without a scripted key");
+  }
+  ++polls;
+  if (clock_) clock_->advanceMs(timeoutMs);
+  return kNoKey;
+}
+
+void FakeTerminal::type(std::string_view text) {
+  for (char c : text) keys.push_back(static_cast<unsigned char>(c));
+}
+
+void FakeTerminal::typeLine(std::string_view text) {
+  type(text);
+  keys.push_back(kEnter);
+}
+
+float ScriptedRandom::uniform() {
+  if (next < values.size()) return values[next++];
+  if (fallback) return *fallback;
+  throw ScriptExhausted("drew more random numbers than the script holds");
+}
+
+std::optional<std::string> MemoryFiles::read(const std::string& name) {
+  auto it = files.find(name);
+  if (it == files.end()) return std::nullopt;
+  return it->second;
+}
+
+bool MemoryFiles::write(const std::string& name, std::string_view data) {
+  for (const auto& n : readOnly)
+    if (n == name) return false;
+  files[name] = std::string(data);
+  return true;
+}
+
+bool MemoryFiles::remove(const std::string& name) { return files.erase(name) > 0; }
+
+bool wildcardMatch(std::string_view p, std::string_view n) {
+  std::size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = ni;
+    } else if (star != std::string_view::npos) {
+      pi = star + 1;
+      ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+std::vector<DirEntry> FakeFileSearch::list(const std::string& pattern) {
+  patterns.push_back(pattern);
+  std::string p = pattern.empty() || pattern.back() == '/' ? pattern + "*" : pattern;
+  std::vector<DirEntry> out;
+  for (const auto& e : entries)
+    if (wildcardMatch(p, e.name)) out.push_back(e);
+  return out;
+}
+
+bool FakeProgramRunner::run(const std::string& program) {
+  started.push_back(program);
+  auto it = programs.find(program);
+  if (it == programs.end()) return true;
+  return it->second();
+}
+
+void FakeProcess::endProcess() {
+  ++ends;
+  throw ProcessEnded{};
+}
+
+FakeServices::FakeServices()
+    : services{console, clock, random, speaker, files, search, runner, process} {}
+
+}  // namespace mervo::platform

@@ -1,0 +1,164 @@
+// In-memory fakes of every platform service, for tests that run the programs
+// in-process: scripted keys and random draws, a clock the test sets, files in
+// a map, a program runner that records what it was asked to start.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace mervo::platform {
+
+// Thrown when a test's script of keys or draws runs out: the program would
+// wait for input the test never planned to give.
+struct ScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Thrown by FakeProcess in place of ending the process.
+struct ProcessEnded {};
+
+class FakeClock : public Clock {
+ public:
+  std::string timeOfDay() override;
+  std::string date() override { return dateText; }
+  double secondsSinceMidnight() override { return seconds; }
+  std::int64_t monotonicMs() override { return monotonic; }
+
+  void set(int h, int m, int s) { seconds = h * 3600 + m * 60 + s; }
+  void advanceMs(std::int64_t ms);
+
+  double seconds = 12 * 3600;  // noon
+  std::string dateText = "12-23-2026";
+  std::int64_t monotonic = 0;
+};
+
+// Keys come from a script. A blocking read with an empty script throws
+// ScriptExhausted; a timed read with nothing scripted lets the time pass on
+// the fake clock and answers kNoKey.
+class FakeTerminal : public TerminalDevice {
+ public:
+  static constexpr int kTimeout = -2;  // script entry: one timed wait expires
+
+  explicit FakeTerminal(FakeClock* clock = nullptr) : clock_(clock) {}
+
+  void present(const CellGrid& grid, int row, int col, bool visible) override;
+  int rows() override { return rows_; }
+  int cols() override { return cols_; }
+  int readKey(int timeoutMs) override;
+  void suspend() override { ++suspends; }
+  void resume() override { ++resumes; }
+  void bell() override { ++bells; }
+
+  void press(int key) { keys.push_back(key); }
+  void type(std::string_view text);
+  void typeLine(std::string_view text);  // text then Enter
+  void expire() { keys.push_back(kTimeout); }
+  void setSize(int rows, int cols) {
+    rows_ = rows;
+    cols_ = cols;
+  }
+
+  std::deque<int> keys;
+  int presents = 0, suspends = 0, resumes = 0, bells = 0;
+  int polls = 0;  // timed reads that found no key
+  // The last grid presented (graphics frames included).
+  std::unique_ptr<CellGrid> lastGrid;
+
+ private:
+  FakeClock* clock_;
+  int rows_ = 25, cols_ = 80;
+  long idleReads_ = 0;
+};
+
+// Draws come from a list of u values; past its end, `fallback` is used when
+// set, otherwise ScriptExhausted is thrown.
+class ScriptedRandom : public Random {
+ public:
+  ScriptedRandom() = default;
+  explicit ScriptedRandom(std::vector<float> u) : values(std::move(u)) {}
+  float uniform() override;
+  void reseed(double) override { ++reseeds; }
+
+  void add(std::initializer_list<float> u) { values.insert(values.end(), u); }
+  // The u value that makes floor(u * n) == r.
+  static float pick(int r, int n) { return (static_cast<float>(r) + 0.5f) / static_cast<float>(n); }
+  std::size_t remaining() const { return values.size() - next; }
+
+  std::vector<float> values;
+  std::size_t next = 0;
+  std::optional<float> fallback;
+  int reseeds = 0;
+};
+
+class FakeSpeaker : public Speaker {
+ public:
+  void tone(double hz, double ticks) override { tones.push_back({hz, ticks}); }
+  std::vector<std::pair<double, double>> tones;
+};
+
+class MemoryFiles : public Files {
+ public:
+  std::optional<std::string> read(const std::string& name) override;
+  bool write(const std::string& name, std::string_view data) override;
+  bool remove(const std::string& name) override;
+
+  std::map<std::string, std::string> files;
+  std::vector<std::string> readOnly;  // names whose writes fail
+};
+
+class FakeFileSearch : public FileSearch {
+ public:
+  std::vector<DirEntry> list(const std::string& pattern) override;
+  std::string currentDirectory() override { return directory; }
+  std::uint64_t freeBytes() override { return free; }
+
+  std::vector<DirEntry> entries;  // matched with the same wildcard rules
+  std::string directory = "/home/user/chat";
+  std::uint64_t free = 1234567;
+  std::vector<std::string> patterns;  // what was asked for
+};
+
+class FakeProgramRunner : public ProgramRunner {
+ public:
+  bool run(const std::string& program) override;
+
+  std::vector<std::string> started;
+  // Called in place of the program; answering false means it could not start.
+  std::map<std::string, std::function<bool()>> programs;
+};
+
+class FakeProcess : public ProcessControl {
+ public:
+  [[noreturn]] void endProcess() override;
+  int ends = 0;
+};
+
+// Every fake wired together, with the Services bundle the programs take.
+struct FakeServices {
+  FakeServices();
+
+  FakeClock clock;
+  FakeTerminal terminal{&clock};
+  Console console{terminal};
+  ScriptedRandom random;
+  FakeSpeaker speaker;
+  MemoryFiles files;
+  FakeFileSearch search;
+  FakeProgramRunner runner;
+  FakeProcess process;
+  Services services;
+
+  Screen& screen() { return console.screen(); }
+};
+
+// Matches a name against a wildcard pattern, "*" any run and "?" one byte.
+bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+}  // namespace mervo::platform

@@ -1,0 +1,6 @@
+// Placeholder until the curses terminal lands.
+#include <cstdlib>
+#include "platform/linux.h"
+namespace mervo::platform {
+std::unique_ptr<LinuxPlatform> makeLinuxPlatform() { std::abort(); }
+}  // namespace mervo::platform

@@ -1,0 +1,158 @@
+// The operating-system services both programs use, one small interface each.
+// platform/linux_* holds the real implementations, platform/fakes.h the
+// in-memory ones the tests drive.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace mervo::platform {
+
+// Key codes: code-page-437 bytes as themselves, Enter 13, Backspace 8,
+// Escape 27; keys with no byte form (arrows, function keys) are 256 and up.
+constexpr int kNoKey = -1;
+constexpr int kEnter = 13;
+constexpr int kBackspace = 8;
+constexpr int kEscape = 27;
+constexpr int kOtherKey = 256;
+
+// A real or fake terminal: shows a grid of cells and delivers keys.
+class TerminalDevice {
+ public:
+  virtual ~TerminalDevice() = default;
+  // Shows the grid; the cursor (1-based) is drawn when cursorVisible.
+  virtual void present(const CellGrid& grid, int cursorRow, int cursorCol, bool cursorVisible) = 0;
+  // The device's size in cells, for screens that scale to it.
+  virtual int rows() = 0;
+  virtual int cols() = 0;
+  // The next key, waiting at most timeoutMs (negative: without limit);
+  // kNoKey when the time ran out. Never spins: it blocks on the terminal.
+  virtual int readKey(int timeoutMs) = 0;
+  // Hands the terminal to a child program and takes it back afterwards.
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
+  virtual void bell() = 0;
+};
+
+// The 80x25 console the programs print to: the screen model plus the device
+// that shows it. The model is presented before every wait for a key.
+class Console {
+ public:
+  explicit Console(TerminalDevice& device) : device_(device) {}
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  TerminalDevice& device() { return device_; }
+
+  void clear() { screen_.clear(); }
+  void setForeground(int fg) { screen_.setForeground(fg); }
+  void setBackground(int bg) { screen_.setBackground(bg); }
+  void setColours(int fg, int bg) { screen_.setColours(fg, bg); }
+  void locate(int row, int col) { screen_.locate(row, col); }
+  void print(std::string_view bytes) { screen_.print(bytes); }
+  void printLine(std::string_view bytes = {}) { screen_.printLine(bytes); }
+
+  // Reads a line with echo and backspace, at most maxLength bytes, and ends
+  // it with a line break on the screen. Enter ends the line.
+  std::string readLine(std::size_t maxLength = 255);
+  // Takes a waiting key if there is one.
+  bool pollKey();
+  // Waits until a key is pressed and takes it.
+  int waitForKey();
+  // Waits up to the given seconds; a key ends the wait early and is taken.
+  // Answers whether a key ended it.
+  bool waitKeyFor(double seconds);
+  // Shows the model on the device now.
+  void present();
+
+ private:
+  TerminalDevice& device_;
+  Screen screen_;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::string timeOfDay() = 0;  // hh:mm:ss, 24-hour
+  virtual std::string date() = 0;       // mm-dd-yyyy
+  virtual double secondsSinceMidnight() = 0;
+  virtual std::int64_t monotonicMs() = 0;  // for pacing screens
+};
+
+class Random {
+ public:
+  virtual ~Random() = default;
+  // Uniform in [0, 1).
+  virtual float uniform() = 0;
+  // Folds the clock value into the running state; never restarts a fixed
+  // sequence, so several re-seeds within one clock tick still differ.
+  virtual void reseed(double secondsSinceMidnight) = 0;
+};
+
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  // A tone of hz hertz for ticks clock ticks (18.2 ticks a second).
+  virtual void tone(double hz, double ticks) = 0;
+};
+
+// Files in the current folder, by plain name.
+class Files {
+ public:
+  virtual ~Files() = default;
+  virtual std::optional<std::string> read(const std::string& name) = 0;
+  // Writes the whole file through a temporary file renamed into place, so a
+  // crash or a full disk never leaves half a file. Answers success.
+  virtual bool write(const std::string& name, std::string_view data) = 0;
+  virtual bool remove(const std::string& name) = 0;
+};
+
+struct DirEntry {
+  std::string name;
+  bool isDirectory = false;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // seconds since the epoch
+};
+
+class FileSearch {
+ public:
+  virtual ~FileSearch() = default;
+  // Entries matching a wildcard pattern ("*" and "?"), relative to the
+  // current folder; a pattern with no file-name part lists every entry.
+  virtual std::vector<DirEntry> list(const std::string& pattern) = 0;
+  virtual std::string currentDirectory() = 0;
+  virtual std::uint64_t freeBytes() = 0;
+};
+
+class ProgramRunner {
+ public:
+  virtual ~ProgramRunner() = default;
+  // Runs a program of this system ("kavi", "mervo-setup") without a shell,
+  // handing it the terminal, and waits for it. False if it could not start.
+  virtual bool run(const std::string& program) = 0;
+};
+
+class ProcessControl {
+ public:
+  virtual ~ProcessControl() = default;
+  // Restores the terminal and ends the process. Fakes throw ProcessEnded.
+  [[noreturn]] virtual void endProcess() = 0;
+};
+
+struct Services {
+  Console& console;
+  Clock& clock;
+  Random& random;
+  Speaker& speaker;
+  Files& files;
+  FileSearch& search;
+  ProgramRunner& runner;
+  ProcessControl& process;
+};
+
+}  // namespace mervo::platform
