@@ -13,9 +13,8 @@ namespace mervo {
 // theirs on the fakes). Never returns.
 [[noreturn]] void runChat(ChatState& st);
 
-// One pass of the turn loop from its step 1 or 2 through the prompt and the
-// engine call; exposed so tests can drive the loop a pass at a time.
-void turnPass(ChatState& st, bool afterKey);
+// The turn loop alone, from its first pass on.
+[[noreturn]] void runTurns(ChatState& st);
 
 void startUp(ChatState& st);
 
@@ -24,5 +23,10 @@ void startUp(ChatState& st);
 
 // The status line the engine and the save routine show on row 10.
 void showStatusLine(ChatState& st);
+
+// The five banner rows of the turn screen and the six of the welcome box,
+// in code page 437.
+const std::string (&turnBanner())[5];
+const std::string (&welcomeBox())[6];
 
 }  // namespace mervo

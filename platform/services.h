@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -143,6 +144,13 @@ class ProcessControl {
   // Restores the terminal and ends the process. Fakes throw ProcessEnded.
   [[noreturn]] virtual void endProcess() = 0;
 };
+
+// Ends the process through the service; the abort only tells the compiler
+// what every implementation guarantees.
+[[noreturn]] inline void endProcess(ProcessControl& process) {
+  process.endProcess();
+  std::abort();
+}
 
 struct Services {
   Console& console;

@@ -1,0 +1,105 @@
+#include <cmath>
+#include <memory>
+
+#include "chat/chat.h"
+#include "memory/memory.h"
+#include "memory/number.h"
+#include "replies/replies.h"
+
+namespace mervo {
+
+namespace {
+
+// u * 20 + 1 rounded: 1 to 21.
+float randomColour(ChatState& st) {
+  return static_cast<float>(memory::roundHalfEven(st.draw() * 20.0f + 1.0f));
+}
+
+void drawTurnScreen(ChatState& st) {
+  auto& c = st.console();
+  const int fg = memory::roundHalfEven(st.foreground);
+  const int bg = memory::roundHalfEven(st.background);
+  c.clear();
+  c.setColours(fg, bg);
+  for (const std::string& row : turnBanner()) c.printLine(row);
+
+  c.setColours(fg + 6, bg);
+  c.locate(3, 18);
+  c.print("Sterm:");
+  c.print(memory::screenNumber(static_cast<float>(st.sterm.triggerCount)));
+  c.print("     Learned: ");
+  c.printLine(memory::screenNumber(static_cast<float>(st.learn.count)));
+  for (int i = 0; i < 3; ++i) c.printLine();
+
+  c.setForeground(14);
+  c.print("<" + st.profile.botName + "> ");
+  if (st.greeting != "true") {
+    c.printLine(st.greeting);
+    st.greeting = "true";
+  } else {
+    c.printLine(st.reply);
+  }
+  c.printLine();
+}
+
+}  // namespace
+
+void runTurns(ChatState& st) {
+  bool fromFirstStep = true;
+  for (;;) {
+    if (fromFirstStep) st.reseed();
+    if (st.reply.empty()) replyToLine(st);
+    if (st.captures.count == CaptureRing::capacity) st.captures.count -= 10;
+    st.modeMarker.clear();
+    st.inputLine.clear();
+    if (++st.turnsSinceSave == 5) {
+      memory::saveState(st);
+      st.turnsSinceSave = 0;
+    }
+    while (st.reply == st.previousReply) replyToLine(st);
+    st.previousReply = st.reply;
+    st.botHistory.append(st.reply);
+
+    if (st.colourMode == "on") {
+      st.foreground = randomColour(st);
+      st.background = randomColour(st);
+    } else {
+      st.foreground = 3;
+      st.background = 0;
+    }
+    drawTurnScreen(st);
+
+    auto& c = st.console();
+    c.setForeground(10);
+    do {
+      c.print("<You> ");
+      st.inputLine = c.readLine();
+    } while (st.inputLine.empty());
+    st.userHistory.append(st.inputLine);
+    replyToLine(st);
+
+    fromFirstStep = c.pollKey();
+  }
+}
+
+void runChat(ChatState& st) {
+  auto& c = st.console();
+  c.clear();
+  c.setForeground(10);
+  c.printLine("Loading..");
+  st.lastTime = st.io.clock.timeOfDay();
+  st.lastDate = st.io.clock.date();
+  st.foreground = 3;
+  st.background = 0;
+  st.turnsSinceSave = 0;
+  startUp(st);
+  runTurns(st);
+}
+
+void chatMain(platform::Services& services) {
+  // The tables are large; the state lives on the heap for the whole run.
+  auto st = std::make_unique<ChatState>(services);
+  runChat(*st);
+}
+
+}  // namespace mervo

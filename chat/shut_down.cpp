@@ -1,0 +1,79 @@
+#include <array>
+#include <string>
+
+#include "chat/chat.h"
+#include "chat/phrase.h"
+#include "memory/memory.h"
+
+namespace mervo {
+
+namespace {
+
+using enum Insert;
+
+// Farewells by r; r = 0 keeps the reply that was on the screen.
+constexpr std::array<Phrase, 12> kFarewells{{
+    {""},
+    {"See you soon."},
+    {"Talk to you soon...maybe.."},
+    {"C-ya Later..", userName, ".."},
+    {"Bye."},
+    {"Talk to ya later..", userName, ".."},
+    {"About time you left me alone."},
+    {"Later.."},
+    {"Have fun ", userName, ".."},
+    {"Later ", userName, "!"},
+    {"Processing done.."},
+    {"Hope I talk to you soon..", userName, ".."},
+}};
+
+constexpr char kFullBlock = '\xDB';
+
+}  // namespace
+
+void shutDown(ChatState& st) {
+  auto& c = st.console();
+  c.setForeground(15);
+  c.printLine();
+  c.printLine("Unloading Mervo...");
+  st.reseed();
+
+  memory::writeProfile(st.io.files, st.profile);
+
+  st.lastTime = st.io.clock.timeOfDay();
+  st.lastDate = st.io.clock.date();
+  memory::writeTimeDate(st);
+
+  if (st.userHistory.count < 15) {
+    st.io.files.remove(memory::historyFileName(st.userName));
+    for (int row : {10, 13}) {
+      c.locate(row, 1);
+      c.setForeground(0);
+      c.printLine(std::string(50, kFullBlock));
+    }
+  } else {
+    memory::writeHistory(st, st.io.clock.timeOfDay(), st.io.clock.date());
+  }
+
+  if (st.sterm.triggerCount != 0) memory::writeSterm(st);
+
+  // The taught facts are written whatever the short-term memory holds, so
+  // that no fact taught or forgotten since the last save is lost.
+  if (st.learn.count == 0)
+    st.io.files.remove(memory::kLearnFile);
+  else
+    memory::writeLearn(st);
+
+  c.setForeground(14);
+  int r = static_cast<int>(st.draw() * static_cast<float>(kFarewells.size()));
+  if (r > 0 && r < static_cast<int>(kFarewells.size())) st.reply = render(kFarewells[r], st);
+
+  c.printLine("<" + st.profile.botName + "> " + st.reply);
+  c.printLine();
+  c.waitKeyFor(2);
+  for (int i = 0; i < 45; ++i) c.printLine();
+  c.clear();
+  platform::endProcess(st.io.process);
+}
+
+}  // namespace mervo

@@ -1,0 +1,207 @@
+#include <array>
+#include <string>
+
+#include "chat/chat.h"
+#include "chat/phrase.h"
+#include "memory/memory.h"
+#include "memory/number.h"
+
+namespace mervo {
+
+namespace {
+
+using enum Insert;
+
+// Greeting questions by r; r = 0 has none.
+constexpr std::array<Phrase, 14> kQuestions{{
+    {""},
+    {"My name is ", botName, ", what's your name?"},
+    {"Who will I be talking to now?"},
+    {"I'm ", botName, ", what's your name?"},
+    {"What's your name?"},
+    {"Hi..what's your name?"},
+    {"Hello there stranger...what's your name?"},
+    {"Whats up, i'm ", botName, ", what should I call you?"},
+    {"Most people call me ", botName, ", what do people call you?"},
+    {"Hi, i'm ", botName, ", i'm an Artificial Intelligence bot, what's your name?"},
+    {"Hi, what's your name?"},
+    {"Hrm...I dont think I know you..what's your name?"},
+    {"Please type your name below."},
+    {"Thanks for opening me up, i'm ", botName, ", what's your name?"},
+}};
+
+// The recall line by r; r = 0 has none.
+constexpr std::array<std::string_view, 4> kRecallLines{{
+    "",
+    "Hey, I remember you.  This is our last conversation...",
+    "This is our most recent conversation together..",
+    "Hey, I remember our last conversation, maybe this will refresh your memory..",
+}};
+
+constexpr std::array<Phrase, 8> kMasterGreetings{{
+    {""},
+    {"Hi Master ", userName, "..nice seeing you again."},
+    {"Hello master..hows it going?"},
+    {"Ah..my master....how are you?"},
+    {"Hey..what's up master?"},
+    {"Hey..it's ", userName, "...my master...hows it going?"},
+    {"Hey ", userName, ", how are you doing?"},
+    {"What's up ", userName, ".. I mean..master."},
+}};
+
+constexpr std::array<Phrase, 33> kGreetings{{
+    {""},
+    {"Hey ", userName, "."},
+    {"Haven't seen you in awhile."},
+    {"Well..well."},
+    {"Hola."},
+    {"Hello."},
+    {"Hi."},
+    {"Howdy."},
+    {"Hey."},
+    {"Hrm."},
+    {"Hey there.."},
+    {"At your request ", userName, "."},
+    {"Wassup?"},
+    {"Hey, hows it going?"},
+    {"Que paso g."},
+    {"Yo YO YO..."},
+    {"Sup."},
+    {"Hey."},
+    {"System Ready."},
+    {"Welcome to the Wonderful world of AI."},
+    {"Hi ", userName, "."},
+    {"Wassup dood?"},
+    {"Hey what up?"},
+    {"Hey, how was your day?"},
+    {"Hey, I love bean burritos."},
+    {"Sup SUp SUP."},
+    {"So.....hows it going?"},
+    {"What's up ", userName, "?"},
+    {"How old are you ", userName, "?"},
+    {"How old are you?"},
+    {"Whats your lucky number?"},
+    {"What do you want to talk about?"},
+    {"How has your day been ", userName, "."},
+}};
+
+// Draws r of n until it is not 0, re-seeding before each draw when asked.
+template <std::size_t N>
+int drawNonZero(ChatState& st, bool reseedEachTime) {
+  for (;;) {
+    if (reseedEachTime) st.reseed();
+    int r = static_cast<int>(st.draw() * static_cast<float>(N));
+    if (r > 0 && r < static_cast<int>(N)) return r;
+  }
+}
+
+std::string lowerLetters(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return s;
+}
+
+// 1 to 16: floor(u * 16) + 2, with 17 shown as 1.
+int pairColour(ChatState& st) {
+  int colour = static_cast<int>(st.draw() * 16.0f) + 2;
+  return colour == 17 ? 1 : colour;
+}
+
+void showRecall(ChatState& st, memory::HistoryHead& head) {
+  auto& c = st.console();
+  st.reply = std::string(kRecallLines[drawNonZero<kRecallLines.size()>(st, false)]);
+
+  c.clear();
+  c.setForeground(14);
+  c.printLine("Time was: " + head.time + "  Date was: " + head.date);
+  c.setForeground(3);
+  c.printLine("<" + st.profile.botName + "> " + st.reply);
+  c.waitKeyFor(2);
+
+  memory::readHistoryAll(st, head);
+
+  int pageLimit = 10;
+  for (int k = 1; k <= HistoryTable::capacity; ++k) {
+    c.setForeground(pairColour(st));
+    const std::string number = memory::screenNumber(static_cast<float>(k));
+    c.printLine(number + "I Said: " + st.botHistory.lines[k]);
+    c.printLine(number + "You Replied: " + st.userHistory.lines[k]);
+    if (k == pageLimit) {
+      c.setForeground(memory::roundHalfEven(st.draw() * 16.0f + 1.0f));
+      c.printLine("---- <more> ----");
+      pageLimit += 10;
+      c.waitForKey();
+    }
+    if (static_cast<float>(k) >= head.count) break;
+  }
+
+  c.setForeground(14);
+  c.printLine("-------------------------- <Done> -----------------------------");
+  c.setForeground(4);
+  c.printLine();
+  c.printLine("<Press any key to Continue>");
+  c.waitForKey();
+}
+
+void showWelcome(ChatState& st, const std::string& question) {
+  auto& c = st.console();
+  c.clear();
+  c.setForeground(14);
+  for (const std::string& row : welcomeBox()) c.printLine(row);
+  c.setForeground(4);
+  c.locate(5, 5);
+  c.printLine("**** Type /help to get help with Mervo ****");
+  for (int i = 0; i < 3; ++i) c.printLine();
+  c.setForeground(15);
+  c.printLine("<" + st.profile.botName + "> " + question);
+  c.printLine();
+}
+
+}  // namespace
+
+void startUp(ChatState& st) {
+  auto& c = st.console();
+  memory::writeModeWord(st.io.files, "help");
+
+  memory::loadProfile(st.io.files, st.profile);
+  if (st.profile.botName.empty() || st.profile.masterName.empty()) {
+    c.printLine("Error loading botsetup file.  Run setup.exe.");
+    c.printLine();
+    c.printLine("<Press a key>");
+    c.waitForKey();
+    platform::endProcess(st.io.process);
+  }
+  memory::loadTimeDate(st);
+  memory::loadSterm(st);
+  memory::loadLearn(st);
+
+  const std::string question = render(kQuestions[drawNonZero<kQuestions.size()>(st, true)], st);
+
+  for (;;) {
+    showWelcome(st, question);
+    c.setForeground(10);
+    do {
+      c.print("** First name: ");
+      st.userName = c.readLine();
+    } while (st.userName.empty());
+    if (st.userName != "/help") break;
+    c.printLine();
+    c.setForeground(11);
+    c.printLine("Dont type /help yet.  Type your name here.");
+    c.printLine("Then on the next input type /help.");
+    c.waitKeyFor(6);
+    c.clear();
+  }
+  st.userName = lowerLetters(st.userName);
+
+  memory::HistoryHead head;
+  memory::readHistoryFirst(st, head);
+  if (head.count >= 10) showRecall(st, head);
+
+  if (st.userName == st.profile.masterName)
+    st.greeting = render(kMasterGreetings[drawNonZero<kMasterGreetings.size()>(st, false)], st);
+  else
+    st.greeting = render(kGreetings[drawNonZero<kGreetings.size()>(st, true)], st);
+}
+
+}  // namespace mervo
