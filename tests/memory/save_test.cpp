@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "chat/chat_state.h"
+#include "memory/memory.h"
+#include "platform/fakes.h"
+
+using namespace mervo;
+using namespace mervo::memory;
+
+namespace {
+
+struct Save : ::testing::Test {
+  platform::FakeServices f;
+  ChatState st{f.services};
+  Save() { st.profile = BotProfile{"tom", 3, "ann", 30, 0, 5}; }
+  bool has(const std::string& name) { return f.files.files.count(name) > 0; }
+};
+
+}  // namespace
+
+TEST_F(Save, WithEmptyTablesOnlyTheProfileIsWritten) {
+  f.files.files["sterm.s"] = "old sterm";
+  f.files.files["learn.cfg"] = "old learn";
+  saveState(st);
+  EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,5\r\n");
+  EXPECT_EQ(f.files.files["sterm.s"], "old sterm");
+  EXPECT_EQ(f.files.files["learn.cfg"], "old learn");
+  EXPECT_EQ(f.screen().rowText(10).substr(0, 12), "Processing..");
+  EXPECT_EQ(f.screen().cell(10, 1).fg, 15);
+}
+
+TEST_F(Save, AfterEraseNoLearnFileIsLeft) {
+  f.files.files.erase("learn.cfg");
+  st.learn.count = 0;
+  saveState(st);
+  EXPECT_FALSE(has("learn.cfg"));
+}
+
+TEST_F(Save, AReadOnlyProfilePutsTheStoredValuesBack) {
+  f.files.files["botsetup"] = "\"old\",1,\"ann\",30,0,0\r\n";
+  f.files.readOnly.push_back("botsetup");
+  st.profile.score = 99;
+  saveState(st);
+  EXPECT_EQ(st.profile.botName, "old");
+  EXPECT_EQ(st.profile.score, 0);
+}
+
+TEST_F(Save, FullTablesWarnLearnFirstAndClampToTheCapacity) {
+  st.learn.count = 1000;
+  for (int i = 1; i <= 1000; ++i) st.learn.subjects[i] = "s" + std::to_string(i);
+  st.sterm.triggerCount = 1000;
+  st.sterm.replyCount = 1000;
+  f.terminal.press('a');
+  f.terminal.press('b');
+  saveState(st);
+  EXPECT_TRUE(f.terminal.keys.empty());  // two warnings, a key each
+  EXPECT_EQ(f.screen().rowText(1).substr(0, 40), "The /sterm array if full (1000 entries).");
+  EXPECT_EQ(f.screen().rowText(9).substr(0, 12), "Press a key.");
+  EXPECT_EQ(st.learn.count, 1000);
+  EXPECT_EQ(st.sterm.triggerCount, 1000);
+  ChatState back(f.services);
+  loadLearn(back);
+  EXPECT_EQ(back.learn.count, 1000);
+  EXPECT_EQ(back.learn.subjects[1000], "s1000");
+}
+
+TEST_F(Save, LearnWarningWording) {
+  st.learn.count = 1000;
+  f.terminal.press(' ');
+  saveState(st);
+  const char* expected[] = {
+      "The /learn array if full (1000 entries).",
+      "MERVO will no longer be able to /learn anything",
+      "unless you /forgetlearn certain entries, or ",
+      "use the /eraselearn command which will erase all",
+      "of your /learn entries.",
+      "",
+      "You might start having errors with MERVO.",
+      "",
+      "Press a key..",
+  };
+  for (int row = 1; row <= 9; ++row) {
+    std::string text = f.screen().rowText(row);
+    EXPECT_EQ(text.substr(0, std::string(expected[row - 1]).size()), expected[row - 1]);
+    EXPECT_EQ(text.find_last_not_of(' ') + 1, std::string(expected[row - 1]).find_last_not_of(' ') + 1)
+        << row;
+  }
+  EXPECT_EQ(f.screen().cell(1, 1).fg, 10);
+}
+
+TEST_F(Save, TheNextStartLoadsWhatWasSaved) {
+  st.sterm.triggers[1] = "x";
+  st.sterm.replies[1] = "y";
+  st.sterm.triggerCount = st.sterm.replyCount = 1;
+  st.learn.subjects[1] = "cats";
+  st.learn.descriptions[1] = "furry";
+  st.learn.count = 1;
+  st.profile.botAge = 0.5f;
+  saveState(st);
+  ChatState next(f.services);
+  loadProfile(f.files, next.profile);
+  loadSterm(next);
+  loadLearn(next);
+  EXPECT_EQ(next.profile.botName, "tom");
+  EXPECT_EQ(next.profile.botAge, 0.5f);
+  EXPECT_EQ(next.sterm.triggers[1], "x");
+  EXPECT_EQ(next.sterm.replyCount, 1);
+  EXPECT_EQ(next.learn.descriptions[1], "furry");
+}
