@@ -1,5 +1,87 @@
-// Placeholder until setup lands.
 #include "setup/setup.h"
+
+#include "memory/number.h"
+#include "memory/profile_file.h"
+
 namespace mervo {
-void runSetup(platform::Services&) {}
+
+namespace {
+
+std::string trim(const std::string& s) {
+  auto b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string lowerLetters(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string askText(platform::Console& c, const std::string& label, const std::string& current) {
+  for (;;) {
+    c.setForeground(10);
+    c.print(label + " [" + current + "]: ");
+    c.setForeground(15);
+    std::string answer = trim(c.readLine());
+    if (answer.empty()) answer = current;
+    if (!answer.empty()) return answer;
+    c.setForeground(12);
+    c.printLine("A name is needed.");
+  }
+}
+
+float askNumber(platform::Console& c, const std::string& label, float current) {
+  for (;;) {
+    c.setForeground(10);
+    c.print(label + " [" + memory::formatNumber(current) + "]: ");
+    c.setForeground(15);
+    std::string answer = trim(c.readLine());
+    if (answer.empty()) return current;
+    float value = 0;
+    if (memory::parseNumber(answer, value) && value >= 0) return value;
+    c.setForeground(12);
+    c.printLine("Please type a number.");
+  }
+}
+
+}  // namespace
+
+void runSetup(platform::Services& io, const BotProfile& defaults) {
+  auto& c = io.console;
+  BotProfile p = defaults;
+  memory::loadProfile(io.files, p);
+  if (p.botName.empty()) p.botName = defaults.botName;
+  if (p.masterName.empty()) p.masterName = defaults.masterName;
+
+  c.setColours(7, 0);
+  c.clear();
+  c.setForeground(14);
+  c.printLine("MERVO setup");
+  c.printLine("-----------");
+  c.setForeground(7);
+  c.printLine("Press Enter to keep the value in brackets.");
+  c.printLine("The master is you: type the first name you will give MERVO at its start.");
+  c.printLine();
+
+  p.botName = askText(c, "Bot's name", p.botName);
+  p.botAge = askNumber(c, "Bot's age", p.botAge);
+  // MERVO recognises its master by the lower-case first name typed at start.
+  p.masterName = lowerLetters(askText(c, "Master's first name", p.masterName));
+  p.masterAge = askNumber(c, "Master's age", p.masterAge);
+
+  c.printLine();
+  if (memory::writeProfile(io.files, p)) {
+    c.setForeground(10);
+    c.printLine("Settings saved in botsetup.");
+  } else {
+    c.setForeground(12);
+    c.printLine("Could not write botsetup in this folder.");
+  }
+  c.setForeground(7);
+  c.printLine("Press a key..");
+  c.waitForKey();
+}
+
 }  // namespace mervo

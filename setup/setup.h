@@ -1,12 +1,16 @@
 // mervo-setup: creates and edits botsetup.
 #pragma once
 
+#include <string>
+
+#include "chat/bot_profile.h"
 #include "platform/services.h"
 
 namespace mervo {
 
 // Asks for the bot's name and age and the master's name and age, offering
-// the stored values (or defaults) and writes botsetup.
-void runSetup(platform::Services& services);
+// the values botsetup holds (or the defaults when there is none), and writes
+// botsetup. The reserved number and the score are kept.
+void runSetup(platform::Services& services, const BotProfile& defaults);
 
 }  // namespace mervo

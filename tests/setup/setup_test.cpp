@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include "memory/profile_file.h"
+#include "platform/fakes.h"
+#include "setup/setup.h"
+
+using namespace mervo;
+
+TEST(Setup, EnterKeepsTheDefaultsAndWritesTheRecord) {
+  platform::FakeServices f;
+  for (int i = 0; i < 4; ++i) f.terminal.typeLine("");
+  f.terminal.press(' ');
+  runSetup(f.services, BotProfile{"Mervo", 1, "sam", 30, 0, 0});
+  EXPECT_EQ(f.files.files["botsetup"], "\"Mervo\",1,\"sam\",30,0,0\r\n");
+}
+
+TEST(Setup, TypedValuesReplaceTheStoredOnesAndTheScoreIsKept) {
+  platform::FakeServices f;
+  f.files.files["botsetup"] = "\"Old\",2,\"bob\",40,7,-3\r\n";
+  f.terminal.typeLine("Rex");
+  f.terminal.typeLine("ten");  // not a number: asked again
+  f.terminal.typeLine("4.5");
+  f.terminal.typeLine("  Ann ");
+  f.terminal.typeLine("");
+  f.terminal.press(' ');
+  runSetup(f.services, BotProfile{"Mervo", 1, "sam", 30, 0, 0});
+  EXPECT_EQ(f.files.files["botsetup"], "\"Rex\",4.5,\"ann\",40,7,-3\r\n");
+}
