@@ -26,6 +26,7 @@ void FakeTerminal::present(const CellGrid& grid, int, int, bool) {
 }
 
 int FakeTerminal::readKey(int timeoutMs) {
+  if (keepScreens && lastGrid) screens.push_back(*lastGrid);
   if (timeoutMs < 0) {
     while (!keys.empty() && keys.front() == kTimeout) keys.pop_front();
     if (keys.empty()) throw ScriptExhausted("waited for a key the script does not hold");

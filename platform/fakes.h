@@ -70,6 +70,9 @@ class FakeTerminal : public TerminalDevice {
   int polls = 0;  // timed reads that found no key
   // The last grid presented (graphics frames included).
   std::unique_ptr<CellGrid> lastGrid;
+  // With keepScreens set, the grid shown at every read of a key, in order.
+  bool keepScreens = false;
+  std::vector<CellGrid> screens;
 
  private:
   FakeClock* clock_;

@@ -1,0 +1,48 @@
+// A chat state on the fakes, with helpers for the files a run starts from.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "chat/chat.h"
+#include "platform/fakes.h"
+
+namespace mervo::testing {
+
+using platform::ScriptedRandom;
+
+struct ChatFixture : ::testing::Test {
+  platform::FakeServices f;
+  ChatState st{f.services};
+
+  void writeProfile(const std::string& record = "\"Tom\",3,\"ann\",30,0,0") {
+    f.files.files["botsetup"] = record + "\r\n";
+  }
+  // A history file of n pairs "b<i>" / "u<i>" with the given time and date.
+  void writeHistory(const std::string& user, int n, const std::string& time = "09:08:07",
+                    const std::string& date = "01-02-2025") {
+    std::string h;
+    for (int i = 1; i <= n; ++i)
+      h += "\"b" + std::to_string(i) + "\",\"u" + std::to_string(i) + "\"," + std::to_string(n) +
+           ",\"" + time + "\",\"" + date + "\"\r\n";
+    f.files.files[user + ".h"] = h;
+  }
+  void draws(std::initializer_list<float> u) { f.random.add(u); }
+  static float pick(int r, int n) { return ScriptedRandom::pick(r, n); }
+  std::string row(int r) { return f.screen().rowText(r); }
+  // The row's text without its trailing spaces.
+  std::string trimmedRow(int r) {
+    std::string s = row(r);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+  // The rows of the screen from top to bottom, trailing spaces trimmed.
+  std::vector<std::string> rows() {
+    std::vector<std::string> out;
+    for (int r = 1; r <= 25; ++r) out.push_back(trimmedRow(r));
+    return out;
+  }
+};
+
+}  // namespace mervo::testing

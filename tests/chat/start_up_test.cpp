@@ -1,0 +1,210 @@
+#include <algorithm>
+
+#include "chat_fixture.h"
+
+using namespace mervo;
+using namespace mervo::testing;
+
+namespace {
+
+struct StartUp : ChatFixture {
+  int rowOf(const std::string& text) {
+    auto all = rows();
+    auto it = std::find(all.begin(), all.end(), text);
+    return it == all.end() ? 0 : static_cast<int>(it - all.begin()) + 1;
+  }
+};
+
+}  // namespace
+
+TEST_F(StartUp, WithoutAProfileItStopsWithTheMessage) {
+  f.terminal.press('x');
+  EXPECT_THROW(startUp(st), platform::ProcessEnded);
+  EXPECT_EQ(trimmedRow(1), "Error loading botsetup file.  Run setup.exe.");
+  EXPECT_EQ(trimmedRow(2), "");
+  EXPECT_EQ(trimmedRow(3), "<Press a key>");
+  EXPECT_EQ(f.files.files.size(), 1u);  // only the mode file was written
+  EXPECT_EQ(f.files.files["kavi.cfg"], "\"help\"\r\n");
+}
+
+TEST_F(StartUp, AnEmptyMasterNameIsNoProfileEither) {
+  writeProfile("\"Tom\",3,\"\",30,0,0");
+  f.terminal.press('x');
+  EXPECT_THROW(startUp(st), platform::ProcessEnded);
+}
+
+TEST_F(StartUp, FirstRunAsksTheNameAndGreets) {
+  writeProfile("\"Tom\",3,\"bob\",30,0,0");
+  draws({0.0f, pick(1, 14), pick(1, 33)});  // r = 0 draws the question again
+  f.terminal.typeLine("Ann");
+  startUp(st);
+  EXPECT_EQ(st.userName, "ann");
+  EXPECT_EQ(st.greeting, "Hey ann.");
+  EXPECT_EQ(st.profile.botName, "Tom");
+  EXPECT_EQ(st.sterm.triggerCount, 0);
+  EXPECT_EQ(st.learn.count, 0);
+  EXPECT_EQ(st.reply, "");
+
+  EXPECT_EQ(row(2).substr(0, 59), "\xB3" + std::string(19, ' ') + "Welcome to MERVO" +
+                                      std::string(22, ' ') + "\xB3");
+  EXPECT_EQ(row(5).substr(4, 43), "**** Type /help to get help with Mervo ****");
+  EXPECT_EQ(f.screen().cell(5, 5).fg, 4);
+  EXPECT_EQ(trimmedRow(9), "<Tom> My name is Tom, what's your name?");
+  EXPECT_EQ(f.screen().cell(9, 1).fg, 15);
+  EXPECT_EQ(trimmedRow(11), "** First name: Ann");
+  EXPECT_EQ(f.screen().cell(11, 1).fg, 10);
+  EXPECT_EQ(f.random.reseeds, 3);  // before each question draw and the greeting
+}
+
+TEST_F(StartUp, HelpAtTheNamePromptIsRefusedAndAnEmptyNameAskedAgain) {
+  writeProfile();
+  draws({pick(4, 14), pick(8, 33)});
+  f.terminal.typeLine("/help");
+  f.terminal.expire();  // the 6 second wait runs out
+  f.terminal.typeLine("");
+  f.terminal.typeLine("/HELP");
+  startUp(st);
+  EXPECT_EQ(st.userName, "/help");  // only /help exactly is refused
+  EXPECT_EQ(trimmedRow(9), "<Tom> What's your name?");  // the same question again
+  EXPECT_EQ(trimmedRow(11), "** First name:");
+  EXPECT_EQ(trimmedRow(12), "** First name: /HELP");
+  EXPECT_EQ(st.greeting, "Hey.");
+}
+
+TEST_F(StartUp, HelpRefusalText) {
+  writeProfile();
+  draws({pick(2, 14)});
+  f.terminal.typeLine("/help");
+  f.terminal.keepScreens = true;
+  EXPECT_THROW(startUp(st), platform::ScriptExhausted);  // at the name prompt again
+  ASSERT_GE(f.terminal.screens.size(), 2u);
+  const auto& atWait = f.terminal.screens[f.terminal.screens.size() - 2];
+  EXPECT_EQ(atWait.rowText(12).substr(0, 42), "Dont type /help yet.  Type your name here.");
+  EXPECT_EQ(atWait.rowText(13).substr(0, 34), "Then on the next input type /help.");
+  EXPECT_EQ(atWait.at(12, 0).fg, 11);
+  EXPECT_EQ(f.terminal.polls, 1);  // the 6 second wait ran out
+}
+
+TEST_F(StartUp, TheMasterGetsTheMastersGreeting) {
+  writeProfile();
+  draws({pick(2, 14), 0.0f, pick(5, 8)});  // r = 0 draws again
+  f.terminal.typeLine("ANN");
+  startUp(st);
+  EXPECT_EQ(st.greeting, "Hey..it's ann...my master...hows it going?");
+}
+
+TEST_F(StartUp, AMasterNameWithCapitalsIsNeverRecognised) {
+  writeProfile("\"Tom\",3,\"Ann\",30,0,0");
+  draws({pick(2, 14), pick(20, 33)});
+  f.terminal.typeLine("Ann");
+  startUp(st);
+  EXPECT_EQ(st.greeting, "Hi ann.");
+}
+
+TEST_F(StartUp, AShortHistoryFillsOnlySlotOne) {
+  writeProfile();
+  writeHistory("ann", 9);
+  draws({pick(2, 14), pick(5, 33)});
+  f.terminal.typeLine("ann");
+  startUp(st);
+  EXPECT_EQ(st.reply, "");
+  EXPECT_EQ(st.botHistory.lines[1], "b1");
+  EXPECT_EQ(st.userHistory.lines[1], "u1");
+  EXPECT_EQ(st.userHistory.lines[2], "");
+}
+
+namespace {
+
+// Draws for a recall of n pairs: the recall line, a colour a pair and one per
+// "<more>" line, then the ordinary greeting.
+void recallDraws(ScriptedRandom& random, int n) {
+  random.add({ScriptedRandom::pick(2, 14), ScriptedRandom::pick(1, 4)});
+  for (int k = 1; k <= n; ++k) {
+    random.add({0.0f});  // pair colour 2
+    if (k % 10 == 0) random.add({0.3f});
+  }
+  random.add({ScriptedRandom::pick(5, 33)});
+}
+
+}  // namespace
+
+TEST_F(StartUp, RecallOf25PairsPagesByTen) {
+  writeProfile();
+  writeHistory("ann", 25);
+  f.files.files["timedate"] = "\"23:00:00\",\"12-01-2026\"\r\n";
+  recallDraws(f.random, 25);
+  f.terminal.typeLine("ann");
+  f.terminal.expire();    // the 2 second wait
+  f.terminal.press('1');  // after pair 10
+  f.terminal.press('2');  // after pair 20
+  f.terminal.press('3');  // the closing wait
+  startUp(st);
+  EXPECT_TRUE(f.terminal.keys.empty());
+  EXPECT_EQ(f.random.remaining(), 0u);
+  EXPECT_EQ(st.reply, "Hey, I remember you.  This is our last conversation...");
+  EXPECT_EQ(st.userHistory.lines[25], "u25");
+  EXPECT_EQ(st.botHistory.lines[25], "b25");
+  EXPECT_EQ(st.userHistory.count, 0);
+  EXPECT_EQ(st.botHistory.count, 0);
+  EXPECT_EQ(st.lastTime, "23:00:00");
+
+  auto all = rows();  // the last line break scrolled the screen once more
+  EXPECT_EQ(all[24], "");
+  EXPECT_EQ(all[23], "<Press any key to Continue>");
+  EXPECT_EQ(all[22], "");
+  EXPECT_EQ(all[21], "-------------------------- <Done> -----------------------------");
+  EXPECT_EQ(all[20], " 25 You Replied: u25");
+  EXPECT_EQ(all[19], " 25 I Said: b25");
+  int more = rowOf("---- <more> ----");
+  ASSERT_GT(more, 0);
+  EXPECT_EQ(trimmedRow(more - 1), " 20 You Replied: u20");
+  EXPECT_EQ(trimmedRow(more + 1), " 21 I Said: b21");
+  EXPECT_EQ(f.screen().cell(more - 1, 2).fg, 2);
+  EXPECT_EQ(f.screen().cell(more, 1).fg, 6);  // 0.3 * 16 + 1 rounds to 6
+}
+
+TEST_F(StartUp, RecallOf20PairsEndsWithAMoreLineBeforeDone) {
+  writeProfile();
+  writeHistory("ann", 20);
+  recallDraws(f.random, 20);
+  f.terminal.typeLine("ann");
+  f.terminal.press(' ');  // ends the 2 second wait early
+  f.terminal.press('1');
+  f.terminal.press('2');
+  f.terminal.press('3');
+  startUp(st);
+  EXPECT_TRUE(f.terminal.keys.empty());
+  auto all = rows();
+  EXPECT_EQ(all[21], "-------------------------- <Done> -----------------------------");
+  EXPECT_EQ(all[20], "---- <more> ----");
+  EXPECT_EQ(all[19], " 20 You Replied: u20");
+}
+
+TEST_F(StartUp, TheRecallShowsTheHistoryFilesTimeNotTimedate) {
+  writeProfile();
+  writeHistory("ann", 10, "07:06:05", "03-04-2025");
+  f.files.files["timedate"] = "\"23:00:00\",\"12-01-2026\"\r\n";
+  draws({pick(2, 14), 0.0f, pick(3, 4)});  // r = 0 draws the recall line again
+  f.terminal.typeLine("ann");
+  f.terminal.press(' ');
+  EXPECT_THROW(startUp(st), platform::ScriptExhausted);  // at the first draw of a colour
+  EXPECT_EQ(trimmedRow(1), "Time was: 07:06:05  Date was: 03-04-2025");
+  EXPECT_EQ(row(2) + trimmedRow(3),  // 82 characters wrap onto row 3
+            "<Tom> Hey, I remember our last conversation, maybe this will refresh your memory..");
+  EXPECT_EQ(f.screen().cell(1, 1).fg, 14);
+  EXPECT_EQ(f.screen().cell(2, 1).fg, 3);
+}
+
+TEST_F(StartUp, LoadsTheTablesAndTheLastRun) {
+  writeProfile();
+  f.files.files["timedate"] = "\"23:00:00\",\"12-01-2026\"\r\n";
+  f.files.files["sterm.s"] = "\"a\",\"b\",1,1,\"yes\"\r\n";
+  f.files.files["learn.cfg"] = "\"cats\",\"furry\",1\r\n";
+  draws({pick(2, 14), pick(5, 33)});
+  f.terminal.typeLine("bob");
+  startUp(st);
+  EXPECT_EQ(st.lastTime, "23:00:00");
+  EXPECT_EQ(st.lastDate, "12-01-2026");
+  EXPECT_EQ(st.sterm.triggerCount, 1);
+  EXPECT_EQ(st.learn.subjects[1], "cats");
+}
