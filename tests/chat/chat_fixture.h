@@ -12,7 +12,8 @@ namespace mervo::testing {
 
 using platform::ScriptedRandom;
 
-struct ChatFixture : ::testing::Test {
+// A chat state on the fakes; ChatFixture is the same as a test fixture.
+struct ChatWorld {
   platform::FakeServices f;
   ChatState st{f.services};
 
@@ -44,5 +45,7 @@ struct ChatFixture : ::testing::Test {
     return out;
   }
 };
+
+struct ChatFixture : ::testing::Test, ChatWorld {};
 
 }  // namespace mervo::testing

@@ -1,0 +1,149 @@
+#include "chat_fixture.h"
+#include "memory/memory.h"
+
+using namespace mervo;
+using namespace mervo::testing;
+
+namespace {
+
+// Every typed line "<kNN>" is answered by a short-term pair "rNN", which takes
+// no draw; the only draws are start-up's and those of the re-calls.
+struct TurnScript : ChatWorld {
+  TurnScript() {
+    writeProfile();
+    std::string sterm;
+    for (int i = 1; i <= 20; ++i)
+      sterm += "\"" + key(i) + "\",\"r" + std::to_string(i) + "\",21,21,\"yes\"\r\n";
+    sterm += "\"<e>\",\"\",21,21,\"yes\"\r\n";  // answers with the empty text
+    f.files.files["sterm.s"] = sterm;
+    // start-up: question, greeting "Hello."; first pass: a default remark.
+    draws({pick(2, 14), pick(5, 33), 0.0f, pick(1, 30)});
+    f.terminal.typeLine("bob");
+  }
+  static std::string key(int i) { return "<k" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ">"; }
+  void typeKeys(int from, int to) {
+    for (int i = from; i <= to; ++i) f.terminal.typeLine(key(i));
+  }
+  // Runs until the prompt waits for a line the script does not hold.
+  void run() { EXPECT_THROW(runChat(st), platform::ScriptExhausted); }
+};
+
+struct TurnLoop : ::testing::Test, TurnScript {};
+
+}  // namespace
+
+TEST_F(TurnLoop, TheFirstScreenShowsTheGreetingWhileBotHistoryKeepsTheReply) {
+  run();
+  EXPECT_EQ(trimmedRow(7), "<Tom> Hello.");
+  EXPECT_EQ(f.screen().cell(7, 1).fg, 14);
+  EXPECT_EQ(st.greeting, "true");
+  EXPECT_EQ(st.botHistory.count, 1);
+  EXPECT_EQ(st.botHistory.lines[1], "Oh..I see...");
+  EXPECT_EQ(st.previousReply, "Oh..I see...");
+  EXPECT_EQ(trimmedRow(9), "<You>");
+  EXPECT_EQ(f.screen().cell(9, 1).fg, 10);
+  EXPECT_EQ(f.screen().cursorRow(), 9);
+  EXPECT_EQ(f.screen().cursorCol(), 7);
+}
+
+TEST_F(TurnLoop, TheBannerAndTheCounters) {
+  run();
+  const std::string h(42, '\xC4');
+  EXPECT_EQ(trimmedRow(1), "\xDA" + std::string(14, '\xC4') + "\xC2\xC4" + h + "\xBF Type /help to");
+  EXPECT_EQ(row(2).substr(0, 15), "\xB3 MERVO *bot*  ");
+  EXPECT_EQ(row(2).substr(15, 60), "\xB3\xDA" + h + "\xD9 get a list of ");
+  EXPECT_EQ(row(3).substr(0, 17), "\xB3 v. 1.0       \xB3\xB3");
+  EXPECT_EQ(row(3).substr(61, 17), "commands and help");
+  EXPECT_EQ(row(3).substr(17, 39), "Sterm: 21      Learned:  0            ");
+  EXPECT_EQ(row(4).substr(15, 47), "\xB3\xC0" + h + "\xBF for");
+  EXPECT_EQ(trimmedRow(5), "\xC0" + std::string(14, '\xC4') + "\xC1\xC4" + h + "\xD9");
+  EXPECT_EQ(f.screen().cell(1, 1).fg, 3);
+  EXPECT_EQ(f.screen().cell(3, 18).fg, 9);  // the counters: foreground + 6
+  EXPECT_EQ(f.screen().cell(3, 2).fg, 3);
+}
+
+TEST_F(TurnLoop, EachLineIsAnsweredAndBothHistoriesGrowInPairs) {
+  typeKeys(1, 3);
+  run();
+  EXPECT_EQ(trimmedRow(7), "<tom> r3");  // the engine lower-cases the bot's name
+  EXPECT_EQ(st.userHistory.count, 3);
+  EXPECT_EQ(st.userHistory.lines[3], "<k03>");
+  EXPECT_EQ(st.botHistory.count, 4);
+  EXPECT_EQ(st.botHistory.lines[2], "r1");
+  EXPECT_EQ(st.botHistory.lines[4], "r3");
+}
+
+TEST_F(TurnLoop, ARepeatedReplyIsReplacedByAFreshOne) {
+  typeKeys(1, 1);
+  typeKeys(1, 1);
+  draws({0.0f, pick(3, 30)});  // the re-call with the empty line: a default remark
+  run();
+  EXPECT_EQ(trimmedRow(7), "<tom> Thats cool..");
+  EXPECT_EQ(st.botHistory.lines[3], "Thats cool..");
+}
+
+TEST_F(TurnLoop, AnEmptyReplyGetsOneMoreTryWithTheSameLineThenStands) {
+  f.terminal.typeLine("<e>");
+  run();
+  EXPECT_EQ(trimmedRow(7), "<tom>");
+  EXPECT_EQ(st.botHistory.lines[2], "");
+  EXPECT_EQ(st.previousReply, "");
+}
+
+TEST_F(TurnLoop, TheStateIsSavedAfterTheFourthLineAndEveryFifthAfter) {
+  struct Case {
+    int lines;
+    bool savedLowerCase;
+  } cases[] = {{3, false}, {4, true}, {8, true}, {9, true}};
+  for (const auto& c : cases) {
+    TurnScript t;
+    t.typeKeys(1, c.lines);
+    t.run();
+    const std::string& botsetup = t.f.files.files["botsetup"];
+    EXPECT_EQ(botsetup.rfind("\"tom\"", 0) == 0, c.savedLowerCase) << c.lines;
+    EXPECT_EQ(t.st.turnsSinceSave, (c.lines + 1) % 5) << c.lines;
+  }
+}
+
+TEST_F(TurnLoop, AnEmptyLineShowsThePromptAgainOneRowLower) {
+  f.terminal.typeLine("");
+  f.terminal.typeLine("");
+  run();
+  EXPECT_EQ(trimmedRow(9), "<You>");
+  EXPECT_EQ(trimmedRow(10), "<You>");
+  EXPECT_EQ(trimmedRow(11), "<You>");
+  EXPECT_EQ(st.userHistory.count, 0);
+}
+
+TEST_F(TurnLoop, AKeyPressedDuringTheEngineIsSwallowed) {
+  f.terminal.typeLine(key(1));
+  f.terminal.press('x');
+  f.terminal.typeLine(key(2));
+  run();
+  EXPECT_EQ(st.userHistory.lines[2], "<k02>");
+  EXPECT_EQ(trimmedRow(7), "<tom> r2");
+}
+
+TEST_F(TurnLoop, TheCaptureRingFoldsBackFrom25To15) {
+  st.profile = BotProfile{"tom", 1, "ann", 2, 0, 0};
+  st.greeting = "true";
+  st.reply = "shown";
+  st.captures.count = 25;
+  EXPECT_THROW(runTurns(st), platform::ScriptExhausted);
+  EXPECT_EQ(st.captures.count, 15);
+}
+
+TEST_F(TurnLoop, ColourModeDrawsBothColoursEveryTurn) {
+  st.profile = BotProfile{"tom", 1, "ann", 2, 0, 0};
+  st.greeting = "true";
+  st.reply = "shown";
+  st.colourMode = "on";
+  f.random = platform::ScriptedRandom({0.5f, 0.1f});  // 11 on 3
+  EXPECT_THROW(runTurns(st), platform::ScriptExhausted);
+  EXPECT_EQ(st.foreground, 11);
+  EXPECT_EQ(st.background, 3);
+  EXPECT_EQ(f.screen().cell(1, 1).fg, 11);
+  EXPECT_EQ(f.screen().cell(1, 1).bg, 3);
+  EXPECT_EQ(f.screen().cell(3, 18).fg, 17);  // 11 + 6, blinking blue
+  EXPECT_EQ(f.screen().cell(7, 1).fg, 14);
+}
