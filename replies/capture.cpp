@@ -1,0 +1,63 @@
+// Template capture: the words after a template phrase, kept with the code of
+// the phrase so the template replies can turn them back at the user.
+#include "replies/engine.h"
+#include "replies/replies.h"
+
+namespace mervo {
+
+namespace {
+
+struct TemplatePhrase {
+  std::string_view phrase;
+  std::size_t skip;  // from the phrase's first byte to the captured words
+  char code;
+  bool questionCancels = false;  // a "?" in the captured words: no capture
+};
+
+// Tried in this order; the first phrase found in the line decides, whatever
+// it captures.
+constexpr TemplatePhrase kPhrases[] = {
+    {"my", 3, '1'},
+    {"i'm", 4, '2'},
+    {"your", 5, '3', true},
+    {"i have", 7, '4'},
+    {"i want ", 7, '5'},
+    {"you are", 8, '6'},
+    {"i dont", 7, '7'},
+    {"why are you", 12, '@'},
+    {"are you", 8, '9'},
+    {"do you", 7, '^'},
+    {"i didn't", 9, '%'},
+    {"did you", 8, '$'},
+};
+
+}  // namespace
+
+bool captureTemplate(ChatState& st, const LineIndex& line) {
+  st.captureText.clear();
+  for (const TemplatePhrase& ph : kPhrases) {
+    const std::size_t p = line.find(ph.phrase);
+    if (p == std::string_view::npos) continue;
+
+    const std::string_view text = line.line();
+    const std::size_t start = p + ph.skip;
+    std::string_view words = start < text.size() ? text.substr(start) : std::string_view{};
+    if (ph.questionCancels && words.find('?') != std::string_view::npos) words = {};
+    if (words.empty()) return false;
+
+    st.captureText.assign(1, ph.code).append(words);
+    st.captures.entries[++st.captures.count] = st.captureText;
+    st.inputLine.clear();
+    st.modeMarker = "eliza";
+    replySecondPass(st);
+    return true;
+  }
+  return false;
+}
+
+bool captureTemplate(ChatState& st) {
+  const LineIndex line(st.inputLine);
+  return captureTemplate(st, line);
+}
+
+}  // namespace mervo

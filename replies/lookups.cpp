@@ -1,0 +1,88 @@
+// The things the user taught: short-term pairs and taught facts.
+#include <algorithm>
+#include <array>
+
+#include "replies/engine.h"
+#include "replies/replies.h"
+
+namespace mervo {
+
+namespace {
+
+// Fact sentences by r; r = 0 has none.
+constexpr std::array<std::string_view, 22> kFactSentences{
+    "",
+    "Its been said that {subject} is {description}.",
+    "I heard {subject} is {description}.",
+    "I think {subject} is {description}.",
+    "People say {subject} is {description}.",
+    "My sources tell me that {subject} is {description}.",
+    "I think {subject} is {description}.",
+    "Im not to sure, but I think {subject} is {description}.",
+    "I dont have too much memory, but I'm pretty sure {subject} is {description}.",
+    "Uhm....I think {subject} is...uhm...{description}.",
+    "The rumor is that {subject} is {description}, but it's only a rumor.",
+    "{subject} is {description}.",
+    "My master said {subject} is {description}.",
+    "My friend told me that {subject} is {description}.",
+    "Someone told me that {subject} is {description}.",
+    "I remember someone told me {subject} is {description}.",
+    "I learned {subject} is {description}.",
+    "{subject}: {description}.",
+    "Hey I have heard that before...I think {subject} is {description}.",
+    "[{subject}] = [{description}]",
+    "I believe {subject} is {description} ... yeah.. I'm pretty sure..",
+    "Tovald Brisko told me that {subject} is {description}, but he lies too much.",
+};
+
+constexpr bool sentencesWellFormed() {
+  for (std::string_view s : kFactSentences)
+    if (!wellFormed(s)) return false;
+  return true;
+}
+static_assert(sentencesWellFormed());
+
+// Slots 1 to count, never past the table's own slots.
+int usedSlots(int count, int capacity) { return std::clamp(count, 0, capacity); }
+
+}  // namespace
+
+bool lookupSterm(ChatState& st, const LineIndex& line) {
+  const int count = usedSlots(st.sterm.triggerCount, StermTable::capacity);
+  for (int i = 1; i <= count; ++i) {
+    if (!line.occurs(st.sterm.triggers[i])) continue;
+    st.reply = st.sterm.replies[i];
+    return true;
+  }
+  return false;
+}
+
+bool lookupSterm(ChatState& st) {
+  const LineIndex line(st.inputLine);
+  return lookupSterm(st, line);
+}
+
+bool lookupFact(ChatState& st) {
+  const int count = usedSlots(st.learn.count, LearnTable::capacity);
+  for (int i = 1; i <= count; ++i) {
+    if (st.learn.subjects[i] != st.inputLine) continue;
+    st.subjectText = st.learn.subjects[i];
+    const std::string& description = st.learn.descriptions[i];
+    const int r = pickChoice(st, static_cast<int>(kFactSentences.size()));
+    if (r != 0) {
+      Inserts v = insertsOf(st);
+      v.subject = st.subjectText;
+      v.description = description;
+      render(st.reply, kFactSentences[r], v);
+    }
+    if (st.subjectText.empty() || description.empty()) return false;
+    if (++st.factAnswerCount == 3) {
+      st.profile.score += 1;
+      st.factAnswerCount = 0;
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace mervo

@@ -1,0 +1,128 @@
+// Matching and applying the rows of the keyword tables.
+#include "chat/chat.h"
+#include "replies/engine.h"
+#include "replies/replies.h"
+
+namespace mervo {
+
+void render(std::string& out, std::string_view pattern, const Inserts& values) {
+  out.clear();
+  std::size_t i = 0;
+  while (i < pattern.size()) {
+    const std::size_t open = pattern.find('{', i);
+    if (open == std::string_view::npos) {
+      out.append(pattern.substr(i));
+      break;
+    }
+    out.append(pattern.substr(i, open - i));
+    const std::size_t close = pattern.find('}', open);
+    const std::string_view name = pattern.substr(open + 1, close - open - 1);
+    for (const auto& n : detail::kInsertNames)
+      if (n.name == name) out.append(values.*n.value);
+    i = close + 1;
+  }
+}
+
+LineIndex::LineIndex(std::string_view line) : line_(line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    bytes_[c >> 6] |= std::uint64_t{1} << (c & 63);
+    if (i + 1 < line.size()) {
+      const unsigned s = pairSlot(c, static_cast<unsigned char>(line[i + 1]));
+      pairs_[s >> 6] |= std::uint64_t{1} << (s & 63);
+    }
+  }
+}
+
+Inserts insertsOf(const ChatState& st) {
+  Inserts v;
+  v.user = st.userName;
+  v.bot = st.profile.botName;
+  return v;
+}
+
+const std::string& slotText(const std::vector<std::string>& slots, int i) {
+  static const std::string kNone;
+  return i >= 0 && static_cast<std::size_t>(i) < slots.size() ? slots[i] : kNone;
+}
+
+namespace {
+
+bool keyMatches(const Key& key, const ChatState& st, const LineIndex& ix) {
+  const std::string_view line = ix.line();
+  switch (key.test) {
+    case KeyTest::substring:
+      return ix.occurs(key.text);
+    case KeyTest::wholeLine:
+      return line == key.text;
+    case KeyTest::botName: {
+      const std::string_view name = st.profile.botName;
+      return line == name ||
+             (line.size() == name.size() + 1 && line.back() == '?' && line.starts_with(name));
+    }
+    case KeyTest::masterName:
+      return line == st.profile.masterName;
+  }
+  return false;
+}
+
+bool rowMatches(const ReplyRule& row, const ChatState& st, const LineIndex& ix) {
+  switch (row.effect) {
+    case Effect::allKeys:
+      for (const Key& k : row.keys)
+        if (!keyMatches(k, st, ix)) return false;
+      return true;
+    case Effect::noUnlessW: {
+      const std::string_view line = ix.line();
+      for (const Key& k : row.keys) {
+        const std::size_t p = ix.find(k.text);
+        if (p == std::string_view::npos) continue;
+        const std::size_t next = p + k.text.size();
+        if (next == line.size() || line[next] != 'w') return true;
+      }
+      return false;
+    }
+    default:
+      for (const Key& k : row.keys)
+        if (keyMatches(k, st, ix)) return true;
+      return false;
+  }
+}
+
+void applyRow(ChatState& st, const ReplyRule& row) {
+  st.profile.score += row.score;
+  if (row.effect == Effect::endChat) shutDown(st);
+
+  const InlineList<Choice, 41>* texts = &row.choices;
+  const InlineList<Choice, 4>* above = nullptr;
+  if (row.effect == Effect::bySignOfScore) {
+    if (st.profile.score == 0) return;
+    if (st.profile.score > 0) above = &row.aboveZero;
+  }
+
+  const int r = pickChoice(st, row.n);
+  if (row.effect == Effect::rageOnSix && r == 6) loseTemper(st);
+  if (row.effect == Effect::sayAge) sayAge(st, r);
+  if (row.effect == Effect::bonusOnOne && r == 1) st.profile.score += 2;
+
+  const Choice* c = above ? boundTo(*above, r) : boundTo(*texts, r);
+  if (c) render(st.reply, c->text, insertsOf(st));
+}
+
+}  // namespace
+
+bool answerFromTable(ChatState& st, std::span<const ReplyRule> rows, const LineIndex& line) {
+  for (const ReplyRule& row : rows) {
+    if (!rowMatches(row, st, line)) continue;
+    applyRow(st, row);
+    return true;
+  }
+  return false;
+}
+
+bool answerFromTable(ChatState& st, std::span<const ReplyRule> rows) {
+  const LineIndex line(st.inputLine);
+  return answerFromTable(st, rows, line);
+}
+
+}  // namespace mervo
