@@ -1,0 +1,197 @@
+#include "companion/about_screen.h"
+
+#include <cmath>
+
+#include "companion/pacing.h"
+#include "memory/number.h"
+
+namespace mervo::companion {
+
+namespace {
+
+int floorOf(float v) { return static_cast<int>(std::floor(v)); }
+
+// A colour drawn as u * scale + offset, rounded halves to even.
+int roundedColour(Chance& chance, float scale, float offset) {
+  return memory::roundHalfEven(chance.u() * scale + offset);
+}
+
+}  // namespace
+
+void ExpandingRings::setUp(Chance& chance) {
+  chance.reseed();
+  for (Centre& c : centres) {
+    c.x = static_cast<float>(floorOf(chance.u() * 600));
+    c.y = static_cast<float>(floorOf(chance.u() * 600));
+  }
+  radius = 10;
+  stepCount = 0;
+  sinceColourChange = 0;
+  colourInterval = floorOf(chance.u() * 100);
+}
+
+void ExpandingRings::step(Chance& chance, platform::Framebuffer& fb) {
+  ++stepCount;
+  ++sinceColourChange;
+  radius += 0.2f;
+  if (stepCount == 100) colourInterval += 50;
+  if (sinceColourChange == colourInterval) {
+    ringColour = floorOf(chance.u() * 16 + 1);
+    sinceColourChange = 0;
+  }
+  for (const Centre& c : centres) fb.circle(c.x, c.y, radius, ringColour);
+  if (stepCount == kCycleSteps) setUp(chance);
+}
+
+void DriftingCircles::setUp(Chance& chance, platform::Framebuffer& fb) {
+  chance.reseed();
+  norings = floorOf(chance.u() * 100) >= 50;
+  fb.clear();
+  largestRadius = chance.u() * 30 + 5;
+  for (Circle& c : circles) {
+    c.x = static_cast<float>(floorOf(chance.u() * 650));
+    c.y = static_cast<float>(floorOf(chance.u() * 650));
+  }
+  driftRange = floorOf(chance.u() * 10);
+  for (Circle& c : circles) c.radius = static_cast<float>(floorOf(chance.u() * largestRadius + 1));
+}
+
+void DriftingCircles::step(Chance& chance, platform::Framebuffer& fb) {
+  chance.reseed();
+  drift = floorOf(chance.u() * static_cast<float>(driftRange) + 1);
+  int p = floorOf(chance.u() * 100);
+  direction = &kDriftDirections[0];
+  for (const DriftDirection& d : kDriftDirections)
+    if (p >= d.firstValue) direction = &d;
+  const auto dx = static_cast<float>(direction->xSign * drift);
+  const auto dy = static_cast<float>(direction->ySign * drift);
+
+  for (const Circle& c : circles) fb.circle(c.x + dx, c.y + dy, c.radius, roundedColour(chance, 16, 1));
+  for (Circle& c : circles) {
+    c.x += dx;
+    c.y += dy;
+  }
+  if (!norings)
+    for (const Circle& c : circles)
+      // Whole radii, so the rings from the radius down to 0 are 0.5 apart.
+      for (int half = static_cast<int>(2 * c.radius); half >= 0; --half)
+        fb.circle(c.x, c.y, 0.5f * static_cast<float>(half), roundedColour(chance, 16, 0));
+  for (const Circle& c : circles) fb.circle(c.x, c.y, c.radius, 0);
+}
+
+void Marquee::step(Chance& chance, platform::Framebuffer& fb) {
+  chance.reseed();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    fb.setForeground(roundedColour(chance, 16, 1));
+    fb.locate(kRow, columns[i]);
+    fb.print(kName.substr(i, 1));
+  }
+  if (columns.back() != platform::Framebuffer::kTextCols) {
+    fb.locate(kRow, columns.back() + 1);
+    fb.print(" ");
+  }
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (--columns[i] != 1) continue;
+    columns[i] = platform::Framebuffer::kTextCols;
+    if (i + 1 == columns.size()) {
+      fb.locate(kRow, 1);
+      fb.print("         ");
+    }
+  }
+}
+
+void printTextPage(platform::Framebuffer& fb) {
+  fb.clear();
+  fb.setForeground(10);
+  fb.printLine("MERVO ver 1.0");
+  fb.setForeground(14);
+  fb.printLine("-------------");
+  fb.printLine();
+  fb.setForeground(4);
+  fb.printLine("Written by:");
+  fb.setForeground(3);
+  fb.printLine("The MERVO project");
+  fb.printLine();
+  fb.setForeground(10);
+  fb.printLine("      This is my first ever completed program I have written.");
+  fb.printLine("      I started writing MERVO sometime in February as a small");
+  fb.printLine("      hobby, and finished it around the middle of June.  ");
+  fb.printLine("      If you find any bugs, please e-mail me.");
+  fb.printLine("      Thanks for trying out MERVO, have fun. ");
+  fb.printLine();
+  fb.printLine();
+  fb.setForeground(11);
+  fb.printLine("(Be creative with MERVO)");
+  fb.setForeground(4);
+  fb.printLine();
+  fb.printLine("(Type /help if you need help with Mervo.)");
+  fb.printLine();
+  fb.setForeground(10);
+  fb.printLine("Contact: mervo@example.org");
+  fb.printLine("http://mervo.example.org/ <--- Check for Updates on MERVO.");
+}
+
+bool ClosingSweep::step(platform::Framebuffer& fb) {
+  fb.circle(275, 275, static_cast<float>(radius), 0);
+  return --radius >= 0;
+}
+
+namespace {
+
+PaceResult runStage(platform::Services& s, platform::Framebuffer& fb, Pace pace,
+                    const std::function<bool()>& step) {
+  platform::TerminalDevice& device = s.console.device();
+  return runPaced(s.clock, device, pace, step, [&] { platform::presentFramebuffer(fb, device); });
+}
+
+}  // namespace
+
+void runExpandingRings(platform::Services& s, platform::Framebuffer& fb) {
+  Chance chance{s.random, s.clock};
+  ExpandingRings rings;
+  rings.setUp(chance);
+  runStage(s, fb, {kRingStepsPerSecond}, [&] {
+    rings.step(chance, fb);
+    return true;
+  });
+}
+
+void runDriftingCircles(platform::Services& s, platform::Framebuffer& fb) {
+  Chance chance{s.random, s.clock};
+  DriftingCircles drifting;
+  drifting.setUp(chance, fb);
+  runStage(s, fb, {kDriftPassesPerSecond}, [&] {
+    drifting.step(chance, fb);
+    return true;
+  });
+}
+
+void runTextPage(platform::Services& s, platform::Framebuffer& fb) {
+  Chance chance{s.random, s.clock};
+  printTextPage(fb);
+  Marquee marquee;
+  runStage(s, fb, {kMarqueeStepsPerSecond}, [&] {
+    marquee.step(chance, fb);
+    return true;
+  });
+}
+
+void runClosingSweep(platform::Services& s, platform::Framebuffer& fb) {
+  ClosingSweep sweep;
+  runStage(s, fb, {kSweepOutlinesPerSecond, false}, [&] { return sweep.step(fb); });
+}
+
+void showAboutScreen(platform::Services& services) {
+  Chance chance{services.random, services.clock};
+  platform::Framebuffer fb;
+  const bool rings = floorOf(chance.u() * 100) < 50;
+  fb.clear();
+  if (rings)
+    runExpandingRings(services, fb);
+  else
+    runDriftingCircles(services, fb);
+  runTextPage(services, fb);
+  runClosingSweep(services, fb);
+}
+
+}  // namespace mervo::companion

@@ -1,0 +1,87 @@
+#include <string>
+
+#include "companion/companion.h"
+#include "companion/screens.h"
+#include "memory/profile_file.h"
+
+namespace mervo {
+
+namespace {
+
+void showHelp(platform::Services& s, const BotProfile&) { companion::showHelpPages(s); }
+void showAbout(platform::Services& s, const BotProfile&) { companion::showAboutScreen(s); }
+void showSleep(platform::Services& s, const BotProfile& p) { companion::showSleepScreen(s, p); }
+void showLost(platform::Services& s, const BotProfile&) { companion::showLostMessage(s); }
+
+struct ModeScreen {
+  std::string_view modeWord;
+  void (*show)(platform::Services&, const BotProfile&);
+};
+
+// Matched exactly, in this order; any other word gets the lost message.
+constexpr ModeScreen kModeScreens[] = {
+    {"about", showAbout},
+    {"help", showHelp},
+    {"default", showLost},
+    {"sleep", showSleep},
+};
+
+}  // namespace
+
+void companionMain(platform::Services& services) {
+  services.console.clear();
+  services.random.reseed(services.clock.secondsSinceMidnight());
+
+  BotProfile profile;
+  memory::loadProfile(services.files, profile);
+  if (profile.botName.empty() || profile.masterName.empty()) {
+    companion::showErrorScreen(services, "Unable to open the botsetup file.");
+    companion::endCompanion(services);
+  }
+
+  std::string modeWord;
+  memory::readModeWord(services.files, modeWord);
+  if (modeWord.empty()) {
+    companion::showErrorScreen(services, "Unable to open kavi.cfg ");
+    companion::endCompanion(services);
+  }
+
+  auto show = showLost;
+  for (const ModeScreen& m : kModeScreens)
+    if (m.modeWord == modeWord) {
+      show = m.show;
+      break;
+    }
+  show(services, profile);
+  companion::endCompanion(services);
+}
+
+namespace companion {
+
+void showErrorScreen(platform::Services& services, std::string_view errorText) {
+  platform::Console& console = services.console;
+  console.clear();
+  console.printLine(errorText);
+  console.printLine();
+  console.printLine("Run tunerix.exe to try and fix the error.");
+  console.printLine();
+  console.printLine("<Press a key>");
+  console.waitForKey();
+}
+
+void showLostMessage(platform::Services& services) {
+  platform::Console& console = services.console;
+  console.printLine("Hello..I think your lost..run mervo.exe");
+  console.printLine();
+  console.setForeground(4);
+  console.printLine("(Type /help if you need help with Mervo.");
+  console.waitForKey();
+}
+
+void endCompanion(platform::Services& services) {
+  memory::writeModeWord(services.files, "default");
+  platform::endProcess(services.process);
+}
+
+}  // namespace companion
+}  // namespace mervo

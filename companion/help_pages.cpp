@@ -1,0 +1,68 @@
+#include "companion/help_pages.h"
+
+#include "companion/screens.h"
+
+namespace mervo::companion {
+
+std::string helpLine(std::string_view command, std::string_view text) {
+  std::string line(command);
+  line.resize(kHelpCommandWidth, ' ');
+  line += kBar;
+  line += ' ';
+  line += text;
+  if (line.size() < kHelpLineWidth) line.resize(kHelpLineWidth, ' ');
+  return line;
+}
+
+std::string helpSeparator() {
+  std::string line(kHelpCommandWidth, kRule);
+  line += kCross;
+  line.append(kHelpLineWidth - kHelpCommandWidth - 1, kRule);
+  return line;
+}
+
+void printHelpPage(platform::Console& console, int page) {
+  console.setForeground(14);
+  if (page > 1) console.clear();
+  console.printLine(helpLine("Command:", "What it Does:"));
+  console.printLine(helpSeparator());
+  const HelpEntry* last = nullptr;
+  for (const HelpEntry& e : kHelpTable)
+    if (e.page == page) last = &e;
+  for (const HelpEntry& e : kHelpTable) {
+    if (e.page != page) continue;
+    bool first = true;
+    for (std::string_view text : e.lines) {
+      if (text.empty()) continue;
+      console.printLine(helpLine(first ? e.command : std::string_view(), text));
+      first = false;
+    }
+    if (page != 1 || &e != last) console.printLine(helpSeparator());
+  }
+}
+
+void showHelpPages(platform::Services& services) {
+  platform::Console& console = services.console;
+  printHelpPage(console, 1);
+  console.printLine();
+  console.setForeground(15);
+  console.printLine("Press a key to see more..");
+  console.waitForKey();
+
+  printHelpPage(console, 2);
+  console.setForeground(15);
+  console.printLine();
+  console.printLine("Press a key to see more..");
+  console.waitForKey();
+
+  printHelpPage(console, 3);
+  console.setForeground(10);
+  console.printLine("That's all of the Commands and help.");
+  console.printLine("Try the readme.txt file for deeper");
+  console.printLine("detail on a few of the commands.");
+  console.printLine();
+  console.printLine("Press a key..");
+  console.waitForKey();
+}
+
+}  // namespace mervo::companion

@@ -1,0 +1,32 @@
+// The screens of kavi and the pieces they share.
+#pragma once
+
+#include <string_view>
+
+#include "chat/bot_profile.h"
+#include "platform/services.h"
+
+namespace mervo::companion {
+
+// Where the screens' random numbers come from: fresh u values in [0, 1),
+// and re-seeds from the time of day.
+struct Chance {
+  platform::Random& random;
+  platform::Clock& clock;
+
+  float u() { return random.uniform(); }
+  void reseed() { random.reseed(clock.secondsSinceMidnight()); }
+};
+
+// Each screen returns when it is done; companionMain then ends the program.
+void showHelpPages(platform::Services& services);
+void showAboutScreen(platform::Services& services);
+void showSleepScreen(platform::Services& services, const BotProfile& profile);
+void showLostMessage(platform::Services& services);
+void showErrorScreen(platform::Services& services, std::string_view errorText);
+
+// Leaves "default" in kavi.cfg (a failed write changes nothing) and ends
+// the process.
+[[noreturn]] void endCompanion(platform::Services& services);
+
+}  // namespace mervo::companion

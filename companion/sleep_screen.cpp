@@ -1,0 +1,90 @@
+#include "companion/sleep_screen.h"
+
+#include <cmath>
+
+#include "companion/pacing.h"
+#include "memory/number.h"
+
+namespace mervo::companion {
+
+namespace {
+
+int floorOf(float v) { return static_cast<int>(std::floor(v)); }
+
+// Prints text and a line break at a drawn position; positions off the grid
+// are left alone, so nothing lands on the clock lines or scrolls.
+void printAtMark(platform::Console& console, int row, int col, std::string_view text) {
+  if (row < 1 || col < 1) return;
+  console.locate(row, col);
+  console.printLine(text);
+}
+
+}  // namespace
+
+void SleepMark::drawTarget(Chance& chance) {
+  targetRow = floorOf(chance.u() * 23);
+  targetCol = floorOf(chance.u() * 80);
+}
+
+void SleepMark::setUp(Chance& chance) {
+  mark = "z";
+  chance.reseed();
+  row = floorOf(chance.u() * 23);
+  col = floorOf(chance.u() * 80);
+  drawTarget(chance);
+}
+
+void SleepMark::step(Chance& chance, platform::Console& console, std::string_view startTime) {
+  mark = mark == "z" ? "Z" : "z";
+
+  console.setForeground(14);
+  console.locate(5, 1);
+  console.printLine("Started at: " + std::string(startTime));
+  console.locate(6, 1);
+  console.setForeground(3);
+  console.printLine("Time now: " + chance.clock.timeOfDay());
+
+  previousRow = row;
+  previousCol = col;
+  console.setForeground(0);
+  printAtMark(console, row, col, " ");
+
+  if (row < targetRow) ++row;
+  if (row > targetRow) --row;
+  if (col < targetCol) ++col;
+  if (col > targetCol) --col;
+
+  if (row == targetRow && col == targetCol) {
+    chance.reseed();
+    drawTarget(chance);
+    if (targetRow < 3 && targetCol < 2) {
+      targetRow = 3;
+      targetCol = 2;
+    }
+  }
+
+  console.setForeground(memory::roundHalfEven(chance.u() * 16 + 1));
+  printAtMark(console, row, col, mark);
+}
+
+void showSleepScreen(platform::Services& services, const BotProfile& profile) {
+  platform::Console& console = services.console;
+  Chance chance{services.random, services.clock};
+  console.clear();
+  console.printLine(profile.botName + " is sleeping...Shhh..");
+  console.printLine();
+  console.printLine("Press a key to wake it up..");
+
+  const std::string startTime = services.clock.timeOfDay();
+  SleepMark mark;
+  mark.setUp(chance);
+  runPaced(
+      services.clock, console.device(), {kSleepFramesPerSecond},
+      [&] {
+        mark.step(chance, console, startTime);
+        return true;
+      },
+      [&] { console.present(); });
+}
+
+}  // namespace mervo::companion

@@ -1,0 +1,104 @@
+// The 640x480, 16-colour graphics mode as our own layer: a framebuffer of
+// colour indexes with circle outlines and an 80x30 text grid, and a presenter
+// that shows it on a TerminalDevice with half-block cells.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen.h"
+#include "platform/services.h"
+
+namespace mervo::platform {
+
+// Colours 0..15 are the text palette; other numbers are kept as given and
+// fold into the palette where they are shown (16 is black, 17 blue).
+constexpr int paletteColour(int colour) { return colour & 15; }
+
+class Framebuffer {
+ public:
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 480;
+  static constexpr int kTextRows = 30;
+  static constexpr int kTextCols = 80;
+  static constexpr int kCellWidth = kWidth / kTextCols;    // 8
+  static constexpr int kCellHeight = kHeight / kTextRows;  // 16
+
+  struct TextCell {
+    std::uint8_t ch = ' ';
+    std::uint8_t fg = 15;
+  };
+
+  Framebuffer();
+
+  // Blacks out every pixel, empties the text grid and homes the cursor.
+  void clear();
+
+  // Pixels: x to the right, y downwards, both from 0. Off-screen pixels are
+  // dropped. As on the hardware, a pixel drawn inside a text cell spoils the
+  // glyph there, so that cell's text is erased.
+  void setPixel(int x, int y, int colour);
+  int pixel(int x, int y) const {  // 0 off the screen
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
+    return pixels_[static_cast<std::size_t>(y) * kWidth + x];
+  }
+
+  // The outline of a circle; a fractional radius is kept (radius 0 sets the
+  // centre pixel, a negative one draws nothing). Clipped at the edges.
+  void circle(float cx, float cy, float radius, int colour);
+
+  // Text, rows and columns from 1. Printing moves the cursor; past column
+  // 80 it wraps, and a line break on row 30 scrolls text and picture up one
+  // text row. A printed character covers its whole 8x16 cell: the glyph on
+  // a black background, so the picture under it is blacked out.
+  void setForeground(int fg) { fg_ = fg; }
+  int foreground() const { return fg_; }
+  void locate(int row, int col);  // out-of-range requests are ignored
+  void print(std::string_view bytes);
+  void newline();
+  void printLine(std::string_view bytes = {}) {
+    print(bytes);
+    newline();
+  }
+  int cursorRow() const { return row_ + 1; }
+  int cursorCol() const { return col_ + 1; }
+  const TextCell& text(int row, int col) const { return text_[(row - 1) * kTextCols + col - 1]; }
+  std::string textRow(int row) const;
+
+ private:
+  void putChar(std::uint8_t ch);
+  void blankCellPixels(int row, int col);  // 0-based text cell
+  void scroll();
+
+  std::vector<std::uint8_t> pixels_;
+  std::vector<TextCell> text_;
+  int textCells_ = 0;  // cells holding a glyph, so plain drawing can skip the check
+  int row_ = 0, col_ = 0;
+  bool pendingWrap_ = false;
+  int fg_ = 15;
+};
+
+// The cells that show the framebuffer on a terminal of rows x cols. Each
+// cell is an upper half block (byte 223): foreground the top half's colour,
+// background the bottom half's. A half takes the most frequent lit
+// (non-black) colour among its pixels, the lower number on a tie, and black
+// when none is lit, so thin outlines survive the downsampling. At 80x30 and
+// larger a cell is one 8x16 text cell of the framebuffer and the extra
+// rows and columns stay black; a smaller terminal gets the picture scaled
+// to fit and each text cell placed on the terminal cell under its centre
+// (the first glyph wins where several meet).
+CellGrid renderCells(const Framebuffer& fb, int rows, int cols);
+
+// Shows the framebuffer on the device at the device's current size, with
+// the cursor hidden.
+void presentFramebuffer(const Framebuffer& fb, TerminalDevice& device);
+
+// The picture (not the text grid) as a binary PPM image (P6, 640x480) in
+// the standard 16-colour palette.
+std::string encodePpm(const Framebuffer& fb);
+// Writes encodePpm to path through a temporary file renamed into place.
+bool writePpm(const Framebuffer& fb, std::string path);
+
+}  // namespace mervo::platform

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <utility>
+
+#include "platform/fakes.h"
+#include "platform/graphics.h"
+
+using namespace mervo::platform;
+
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+Pixels litPixels(const Framebuffer& fb) {
+  Pixels lit;
+  for (int y = 0; y < Framebuffer::kHeight; ++y)
+    for (int x = 0; x < Framebuffer::kWidth; ++x)
+      if (fb.pixel(x, y) != 0) lit.insert({x, y});
+  return lit;
+}
+
+Pixels circlePixels(float cx, float cy, float r) {
+  Framebuffer fb;
+  fb.circle(cx, cy, r, 7);
+  return litPixels(fb);
+}
+
+Pixels offsets(std::initializer_list<std::pair<int, int>> points, int cx, int cy) {
+  Pixels out;
+  for (auto [dx, dy] : points) out.insert({cx + dx, cy + dy});
+  return out;
+}
+
+TEST(Circle, SmallRadiiGiveTheirExactPixels) {
+  EXPECT_EQ(circlePixels(100, 50, 0), offsets({{0, 0}}, 100, 50));
+  EXPECT_EQ(circlePixels(100, 50, 1), offsets({{1, 0}, {-1, 0}, {0, 1}, {0, -1}}, 100, 50));
+  EXPECT_EQ(circlePixels(100, 50, 2),
+            offsets({{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {1, 2}, {-1, 2}, {1, -2}, {-1, -2},
+                     {2, 1}, {-2, 1}, {2, -1}, {-2, -1}},
+                    100, 50));
+  EXPECT_EQ(circlePixels(100, 50, 1.5f),
+            offsets({{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}}, 100, 50));
+  EXPECT_TRUE(circlePixels(100, 50, -1).empty());
+}
+
+int neighbours(const Pixels& p, std::pair<int, int> at) {
+  int n = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if ((dx || dy) && p.count({at.first + dx, at.second + dy})) ++n;
+  return n;
+}
+
+bool connected(const Pixels& p) {
+  Pixels seen{*p.begin()};
+  std::vector<std::pair<int, int>> todo{*p.begin()};
+  while (!todo.empty()) {
+    auto [x, y] = todo.back();
+    todo.pop_back();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (p.count({x + dx, y + dy}) && seen.insert({x + dx, y + dy}).second) todo.push_back({x + dx, y + dy});
+  }
+  return seen.size() == p.size();
+}
+
+TEST(Circle, OutlinesAreClosedAndKeepToTheirRadius) {
+  for (float r : {0.5f, 2.5f, 3.7f, 10.0f, 10.2f, 17.3f, 50.0f, 123.4f, 230.0f}) {
+    SCOPED_TRACE(r);
+    Pixels p = circlePixels(320, 240, r);
+    ASSERT_FALSE(p.empty());
+    EXPECT_TRUE(connected(p));
+    for (auto pt : p) {
+      double d = std::hypot(pt.first - 320.0, pt.second - 240.0);
+      EXPECT_LE(std::abs(d - r), 0.75) << pt.first << "," << pt.second;
+      EXPECT_GE(neighbours(p, pt), 2);  // no loose ends
+    }
+  }
+  // A fractional radius draws its own outline, not a neighbour's.
+  EXPECT_NE(circlePixels(320, 240, 20.5f), circlePixels(320, 240, 20));
+  EXPECT_NE(circlePixels(320, 240, 20.5f), circlePixels(320, 240, 21));
+}
+
+TEST(Circle, IsClippedAtTheEdges) {
+  Pixels corner = circlePixels(0, 0, 10);
+  Pixels expected;
+  for (auto [x, y] : circlePixels(100, 100, 10))
+    if (x >= 100 && y >= 100) expected.insert({x - 100, y - 100});
+  EXPECT_EQ(corner, expected);
+
+  Pixels farCorner = circlePixels(639, 479, 10);
+  EXPECT_FALSE(farCorner.empty());
+  for (auto [x, y] : farCorner) EXPECT_TRUE(x <= 639 && y <= 479);
+
+  EXPECT_TRUE(circlePixels(-100, -100, 10).empty());
+  EXPECT_TRUE(circlePixels(2000, 240, 30).empty());
+  EXPECT_TRUE(circlePixels(1e9f, -1e9f, 5).empty());
+  EXPECT_EQ(circlePixels(275, 275, 600).size(), 0u);  // a ring wholly around the screen
+}
+
+TEST(FramebufferText, PrintsLocatesAndBreaksLines) {
+  Framebuffer fb;
+  fb.setForeground(10);
+  fb.printLine("MERVO");
+  fb.setForeground(14);
+  fb.print("--");
+  EXPECT_EQ(fb.textRow(1).substr(0, 6), "MERVO ");
+  EXPECT_EQ(fb.text(1, 1).fg, 10);
+  EXPECT_EQ(fb.textRow(2).substr(0, 3), "-- ");
+  EXPECT_EQ(fb.text(2, 2).fg, 14);
+  EXPECT_EQ(fb.cursorRow(), 2);
+  EXPECT_EQ(fb.cursorCol(), 3);
+
+  fb.locate(15, 80);
+  fb.print("A");
+  EXPECT_EQ(fb.text(15, 80).ch, 'A');
+  fb.print("B");  // wraps to the next row
+  EXPECT_EQ(fb.text(16, 1).ch, 'B');
+  fb.locate(0, 5);  // ignored
+  EXPECT_EQ(fb.cursorRow(), 16);
+
+  fb.locate(30, 1);
+  fb.printLine("last");  // the line break on row 30 scrolls
+  EXPECT_EQ(fb.textRow(29).substr(0, 4), "last");
+  EXPECT_EQ(fb.textRow(1).substr(0, 2), "--");
+
+  fb.clear();
+  EXPECT_EQ(fb.textRow(1), std::string(80, ' '));
+  EXPECT_EQ(fb.cursorRow(), 1);
+}
+
+TEST(FramebufferText, TextAndPictureCoverEachOther) {
+  Framebuffer fb;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 16; ++x) fb.setPixel(x, y, 4);
+  fb.locate(1, 1);
+  fb.print("X ");  // both cells of row 1 are blacked out under their glyphs
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(fb.pixel(x, y), 0);
+  EXPECT_EQ(fb.pixel(0, 16), 4);
+
+  fb.locate(3, 3);
+  fb.print("Y");
+  fb.setPixel(100, 100, 2);  // elsewhere: the glyphs stay
+  EXPECT_EQ(fb.text(1, 1).ch, 'X');
+  EXPECT_EQ(fb.text(3, 3).ch, 'Y');
+  fb.circle(3, 8, 2, 0);  // drawing inside the cell spoils its glyph
+  EXPECT_EQ(fb.text(1, 1).ch, ' ');
+  EXPECT_EQ(fb.text(3, 3).ch, 'Y');
+}
+
+TEST(Presenter, AtFullSizeEachCellIsOneTextCell) {
+  Framebuffer fb;
+  fb.setPixel(8 * 3 + 2, 16 * 2 + 3, 4);   // top half of cell (2, 3)
+  fb.setPixel(8 * 5 + 7, 16 * 2 + 12, 9);  // bottom half of cell (2, 5)
+  fb.setPixel(0, 0, 16);                   // shows as black
+  fb.setPixel(8 * 7, 16 * 4 + 15, 17);     // shows as blue
+  fb.setForeground(12);
+  fb.locate(10, 20);
+  fb.print("Hi");
+  CellGrid g = renderCells(fb, 30, 80);
+  EXPECT_EQ(g.at(2, 3), (Cell{223, 4, 0}));
+  EXPECT_EQ(g.at(2, 5), (Cell{223, 0, 9}));
+  EXPECT_EQ(g.at(0, 0), (Cell{' ', 7, 0}));
+  EXPECT_EQ(g.at(4, 7), (Cell{223, 0, 1}));
+  EXPECT_EQ(g.at(9, 19), (Cell{'H', 12, 0}));
+  EXPECT_EQ(g.at(9, 20), (Cell{'i', 12, 0}));
+  EXPECT_EQ(g.at(9, 21), (Cell{' ', 7, 0}));
+}
+
+TEST(Presenter, MostFrequentLitColourWinsEachHalf) {
+  Framebuffer fb;
+  // Top half of cell (0, 0): 56 black pixels, 5 of colour 4, 3 of colour 2.
+  for (int x = 0; x < 5; ++x) fb.setPixel(x, 0, 4);
+  for (int x = 0; x < 3; ++x) fb.setPixel(x, 1, 2);
+  // Bottom half: a tie of 3 and 3 goes to the lower colour.
+  for (int x = 0; x < 3; ++x) {
+    fb.setPixel(x, 8, 13);
+    fb.setPixel(x, 9, 6);
+  }
+  CellGrid g = renderCells(fb, 30, 80);
+  EXPECT_EQ(g.at(0, 0), (Cell{223, 4, 6}));
+}
+
+TEST(Presenter, LargerTerminalsKeepTheGridAndStayBlackBeyondIt) {
+  Framebuffer fb;
+  fb.circle(320, 240, 300, 14);
+  fb.setForeground(11);
+  fb.locate(30, 80);
+  fb.print("Z");
+  CellGrid g = renderCells(fb, 40, 100);
+  ASSERT_EQ(g.rows(), 40);
+  ASSERT_EQ(g.cols(), 100);
+  EXPECT_EQ(g.at(29, 79), (Cell{'Z', 11, 0}));
+  for (int r = 0; r < 40; ++r)
+    for (int c = 0; c < 100; ++c)
+      if (r >= 30 || c >= 80) {
+        EXPECT_EQ(g.at(r, c), (Cell{' ', 7, 0}));
+      }
+}
+
+TEST(Presenter, SmallTerminalsKeepThinLinesAndPlaceTheText) {
+  Framebuffer fb;
+  for (int x = 0; x < 640; ++x) fb.setPixel(x, 240, 9);  // one pixel high
+  for (int y = 0; y < 480; ++y) fb.setPixel(100, y, 10);  // one pixel wide
+  fb.setForeground(5);
+  fb.locate(2, 1);  // lands clear of both lines
+  fb.print("T");
+  // 10x20: each cell 32 pixels wide, each half 24 pixels high.
+  CellGrid g = renderCells(fb, 10, 20);
+  for (int c = 0; c < 20; ++c) {
+    if (c != 3) {
+      EXPECT_EQ(g.at(5, c), (Cell{223, 9, 0})) << c;
+    }
+  }
+  for (int r = 0; r < 10; ++r) {
+    if (r != 5) {
+      EXPECT_EQ(g.at(r, 3), (Cell{223, 10, 10})) << r;
+    }
+  }
+  // 31 pixels of the line against 24 of the column in the top half.
+  EXPECT_EQ(g.at(5, 3), (Cell{223, 9, 10}));
+  EXPECT_EQ(g.at(0, 0), (Cell{'T', 5, 0}));
+  EXPECT_EQ(g.at(2, 10), (Cell{' ', 7, 0}));
+}
+
+TEST(Presenter, ShowsTheFrameAtTheDeviceSize) {
+  FakeTerminal terminal;
+  terminal.setSize(24, 80);
+  Framebuffer fb;
+  fb.circle(320, 240, 100, 3);
+  presentFramebuffer(fb, terminal);
+  ASSERT_TRUE(terminal.lastGrid);
+  EXPECT_EQ(terminal.lastGrid->rows(), 24);
+  EXPECT_EQ(terminal.lastGrid->cols(), 80);
+  EXPECT_EQ(terminal.presents, 1);
+}
+
+TEST(Ppm, DumpsThePictureInThePalette) {
+  Framebuffer fb;
+  fb.setPixel(1, 0, 12);
+  fb.setPixel(639, 479, 17);
+  const std::string path = ::testing::TempDir() + "kavi_ppm_test.ppm";
+  ASSERT_TRUE(writePpm(fb, path));
+  std::ifstream in(path, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string header = "P6\n640 480\n255\n";
+  ASSERT_EQ(data.size(), header.size() + 640u * 480u * 3u);
+  EXPECT_EQ(data.substr(0, header.size()), header);
+  EXPECT_EQ(data.substr(header.size(), 6), std::string("\0\0\0\xFF\x55\x55", 6));
+  EXPECT_EQ(data.substr(data.size() - 3), std::string("\0\0\xAA", 3));
+  EXPECT_FALSE(std::ifstream(path + ".tmp").good());
+  EXPECT_EQ(encodePpm(fb), data);
+}
+
+}  // namespace
