@@ -1,0 +1,160 @@
+#include <string>
+
+#include "commands/command_groups.h"
+#include "commands/command_ops.h"
+#include "memory/memory.h"
+#include "memory/number.h"
+
+namespace mervo::commands {
+
+namespace {
+
+using memory::screenNumber;
+
+constexpr ReplyPick kHistoryReplies{10, {
+    {1, "Pretty cool huh."},
+    {2, "Tovald Brisko is so awesome."},
+    {3, "Alot of talking going on here."},
+    {4, "Cool little feature there."},
+    {5, "Cool deal."},
+    {6, "I dont have a very large brain."},
+    {7, "Do I bore you?"},
+    {8, "Whoa, you talk a lot."},
+    {9, "Hrm............................................."},
+}};
+
+constexpr ReplyPick kBotHistoryReplies{10, {
+    {1, "Amazing."},
+    {2, "Do I talk too much?"},
+    {3, "I dont talk that much."},
+    {4, "So...like that?"},
+    {5, "Tovald Brisko is awesome!"},
+    {6, "Arrays are so cool."},
+    {7, "Hrm....I have a pretty good memory huh.."},
+    {8, "Cool."},
+    {9, "La di..la..di...dah dah dah ..la dahh..."},
+}};
+
+constexpr ReplyPick kClearHistoryReplies{4, {
+    {1, "Whew..thanks man."},
+    {2, "Thanks!"},
+    {3, "Dang...that was hard keeping track of all that."},
+}};
+
+constexpr ReplyPick kStatsReplies{5, {
+    {1, "That was all about me."},
+    {2, "My name is so cool."},
+    {3, "I love my life."},
+    {4, "My stats are ok."},
+}};
+
+constexpr ReplyPick kChangeStatsReplies{4, {
+    {1, "Thanks for the new settings."},
+    {2, "Whoa..new stuff."},
+    {3, "Cool name."},
+}};
+
+constexpr std::string_view kEmptyBotLine = "-* ERROR PROCESSING BOTS INPUT *-";
+
+float asNumber(int count) { return static_cast<float>(count); }
+
+void closeListing(ChatState& st, std::string_view doneLine) {
+  auto& c = st.console();
+  c.setForeground(14);
+  c.printLine(doneLine);
+  c.setForeground(4);
+  c.printLine();
+  c.printLine("<Press any key to Continue>");
+  waitForKey(st);
+}
+
+}  // namespace
+
+void showHistory(ChatState& st) {
+  auto& c = st.console();
+  const UserHistory& h = st.userHistory;
+  c.clear();
+  c.setForeground(15);
+  c.printLine(botTag(st) + "All that you have said to me during this session.");
+  listPaged(st, h.count, [&](int i) {
+    c.setForeground(10);
+    c.printLine(screenNumber(asNumber(i)) + ": " + h.lines[i]);
+  });
+  closeListing(st, "-------------------------- <Done> -----------------------------");
+  pickReply(st, kHistoryReplies);
+}
+
+void showBotHistory(ChatState& st) {
+  auto& c = st.console();
+  BotHistory& h = st.botHistory;
+  c.clear();
+  c.setForeground(15);
+  c.printLine(botTag(st) + "All that I have said to you during this session.");
+  // Numbered by the user's lines: while a command runs both tables hold the
+  // same count.
+  listPaged(st, st.userHistory.count, [&](int i) {
+    c.setForeground(14);
+    if (h.lines[i].empty()) h.lines[i] = kEmptyBotLine;
+    c.printLine(screenNumber(asNumber(i)) + ": " + h.lines[i]);
+  });
+  closeListing(st, "---- <Done> ----");
+  pickReply(st, kBotHistoryReplies);
+}
+
+void clearAllHistory(ChatState& st) {
+  auto& c = st.console();
+  for (int k = st.captures.count; k > 0; --k) {
+    c.setForeground(memory::roundHalfEven(st.draw() * 16));
+    c.printLine("Refreshing Brain...");
+  }
+  st.userHistory.count = 0;
+  st.botHistory.count = 0;
+  st.captures.count = 0;
+  pickReply(st, kClearHistoryReplies);
+}
+
+void showStats(ChatState& st) {
+  auto& c = st.console();
+  const BotProfile& p = st.profile;
+  const int sterm = st.sterm.triggerCount, learned = st.learn.count;
+  c.clear();
+  c.printLine();
+  c.setForeground(15);
+  c.printLine("Bots Status:");
+  c.setForeground(14);
+  c.printLine("------------");
+  c.printLine();
+  c.setForeground(10);
+  c.printLine("Bots Name: " + p.botName);
+  c.printLine("Bots Age: " + screenNumber(p.botAge));
+  c.printLine("Master: " + p.masterName);
+  c.printLine("Masters Age: " + screenNumber(p.masterAge));
+  c.setForeground(11);
+  c.printLine("I am talking to: " + st.userName);
+  c.printLine("I was last used on " + st.lastDate + ", at the time of " + st.lastTime + ".");
+  c.setForeground(3);
+  c.printLine("I've learned" + screenNumber(asNumber(sterm)) + "thing(s) with the /sterm command.");
+  c.printLine("I've learned" + screenNumber(asNumber(learned)) + "thing(s) with the /learn command.");
+  c.printLine("Total Learning Experiences: " + screenNumber(asNumber(sterm + learned)));
+  c.printLine();
+  c.setForeground(4);
+  c.printLine("Press a key..");
+  waitForKey(st);
+  pickReply(st, kStatsReplies);
+}
+
+void changeStats(ChatState& st) {
+  BotProfile& p = st.profile;
+  promptField(st, "New Bot Name: ", Mark::none, p.botName);
+  promptField(st, "New Bot Age: ", Mark::none, p.botAge);
+  promptField(st, "Masters Name: ", Mark::none, p.masterName);
+  promptField(st, "Masters Age: ", Mark::none, p.masterAge);
+  if (p.botName.empty()) p.botName = "vanth";
+  if (p.masterName.empty()) p.masterName = "Tovald";
+  memory::saveState(st);
+  st.console().setForeground(15);
+  st.console().printLine(": Settings Saved.");
+  pickReply(st, kChangeStatsReplies);
+}
+
+}  // namespace mervo::commands

@@ -1,0 +1,318 @@
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "chat/chat.h"
+#include "commands/command_groups.h"
+#include "commands/command_ops.h"
+#include "commands/commands.h"
+#include "memory/memory.h"
+#include "memory/number.h"
+
+namespace mervo::commands {
+
+namespace {
+
+using enum Fill;
+
+constexpr ReplyPick kSaveReplies{4, {
+    {1, "Memory saved."},
+    {2, "Learning is so great."},
+    {3, "New settings saved ", userName, "."},
+}};
+
+constexpr ReplyPick kRunSetupReplies{5, {
+    {1, "Thanks, I needed that."},
+    {2, "Heck yeah."},
+    {3, ":)"},
+    {4, "Thanks ", userName, "."},
+}};
+
+constexpr ReplyPick kSearchReplies{7, {
+    {1, "Search is done."},
+    {2, "Find it?"},
+    {3, "Search is Over."},
+    {4, "Find what you were looking for?"},
+    {5, "Initializing Search...Done."},
+    {6, "Cool little search thing huh."},
+}};
+
+constexpr ReplyPick kColourOnReplies{7, {
+    {1, "Colors."},
+    {2, "It's so colorful in here!"},
+    {3, "Ah..pretty colors."},
+    {4, "Who turned on the lights?!"},
+    {5, "Hey, I like it dark."},
+    {6, "All the colors."},
+}};
+
+constexpr ReplyPick kColourOffReplies{5, {
+    {1, "Thank you ", userName, ".."},
+    {2, "Ahh, I liked it with colors."},
+    {3, "About time you turned it off."},
+    {4, "Heck yeah, I like dark way better."},
+}};
+
+constexpr ReplyPick kTimeReplies{7, {
+    {1, "Time sucks."},
+    {2, "That was my Internal System Clock, humans call it `Time`."},
+    {3, "What time is it?"},
+    {4, "My clock is a little weird sometimes."},
+    {5, "It's all about the time."},
+    {6, "It's about time you checked the time."},
+}};
+
+constexpr ReplyPick kAboutReplies{5, {
+    {1, "Pretty cool huh.."},
+    {2, "Did you like that?"},
+    {3, "Yup.."},
+    {4, "My writer is so cool.."},
+}};
+
+constexpr ReplyPick kSleepReplies{5, {
+    {1, "Ahh..thanks for the sleep command."},
+    {2, "Sleeping is great.."},
+    {3, "Why did you wake me up?!"},
+    {4, "Hey, I wasnt dont sleeping yet.."},
+}};
+
+std::string padRight(std::string s, std::size_t width) {
+  if (s.size() < width) s.append(width - s.size(), ' ');
+  return s;
+}
+
+std::string padLeft(const std::string& s, std::size_t width) {
+  return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
+}
+
+// mm-dd-yy  hh:mm in local time.
+std::string listingDate(std::int64_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (!localtime_r(&t, &local)) return "";
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%m-%d-%y  %H:%M", &local);
+  return buf;
+}
+
+// The folder listing pauses after each screenful, as a paged listing of a
+// command interpreter does; the pause line itself takes the last row.
+class PagedLines {
+ public:
+  explicit PagedLines(ChatState& st) : st_(st) {}
+  void line(const std::string& text) {
+    auto& c = st_.console();
+    c.printLine(text);
+    if (++lines_ == kScreenful) {
+      c.print("Press any key to continue . . .");
+      waitForKey(st_);
+      c.printLine();
+      lines_ = 0;
+    }
+  }
+
+ private:
+  static constexpr int kScreenful = 23;
+  ChatState& st_;
+  int lines_ = 0;
+};
+
+// One cell of the search listing: the name in 8 columns, the dot and
+// extension in 4, then the directory mark. A name that does not fit is shown
+// whole and its cell widened to a multiple of the cell width.
+std::string searchCell(const platform::DirEntry& e) {
+  constexpr std::size_t kCell = 18;
+  const std::string mark = e.isDirectory ? "<DIR> " : "      ";
+  std::string base = e.name, ext;
+  const std::size_t dot = e.name.rfind('.');
+  if (e.name != "." && e.name != ".." && dot != std::string::npos && dot > 0) {
+    base = e.name.substr(0, dot);
+    ext = e.name.substr(dot);
+  }
+  if (base.size() <= 8 && ext.size() <= 4) return padRight(base, 8) + padRight(ext, 4) + mark;
+  std::string cell = e.name + " " + mark;
+  return padRight(cell, (cell.size() + kCell - 1) / kCell * kCell);
+}
+
+// A pattern names entries of the current folder only: one that reaches into
+// another folder lists nothing.
+bool staysInFolder(const std::string& pattern) {
+  return pattern.find('/') == std::string::npos && pattern.rfind("..", 0) != 0;
+}
+
+void listPattern(ChatState& st, const std::string& pattern) {
+  auto& c = st.console();
+  auto& search = st.io.search;
+  c.printLine(search.currentDirectory());
+  if (!staysInFolder(pattern)) return;
+  const std::vector<platform::DirEntry> entries = search.list(pattern);
+  if (entries.empty()) return;
+  const std::size_t width = static_cast<std::size_t>(c.screen().cols());
+  std::size_t column = 0;
+  for (const auto& e : entries) {
+    const std::string cell = searchCell(e);
+    if (column > 0 && column + cell.size() > width) {
+      c.printLine();
+      column = 0;
+    }
+    c.print(cell);
+    column += cell.size();
+  }
+  c.printLine();
+  c.printLine(" " + std::to_string(search.freeBytes()) + " Bytes free");
+}
+
+}  // namespace
+
+void exitChat(ChatState& st) { shutDown(st); }
+
+void saveMemory(ChatState& st) {
+  memory::saveState(st);
+  pickReply(st, kSaveReplies);
+}
+
+void runSetup(ChatState& st) {
+  auto& c = st.console();
+  st.inputLine.clear();
+  runProgram(st, kSetupProgram);
+  memory::loadProfile(st.io.files, st.profile);
+  memory::saveState(st);
+
+  c.setForeground(11);
+  c.printLine();
+  c.printLine("            New Settings");
+  c.printLine(std::string(36, '-'));
+  c.printLine();
+
+  const BotProfile& p = st.profile;
+  const int learned = st.learn.count, sterm = st.sterm.triggerCount;
+  c.setForeground(10);
+  c.printLine("Bots Name: " + p.botName);
+  c.printLine("Masters Name: " + p.masterName);
+  c.printLine("Bots Age: " + memory::screenNumber(p.botAge));
+  c.printLine("Masters Age: " + memory::screenNumber(p.masterAge));
+  c.printLine("Sterm: " + memory::screenNumber(static_cast<float>(sterm)));
+  c.printLine("/learned: " + memory::screenNumber(static_cast<float>(learned)));
+  c.printLine("Total learned: " + memory::screenNumber(static_cast<float>(learned + sterm)));
+
+  c.setForeground(11);
+  c.printLine();
+  c.printLine(std::string(37, '-'));
+  c.setForeground(4);
+  c.printLine("           <Press any Key>");
+  waitForKey(st);
+  pickReply(st, kRunSetupReplies);
+}
+
+void listDirectory(ChatState& st) {
+  auto& c = st.console();
+  auto& search = st.io.search;
+  const std::vector<platform::DirEntry> entries = search.list("");
+  PagedLines out(st);
+  out.line(" Directory of " + search.currentDirectory());
+  out.line("");
+  for (const auto& e : entries) {
+    std::string size = e.isDirectory ? "<DIR>" : std::to_string(e.size);
+    out.line(padRight(e.name, 24) + " " + padLeft(size, 12) + "  " + listingDate(e.modified));
+  }
+  out.line(padLeft(std::to_string(entries.size()), 9) + " file(s)" +
+           padLeft(std::to_string(search.freeBytes()), 16) + " bytes free");
+  c.setForeground(4);
+  c.printLine("******** Press a key to Continue **********");
+  waitForKey(st);
+  st.reply = "That was my current directory.";
+}
+
+void searchFiles(ChatState& st) {
+  auto& c = st.console();
+  c.setForeground(14);
+  c.printLine(botTag(st) + "What should I search for?");
+  c.setForeground(10);
+  c.printLine();
+  promptField(st, "<you> ", Mark::none, st.inputLine);
+
+  c.clear();
+  c.setForeground(14);
+  c.printLine("Search Results. ");
+  c.setForeground(10);
+  listPattern(st, st.inputLine);
+  c.setForeground(4);
+  c.printLine("<Press a key to continue>");
+  waitForKey(st);
+  pickReply(st, kSearchReplies);
+}
+
+void raiseScore(ChatState& st) { st.profile.score += 5; }
+
+void colourOn(ChatState& st) {
+  st.colourMode = "on";
+  st.console().clear();
+  pickReply(st, kColourOnReplies);
+}
+
+void colourOff(ChatState& st) {
+  auto& c = st.console();
+  c.clear();
+  // 3 on 0 are the colours the turn screen takes while colour mode is off.
+  if (st.foreground == 3 && st.background == 0) {
+    st.reply = "Color Mode if already off.";
+    return;
+  }
+  st.foreground = 3;
+  st.background = 0;
+  c.setColours(3, 0);
+  c.printLine("Reseting Color Matrix.");
+  c.clear();
+  st.colourMode = "off";
+  pickReply(st, kColourOffReplies);
+}
+
+void showClock(ChatState& st) {
+  auto& c = st.console();
+  auto& clock = st.io.clock;
+  c.clear();
+  for (;;) {
+    c.setForeground(3);
+    c.locate(1, 1);
+    c.printLine(clock.timeOfDay());
+    c.setForeground(14);
+    c.locate(2, 1);
+    c.printLine(clock.date());
+    c.printLine();
+    for (int i = 0; i < 100; ++i) {
+      c.setForeground(15);
+      c.locate(4, 1);
+      c.printLine("Press any key to Continue");
+    }
+    // The refresh blocks on the keyboard between two drawings of the clock.
+    if (c.waitKeyFor(0.2)) break;
+  }
+  pickReply(st, kTimeReplies);
+}
+
+void showHelp(ChatState& st) {
+  runCompanion(st, "help");
+  st.reply = "Did you find what you needed?";
+}
+
+void showAbout(ChatState& st) {
+  runCompanion(st, "about");
+  pickReply(st, kAboutReplies);
+}
+
+void sleepScreen(ChatState& st) {
+  auto& c = st.console();
+  c.clear();
+  memory::writeModeWord(st.io.files, "sleep");
+  c.waitKeyFor(1);
+  runProgram(st, kCompanionProgram);
+  c.clear();
+  st.inputLine = "/clearallhistory";
+  runCommand(st);
+  pickReply(st, kSleepReplies);
+}
+
+void unknownCommand(ChatState& st) { unknownCommandReply(st); }
+
+}  // namespace mervo::commands

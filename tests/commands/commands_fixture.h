@@ -1,0 +1,107 @@
+// A chat state on the fakes, ready for commands: a profile, a user, and
+// helpers to fill the tables, script draws and read the screens.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "chat/chat_state.h"
+#include "commands/commands.h"
+#include "platform/fakes.h"
+
+namespace mervo::testing {
+
+using platform::ScriptedRandom;
+
+inline std::string trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+struct CommandWorld {
+  platform::FakeServices f;
+  ChatState st{f.services};
+
+  CommandWorld() {
+    st.profile = BotProfile{"tom", 3, "ann", 30, 0, 10};
+    st.userName = "bob";
+    st.lastTime = "09:08:07";
+    st.lastDate = "01-02-2025";
+  }
+
+  // Carries out one line as the reply engine hands it over.
+  void run(const std::string& line) {
+    st.inputLine = line;
+    runCommand(st);
+  }
+
+  void draws(std::initializer_list<float> u) { f.random.add(u); }
+  static float pick(int r, int n) { return ScriptedRandom::pick(r, n); }
+  // Keys: a whole line, or one key for a wait.
+  void type(const std::string& line) { f.terminal.typeLine(line); }
+  void key() { f.terminal.press('k'); }
+
+  void addFacts(int n) {
+    for (int i = 1; i <= n; ++i) {
+      st.learn.subjects[i] = "s" + std::to_string(i);
+      st.learn.descriptions[i] = "d" + std::to_string(i);
+    }
+    st.learn.count = n;
+  }
+  void addPairs(int n) {
+    for (int i = 1; i <= n; ++i) {
+      st.sterm.triggers[i] = "t" + std::to_string(i);
+      st.sterm.replies[i] = "r" + std::to_string(i);
+    }
+    st.sterm.triggerCount = st.sterm.replyCount = n;
+  }
+  void addHistory(int n) {
+    for (int i = 1; i <= n; ++i) {
+      st.userHistory.append("u" + std::to_string(i));
+      st.botHistory.append("b" + std::to_string(i));
+    }
+  }
+  bool hasFile(const std::string& name) { return f.files.files.count(name) > 0; }
+
+  // The current screen, rows 1 to 25 with trailing spaces trimmed.
+  std::string row(int r) { return trimmed(f.screen().rowText(r)); }
+  int fg(int r, int c = 1) { return f.screen().cell(r, c).fg; }
+  std::vector<std::string> rows() {
+    std::vector<std::string> out;
+    for (int r = 1; r <= f.screen().rows(); ++r) out.push_back(row(r));
+    return out;
+  }
+  // The row (from 1) that reads exactly text, or 0.
+  int rowOf(const std::string& text) {
+    auto all = rows();
+    auto it = std::find(all.begin(), all.end(), text);
+    return it == all.end() ? 0 : static_cast<int>(it - all.begin()) + 1;
+  }
+
+  // With keepScreens: the screens shown at each read of a key, as rows.
+  void keepScreens() { f.terminal.keepScreens = true; }
+  std::vector<std::string> shownAt(std::size_t read) {
+    const auto& g = f.terminal.screens.at(read);
+    std::vector<std::string> out;
+    for (int r = 0; r < g.rows(); ++r) out.push_back(trimmed(g.rowText(r)));
+    return out;
+  }
+  static bool contains(const std::vector<std::string>& rows, const std::string& text) {
+    return std::find(rows.begin(), rows.end(), text) != rows.end();
+  }
+  // The rows from the first row that reads `from`, up to the last non-empty row.
+  std::vector<std::string> rowsFrom(const std::string& from) {
+    auto all = rows();
+    auto begin = std::find(all.begin(), all.end(), from);
+    auto end = all.end();
+    while (end != begin && (end - 1)->empty()) --end;
+    return {begin, end};
+  }
+};
+
+struct CommandFixture : ::testing::Test, CommandWorld {};
+
+}  // namespace mervo::testing
