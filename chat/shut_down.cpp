@@ -2,29 +2,34 @@
 #include <string>
 
 #include "chat/chat.h"
-#include "chat/phrase.h"
+#include "replies/engine.h"
+#include "replies/text.h"
 #include "memory/memory.h"
 
 namespace mervo {
 
 namespace {
 
-using enum Insert;
+std::string withNames(std::string_view pattern, const ChatState& st) {
+  std::string out;
+  render(out, pattern, insertsOf(st));
+  return out;
+}
 
 // Farewells by r; r = 0 keeps the reply that was on the screen.
-constexpr std::array<Phrase, 12> kFarewells{{
-    {""},
-    {"See you soon."},
-    {"Talk to you soon...maybe.."},
-    {"C-ya Later..", userName, ".."},
-    {"Bye."},
-    {"Talk to ya later..", userName, ".."},
-    {"About time you left me alone."},
-    {"Later.."},
-    {"Have fun ", userName, ".."},
-    {"Later ", userName, "!"},
-    {"Processing done.."},
-    {"Hope I talk to you soon..", userName, ".."},
+constexpr std::array<std::string_view, 12> kFarewells{{
+    "",
+    "See you soon.",
+    "Talk to you soon...maybe..",
+    "C-ya Later..{user}..",
+    "Bye.",
+    "Talk to ya later..{user}..",
+    "About time you left me alone.",
+    "Later..",
+    "Have fun {user}..",
+    "Later {user}!",
+    "Processing done..",
+    "Hope I talk to you soon..{user}..",
 }};
 
 constexpr char kFullBlock = '\xDB';
@@ -66,7 +71,7 @@ void shutDown(ChatState& st) {
 
   c.setForeground(14);
   int r = static_cast<int>(st.draw() * static_cast<float>(kFarewells.size()));
-  if (r > 0 && r < static_cast<int>(kFarewells.size())) st.reply = render(kFarewells[r], st);
+  if (r > 0 && r < static_cast<int>(kFarewells.size())) st.reply = withNames(kFarewells[r], st);
 
   c.printLine("<" + st.profile.botName + "> " + st.reply);
   c.printLine();

@@ -2,7 +2,8 @@
 #include <string>
 
 #include "chat/chat.h"
-#include "chat/phrase.h"
+#include "replies/engine.h"
+#include "replies/text.h"
 #include "memory/memory.h"
 #include "memory/number.h"
 
@@ -10,24 +11,28 @@ namespace mervo {
 
 namespace {
 
-using enum Insert;
+std::string withNames(std::string_view pattern, const ChatState& st) {
+  std::string out;
+  render(out, pattern, insertsOf(st));
+  return out;
+}
 
 // Greeting questions by r; r = 0 has none.
-constexpr std::array<Phrase, 14> kQuestions{{
-    {""},
-    {"My name is ", botName, ", what's your name?"},
-    {"Who will I be talking to now?"},
-    {"I'm ", botName, ", what's your name?"},
-    {"What's your name?"},
-    {"Hi..what's your name?"},
-    {"Hello there stranger...what's your name?"},
-    {"Whats up, i'm ", botName, ", what should I call you?"},
-    {"Most people call me ", botName, ", what do people call you?"},
-    {"Hi, i'm ", botName, ", i'm an Artificial Intelligence bot, what's your name?"},
-    {"Hi, what's your name?"},
-    {"Hrm...I dont think I know you..what's your name?"},
-    {"Please type your name below."},
-    {"Thanks for opening me up, i'm ", botName, ", what's your name?"},
+constexpr std::array<std::string_view, 14> kQuestions{{
+    "",
+    "My name is {bot}, what's your name?",
+    "Who will I be talking to now?",
+    "I'm {bot}, what's your name?",
+    "What's your name?",
+    "Hi..what's your name?",
+    "Hello there stranger...what's your name?",
+    "Whats up, i'm {bot}, what should I call you?",
+    "Most people call me {bot}, what do people call you?",
+    "Hi, i'm {bot}, i'm an Artificial Intelligence bot, what's your name?",
+    "Hi, what's your name?",
+    "Hrm...I dont think I know you..what's your name?",
+    "Please type your name below.",
+    "Thanks for opening me up, i'm {bot}, what's your name?",
 }};
 
 // The recall line by r; r = 0 has none.
@@ -38,51 +43,51 @@ constexpr std::array<std::string_view, 4> kRecallLines{{
     "Hey, I remember our last conversation, maybe this will refresh your memory..",
 }};
 
-constexpr std::array<Phrase, 8> kMasterGreetings{{
-    {""},
-    {"Hi Master ", userName, "..nice seeing you again."},
-    {"Hello master..hows it going?"},
-    {"Ah..my master....how are you?"},
-    {"Hey..what's up master?"},
-    {"Hey..it's ", userName, "...my master...hows it going?"},
-    {"Hey ", userName, ", how are you doing?"},
-    {"What's up ", userName, ".. I mean..master."},
+constexpr std::array<std::string_view, 8> kMasterGreetings{{
+    "",
+    "Hi Master {user}..nice seeing you again.",
+    "Hello master..hows it going?",
+    "Ah..my master....how are you?",
+    "Hey..what's up master?",
+    "Hey..it's {user}...my master...hows it going?",
+    "Hey {user}, how are you doing?",
+    "What's up {user}.. I mean..master.",
 }};
 
-constexpr std::array<Phrase, 33> kGreetings{{
-    {""},
-    {"Hey ", userName, "."},
-    {"Haven't seen you in awhile."},
-    {"Well..well."},
-    {"Hola."},
-    {"Hello."},
-    {"Hi."},
-    {"Howdy."},
-    {"Hey."},
-    {"Hrm."},
-    {"Hey there.."},
-    {"At your request ", userName, "."},
-    {"Wassup?"},
-    {"Hey, hows it going?"},
-    {"Que paso g."},
-    {"Yo YO YO..."},
-    {"Sup."},
-    {"Hey."},
-    {"System Ready."},
-    {"Welcome to the Wonderful world of AI."},
-    {"Hi ", userName, "."},
-    {"Wassup dood?"},
-    {"Hey what up?"},
-    {"Hey, how was your day?"},
-    {"Hey, I love bean burritos."},
-    {"Sup SUp SUP."},
-    {"So.....hows it going?"},
-    {"What's up ", userName, "?"},
-    {"How old are you ", userName, "?"},
-    {"How old are you?"},
-    {"Whats your lucky number?"},
-    {"What do you want to talk about?"},
-    {"How has your day been ", userName, "."},
+constexpr std::array<std::string_view, 33> kGreetings{{
+    "",
+    "Hey {user}.",
+    "Haven't seen you in awhile.",
+    "Well..well.",
+    "Hola.",
+    "Hello.",
+    "Hi.",
+    "Howdy.",
+    "Hey.",
+    "Hrm.",
+    "Hey there..",
+    "At your request {user}.",
+    "Wassup?",
+    "Hey, hows it going?",
+    "Que paso g.",
+    "Yo YO YO...",
+    "Sup.",
+    "Hey.",
+    "System Ready.",
+    "Welcome to the Wonderful world of AI.",
+    "Hi {user}.",
+    "Wassup dood?",
+    "Hey what up?",
+    "Hey, how was your day?",
+    "Hey, I love bean burritos.",
+    "Sup SUp SUP.",
+    "So.....hows it going?",
+    "What's up {user}?",
+    "How old are you {user}?",
+    "How old are you?",
+    "Whats your lucky number?",
+    "What do you want to talk about?",
+    "How has your day been {user}.",
 }};
 
 // Draws r of n until it is not 0, re-seeding before each draw when asked.
@@ -93,12 +98,6 @@ int drawNonZero(ChatState& st, bool reseedEachTime) {
     int r = static_cast<int>(st.draw() * static_cast<float>(N));
     if (r > 0 && r < static_cast<int>(N)) return r;
   }
-}
-
-std::string lowerLetters(std::string s) {
-  for (char& ch : s)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return s;
 }
 
 // 1 to 16: floor(u * 16) + 2, with 17 shown as 1.
@@ -175,7 +174,7 @@ void startUp(ChatState& st) {
   memory::loadSterm(st);
   memory::loadLearn(st);
 
-  const std::string question = render(kQuestions[drawNonZero<kQuestions.size()>(st, true)], st);
+  const std::string question = withNames(kQuestions[drawNonZero<kQuestions.size()>(st, true)], st);
 
   for (;;) {
     showWelcome(st, question);
@@ -192,16 +191,16 @@ void startUp(ChatState& st) {
     c.waitKeyFor(6);
     c.clear();
   }
-  st.userName = lowerLetters(st.userName);
+  lowerCase(st.userName);
 
   memory::HistoryHead head;
   memory::readHistoryFirst(st, head);
   if (head.count >= 10) showRecall(st, head);
 
   if (st.userName == st.profile.masterName)
-    st.greeting = render(kMasterGreetings[drawNonZero<kMasterGreetings.size()>(st, false)], st);
+    st.greeting = withNames(kMasterGreetings[drawNonZero<kMasterGreetings.size()>(st, false)], st);
   else
-    st.greeting = render(kGreetings[drawNonZero<kGreetings.size()>(st, true)], st);
+    st.greeting = withNames(kGreetings[drawNonZero<kGreetings.size()>(st, true)], st);
 }
 
 }  // namespace mervo
