@@ -86,9 +86,10 @@ class Framebuffer {
 // (non-black) colour among its pixels, the lower number on a tie, and black
 // when none is lit, so thin outlines survive the downsampling. At 80x30 and
 // larger a cell is one 8x16 text cell of the framebuffer and the extra
-// rows and columns stay black; a smaller terminal gets the picture scaled
-// to fit and each text cell placed on the terminal cell under its centre
-// (the first glyph wins where several meet).
+// rows and columns stay black. A smaller terminal gets the picture scaled
+// to fit, while the text keeps one terminal cell per text cell from the top
+// left (rows and columns past the terminal's edge are not shown): squeezing
+// the text would merge neighbouring lines into an unreadable mix.
 CellGrid renderCells(const Framebuffer& fb, int rows, int cols);
 
 // Shows the framebuffer on the device at the device's current size, with

@@ -43,17 +43,11 @@ CellGrid renderCells(const Framebuffer& fb, int rows, int cols) {
         grid.at(r, c) = Cell{kHalfBlock, static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(bottom)};
     }
 
-  std::vector<bool> taken(static_cast<std::size_t>(pictureRows) * pictureCols, false);
-  for (int t = 0; t < Framebuffer::kTextRows; ++t)
-    for (int k = 0; k < Framebuffer::kTextCols; ++k) {
-      const Framebuffer::TextCell& cell = fb.text(t + 1, k + 1);
-      if (cell.ch == ' ') continue;
-      int r = (2 * t + 1) * pictureRows / (2 * Framebuffer::kTextRows);
-      int c = (2 * k + 1) * pictureCols / (2 * Framebuffer::kTextCols);
-      std::size_t i = static_cast<std::size_t>(r) * pictureCols + c;
-      if (taken[i]) continue;
-      taken[i] = true;
-      grid.at(r, c) = Cell{cell.ch, static_cast<std::uint8_t>(paletteColour(cell.fg)), 0};
+  for (int r = 0; r < pictureRows; ++r)
+    for (int c = 0; c < pictureCols; ++c) {
+      const Framebuffer::TextCell& cell = fb.text(r + 1, c + 1);
+      if (cell.ch != ' ')
+        grid.at(r, c) = Cell{cell.ch, static_cast<std::uint8_t>(paletteColour(cell.fg)), 0};
     }
   return grid;
 }

@@ -208,8 +208,11 @@ TEST(Presenter, SmallTerminalsKeepThinLinesAndPlaceTheText) {
   for (int x = 0; x < 640; ++x) fb.setPixel(x, 240, 9);  // one pixel high
   for (int y = 0; y < 480; ++y) fb.setPixel(100, y, 10);  // one pixel wide
   fb.setForeground(5);
-  fb.locate(2, 1);  // lands clear of both lines
-  fb.print("T");
+  fb.locate(2, 6);
+  fb.printLine("Two");
+  fb.print("Three");  // the next text row is the next terminal row, over the line
+  fb.locate(15, 70);
+  fb.print("MERVO");  // past the terminal's edge
   // 10x20: each cell 32 pixels wide, each half 24 pixels high.
   CellGrid g = renderCells(fb, 10, 20);
   for (int c = 0; c < 20; ++c) {
@@ -218,14 +221,19 @@ TEST(Presenter, SmallTerminalsKeepThinLinesAndPlaceTheText) {
     }
   }
   for (int r = 0; r < 10; ++r) {
-    if (r != 5) {
+    if (r != 2 && r != 5) {
       EXPECT_EQ(g.at(r, 3), (Cell{223, 10, 10})) << r;
     }
   }
   // 31 pixels of the line against 24 of the column in the top half.
   EXPECT_EQ(g.at(5, 3), (Cell{223, 9, 10}));
-  EXPECT_EQ(g.at(0, 0), (Cell{'T', 5, 0}));
+  EXPECT_EQ(g.rowText(1).substr(5, 4), "Two ");
+  EXPECT_EQ(g.at(1, 5), (Cell{'T', 5, 0}));
+  EXPECT_EQ(g.rowText(2).substr(0, 5), "Three");
+  EXPECT_EQ(g.at(2, 3), (Cell{'e', 5, 0}));  // the glyph wins over the picture
+  EXPECT_EQ(g.at(0, 0), (Cell{' ', 7, 0}));
   EXPECT_EQ(g.at(2, 10), (Cell{' ', 7, 0}));
+  for (int r = 0; r < 10; ++r) EXPECT_EQ(g.rowText(r).find('M'), std::string::npos);
 }
 
 TEST(Presenter, ShowsTheFrameAtTheDeviceSize) {
