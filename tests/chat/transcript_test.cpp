@@ -1,0 +1,85 @@
+// A whole conversation through the turn loop, line by line with its draws,
+// checking the bot's line of every screen the user sees.
+#include "chat_fixture.h"
+
+using namespace mervo;
+using namespace mervo::testing;
+
+namespace {
+
+struct Exchange {
+  const char* line;
+  std::vector<float> draws;
+  const char* botLine;  // on the screen that follows the line
+};
+
+float p(int r, int n) { return ScriptedRandom::pick(r, n); }
+
+// The bot's line as the screen shows it from row 7, wrapped rows joined.
+std::string botLine(const platform::CellGrid& g) {
+  std::string s = g.rowText(6);
+  if (g.rowText(7).find_first_not_of(' ') != std::string::npos) s += g.rowText(7);
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+bool atPrompt(const platform::CellGrid& g) {
+  for (int r = 0; r < g.rows(); ++r) {
+    std::string s = g.rowText(r);
+    s.erase(s.find_last_not_of(' ') + 1);
+    if (s == "<You>") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_F(ChatFixture, ConversationTranscript) {
+  const std::vector<Exchange> talk = {
+      {"i have a cat", {p(2, 5)}, "<tom> That's cool that you have  a cat.."},
+      {"my dog is sick", {p(1, 6)}, "<tom> Ok...tell me more about how your  dog is sick.."},
+      {"hehe", {p(1, 10)}, "<tom> Hehe.."},
+      {"how are you", {p(7, 10)}, "<tom> I'm good."},
+      {"not very good", {p(4, 6)}, "<tom> I'm sorry to hear that..please..tell me why."},
+      {"Why?", {p(3, 10)}, "<tom> Good question."},
+      // r = 7 has no text: the repeat is replaced by an echo of line 3.
+      {"oh hi there", {p(7, 10), 0.6f, 2.5f / 7}, "<tom> hehe"},
+      {"welcome back", {p(5, 6)}, "<tom> Your so polite sam."},
+      {"thank you", {p(2, 10)}, "<tom> Your welcome."},
+      // r = 0 keeps the reply, the score still rises; a default remark follows.
+      {"good job", {0.0f, 0.0f, p(7, 30)}, "<tom> So..sam, am I cool bot or what?"},
+      {"what's your name?", {p(2, 4)}, "<tom> My name is tom."},
+  };
+
+  writeProfile("\"Tom\",3,\"ann\",30,0,0");
+  draws({p(2, 14), p(5, 33), 0.0f, p(1, 30)});  // question, greeting, first pass
+  f.terminal.typeLine("Sam");
+  for (const auto& e : talk) {
+    f.terminal.typeLine(e.line);
+    f.terminal.expire();
+    f.random.values.insert(f.random.values.end(), e.draws.begin(), e.draws.end());
+  }
+  f.terminal.typeLine("bye");
+  draws({p(9, 12)});
+  f.terminal.expire();
+  f.terminal.keepScreens = true;
+
+  EXPECT_THROW(runChat(st), platform::ProcessEnded);
+
+  std::vector<std::string> shown;
+  for (const auto& g : f.terminal.screens)
+    if (atPrompt(g) && (shown.empty() || shown.back() != botLine(g))) shown.push_back(botLine(g));
+  ASSERT_EQ(shown.size(), talk.size() + 1);
+  EXPECT_EQ(shown[0], "<tom> Hello.");
+  for (std::size_t i = 0; i < talk.size(); ++i) EXPECT_EQ(shown[i + 1], talk[i].botLine) << talk[i].line;
+
+  EXPECT_EQ(st.reply, "Later sam!");
+  // +1 "how are you", +1 "welcome", +20 "good job", -1 for the second default remark.
+  EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,21\r\n");
+  EXPECT_EQ(st.captures.count, 2);
+  EXPECT_EQ(st.captures.entries[1], "4a cat");
+  EXPECT_EQ(st.userHistory.count, 12);
+  EXPECT_EQ(st.userHistory.lines[6], "Why?");  // stored as typed
+  EXPECT_EQ(f.files.files.count("sam.h"), 0u);  // fewer than 15 lines
+  EXPECT_EQ(f.random.remaining(), 0u);
+}
