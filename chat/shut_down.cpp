@@ -2,19 +2,12 @@
 #include <string>
 
 #include "chat/chat.h"
-#include "replies/engine.h"
-#include "replies/text.h"
+#include "chat/bot_lines.h"
 #include "memory/memory.h"
 
 namespace mervo {
 
 namespace {
-
-std::string withNames(std::string_view pattern, const ChatState& st) {
-  std::string out;
-  render(out, pattern, insertsOf(st));
-  return out;
-}
 
 // Farewells by r; r = 0 keeps the reply that was on the screen.
 constexpr std::array<std::string_view, 12> kFarewells{{

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "chat/chat.h"
-#include "replies/engine.h"
+#include "chat/bot_lines.h"
 #include "replies/text.h"
 #include "memory/memory.h"
 #include "memory/number.h"
@@ -10,12 +10,6 @@
 namespace mervo {
 
 namespace {
-
-std::string withNames(std::string_view pattern, const ChatState& st) {
-  std::string out;
-  render(out, pattern, insertsOf(st));
-  return out;
-}
 
 // Greeting questions by r; r = 0 has none.
 constexpr std::array<std::string_view, 14> kQuestions{{
