@@ -1,7 +1,9 @@
 // The real services on a Linux terminal.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/services.h"
 
@@ -9,7 +11,8 @@ namespace mervo::platform {
 
 // Owns the real implementation of every service. Constructing it takes over
 // the terminal (curses, code page 437 through our own table); endProcess and
-// the destructor give it back.
+// the destructor give it back. Ctrl-C, SIGTERM and SIGHUP restore the
+// terminal before the process dies.
 class LinuxPlatform {
  public:
   virtual ~LinuxPlatform() = default;
@@ -17,5 +20,80 @@ class LinuxPlatform {
 };
 
 std::unique_ptr<LinuxPlatform> makeLinuxPlatform();
+
+// The pieces, usable on their own (the tests take them one by one).
+
+// The terminal on ncursesw. Grids of 80x25 are the text screen and need a
+// terminal at least that large (a smaller one shows a request to enlarge
+// it); any other grid is a frame sized to the terminal and is drawn as far
+// as it fits. Only one may exist at a time.
+std::unique_ptr<TerminalDevice> makeCursesTerminal();
+// Gives the terminal back for good (endwin); safe to call more than once.
+void releaseCursesTerminal();
+
+class SystemClock : public Clock {
+ public:
+  std::string timeOfDay() override;
+  std::string date() override;
+  double secondsSinceMidnight() override;
+  std::int64_t monotonicMs() override;
+};
+
+// xoshiro128**, seeded from the system's entropy; a re-seed mixes the clock
+// value and a re-seed counter into half the state and keeps the other half.
+class XoshiroRandom : public Random {
+ public:
+  XoshiroRandom();
+  explicit XoshiroRandom(std::uint64_t seed);
+  float uniform() override;
+  void reseed(double secondsSinceMidnight) override;
+
+ private:
+  std::uint32_t next();
+  std::uint32_t s_[4];
+  std::uint64_t reseeds_ = 0;
+};
+
+// KDMKTONE on a Linux virtual console; elsewhere the terminal's bell.
+class ConsoleSpeaker : public Speaker {
+ public:
+  explicit ConsoleSpeaker(TerminalDevice& device) : device_(device) {}
+  void tone(double hz, double ticks) override;
+
+ private:
+  TerminalDevice& device_;
+};
+
+// Plain names in the current folder only: names holding "/" and the names
+// "." and ".." are refused.
+class FolderFiles : public Files {
+ public:
+  std::optional<std::string> read(const std::string& name) override;
+  bool write(const std::string& name, std::string_view data) override;
+  bool remove(const std::string& name) override;
+  static bool plainName(const std::string& name);
+};
+
+// glob(3) below the current folder; absolute patterns and ".." parts are
+// refused, so a typed pattern cannot reach outside it.
+class FolderSearch : public FileSearch {
+ public:
+  std::vector<DirEntry> list(const std::string& pattern) override;
+  std::string currentDirectory() override;
+  std::uint64_t freeBytes() override;
+};
+
+// Finds the program next to our own executable, then on the PATH (absolute
+// entries only), and runs it without a shell while the device is suspended.
+class SpawnRunner : public ProgramRunner {
+ public:
+  explicit SpawnRunner(TerminalDevice& device) : device_(device) {}
+  bool run(const std::string& program) override;
+  // The absolute path that run would start, or "" when there is none.
+  static std::string findProgram(const std::string& program);
+
+ private:
+  TerminalDevice& device_;
+};
 
 }  // namespace mervo::platform

@@ -1,0 +1,24 @@
+// Code page 437, the byte set every text of both programs is made of, and
+// its Unicode forms on a UTF-8 terminal. Bytes 1 to 31 and 127 are the
+// console's glyphs (☺ ☻ ♥ ... ⌂), not control characters; byte 0 shows as a
+// space.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mervo::platform {
+
+char32_t cp437ToUnicode(std::uint8_t byte);
+// The byte that shows the character, or -1 when code page 437 has none.
+// U+0020 answers 32 (byte 0, which also shows as a space, is never chosen);
+// control characters answer -1.
+int unicodeToCp437(char32_t ch);
+
+// Whole texts: code page 437 bytes to UTF-8, and UTF-8 back to bytes, where a
+// character with no code page 437 form (or a malformed sequence) becomes "?".
+std::string cp437ToUtf8(std::string_view bytes);
+std::string utf8ToCp437(std::string_view utf8);
+
+}  // namespace mervo::platform

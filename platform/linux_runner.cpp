@@ -1,0 +1,95 @@
+// Starting the other programs of this system, without a shell.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "platform/linux.h"
+
+extern char** environ;
+
+namespace mervo::platform {
+
+namespace {
+
+bool executableFile(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string ownFolder() {
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return std::string();
+  std::string path(buf, static_cast<std::size_t>(n));
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string SpawnRunner::findProgram(const std::string& program) {
+  if (program.empty() || program.find('/') != std::string::npos) return std::string();
+  std::string folder = ownFolder();
+  if (!folder.empty() && executableFile(folder + "/" + program)) return folder + "/" + program;
+  const char* env = std::getenv("PATH");
+  std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    std::string dir = path.substr(start, end - start);
+    // Relative entries would make the current folder decide what runs.
+    if (!dir.empty() && dir.front() == '/' && executableFile(dir + "/" + program))
+      return dir + "/" + program;
+    start = end + 1;
+  }
+  return std::string();
+}
+
+// Like system(3): while the child owns the terminal, Ctrl-C is the child's
+// business, so this process ignores SIGINT and SIGQUIT until it is back.
+bool SpawnRunner::run(const std::string& program) {
+  const std::string path = findProgram(program);
+  if (path.empty()) return false;
+
+  struct sigaction ignore{}, oldInt{}, oldQuit{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults, empty;
+  sigemptyset(&defaults);
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, sig);
+  sigemptyset(&empty);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setsigmask(&attr, &empty);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  device_.suspend();
+  std::string name = program;
+  char* argv[] = {name.data(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv, environ);
+  if (rc == 0) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  device_.resume();
+  posix_spawnattr_destroy(&attr);
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  return rc == 0;
+}
+
+}  // namespace mervo::platform

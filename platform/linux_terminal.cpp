@@ -1,0 +1,364 @@
+// The terminal on ncursesw. Everything reaches the real terminal through
+// draw(): present stores the grid, a resize or a resume draws it again.
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/linux.h"
+
+// After our headers: curses defines macros (scroll, clear) that clash.
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+
+namespace mervo::platform {
+
+namespace {
+
+constexpr const char* kEnlarge =
+    "MERVO needs a terminal of at least 80 columns and 25 rows. Please enlarge this window.";
+
+// Text palette order (black, blue, green, cyan, red, magenta, brown, white)
+// to curses' (black, red, green, yellow, blue, magenta, cyan, white).
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+enum class ColourMode { none, eight, sixteen };
+
+// Set while curses owns the terminal, for the signal handler.
+volatile sig_atomic_t gCursesActive = 0;
+
+std::int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Picks a UTF-8 character type: the box characters cannot be shown in any
+// other, and a terminal that shows them is the common case.
+void chooseLocale() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)) return;
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
+}
+
+// Splits the message into lines of at most width columns, at spaces.
+std::vector<std::string> wrapWords(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = text.find(' ', i);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(i, end - i);
+    i = end + 1;
+    while (static_cast<int>(word.size()) > width) {
+      if (!line.empty()) lines.push_back(line), line.clear();
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    if (line.empty())
+      line = word;
+    else if (static_cast<int>(line.size() + 1 + word.size()) <= width)
+      line += " " + word;
+    else
+      lines.push_back(line), line = word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+class CursesTerminal final : public TerminalDevice {
+ public:
+  CursesTerminal() {
+    chooseLocale();
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (!screen_) {
+      std::fprintf(stderr, "MERVO cannot drive this terminal (check TERM).\n");
+      std::exit(1);
+    }
+    gCursesActive = 1;
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    setUpColours();
+  }
+
+  ~CursesTerminal() override;
+
+  void release() {
+    if (!screen_) return;
+    if (!suspended_) endwin();
+    gCursesActive = 0;
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
+
+  void present(const CellGrid& grid, int cursorRow, int cursorCol, bool cursorVisible) override {
+    if (grid_ && grid_->rows() == grid.rows() && grid_->cols() == grid.cols())
+      *grid_ = grid;
+    else
+      grid_.emplace(grid);
+    cursorRow_ = cursorRow;
+    cursorCol_ = cursorCol;
+    cursorVisible_ = cursorVisible;
+    draw();
+  }
+
+  int rows() override { return screen_ ? getmaxy(stdscr) : 25; }
+  int cols() override { return screen_ ? getmaxx(stdscr) : 80; }
+
+  int readKey(int timeoutMs) override {
+    if (!screen_ || suspended_) return kNoKey;
+    const std::int64_t deadline = timeoutMs >= 0 ? nowMs() + timeoutMs : -1;
+    int emptyReads = 0;
+    for (;;) {
+      int wait = -1;
+      if (deadline >= 0) wait = static_cast<int>(std::max<std::int64_t>(0, deadline - nowMs()));
+      wtimeout(stdscr, wait);
+      wint_t ch = 0;
+      int rc = wget_wch(stdscr, &ch);
+      if (rc == KEY_CODE_YES) {
+        if (ch != KEY_RESIZE) return keyCode(ch);
+        draw();
+      } else if (rc == OK) {
+        return character(ch);
+      } else if (deadline < 0 || nowMs() < deadline) {
+        if (inputLost(emptyReads)) terminalLost();
+      }
+      if (deadline >= 0 && nowMs() >= deadline) return kNoKey;
+    }
+  }
+
+  void suspend() override {
+    if (!screen_ || suspended_) return;
+    def_prog_mode();
+    endwin();
+    suspended_ = true;
+    gCursesActive = 0;
+  }
+
+  void resume() override {
+    if (!screen_ || !suspended_) return;
+    reset_prog_mode();
+    suspended_ = false;
+    gCursesActive = 1;
+    // The child drew on the terminal behind our back.
+    clearok(curscr, TRUE);
+    cursorShown_ = -1;
+    draw();
+  }
+
+  void bell() override {
+    if (screen_ && !suspended_) beep();
+  }
+
+ private:
+  void setUpColours() {
+    if (!has_colors() || start_color() == ERR) return;
+    if (COLORS >= 16 && COLOR_PAIRS >= 256)
+      colours_ = ColourMode::sixteen;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+      colours_ = ColourMode::eight;
+    else
+      return;
+    const int n = colours_ == ColourMode::sixteen ? 16 : 8;
+    for (int bg = 0; bg < n; ++bg)
+      for (int fg = 0; fg < n; ++fg) {
+        int pair = pairFor(fg, bg);
+        if (pair != 0) init_pair(static_cast<short>(pair), cursesColour(fg), cursesColour(bg));
+      }
+  }
+
+  short cursesColour(int c) const {
+    return static_cast<short>(kCursesColour[c & 7] + (colours_ == ColourMode::sixteen ? (c & 8) : 0));
+  }
+
+  // Pair 0 is curses' fixed white on black, so white on black takes it and
+  // black on black takes white on black's number.
+  int pairFor(int fg, int bg) const {
+    const int n = colours_ == ColourMode::sixteen ? 16 : 8;
+    int pair = bg * n + fg;
+    if (pair == 7) return 0;
+    if (pair == 0) return 7;
+    return pair;
+  }
+
+  // fg 16..31 is 0..15 blinking; a background above 15 folds to bg % 16. On
+  // eight colours a bright foreground is bold and a bright background its
+  // dark half.
+  void cellLook(const Cell& cell, attr_t& attrs, short& pair) const {
+    const int fg = cell.fg & 15;
+    const int bg = cell.bg & 15;
+    attrs = (cell.fg & 16) ? A_BLINK : A_NORMAL;
+    pair = 0;
+    if (colours_ == ColourMode::sixteen) {
+      pair = static_cast<short>(pairFor(fg, bg));
+    } else if (colours_ == ColourMode::eight) {
+      pair = static_cast<short>(pairFor(fg & 7, bg & 7));
+      if (fg & 8) attrs |= A_BOLD;
+    } else if (bg != 0 && fg == 0) {
+      attrs |= A_REVERSE;
+    }
+  }
+
+  void putCell(int row, int col, char32_t ch, attr_t attrs, short pair) {
+    wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
+    cchar_t cc;
+    setcchar(&cc, text, attrs, pair, nullptr);
+    // The bottom-right cell answers ERR (the cursor cannot move on) but is
+    // written.
+    mvwadd_wch(stdscr, row, col, &cc);
+  }
+
+  void showCursor(int visibility) {
+    if (cursorShown_ == visibility) return;
+    curs_set(visibility);
+    cursorShown_ = visibility;
+  }
+
+  void draw() {
+    if (!screen_ || suspended_ || !grid_) return;
+    const int termRows = getmaxy(stdscr);
+    const int termCols = getmaxx(stdscr);
+    const CellGrid& g = *grid_;
+    const bool textScreen = g.rows() == Screen::kRows && g.cols() == Screen::kCols;
+    if (textScreen && (termRows < Screen::kRows || termCols < Screen::kCols)) {
+      drawEnlarge(termRows, termCols);
+    } else {
+      const Cell blank{' ', 0, 0};
+      for (int r = 0; r < termRows; ++r)
+        for (int c = 0; c < termCols; ++c) {
+          const Cell& cell = (r < g.rows() && c < g.cols()) ? g.at(r, c) : blank;
+          attr_t attrs;
+          short pair;
+          cellLook(cell, attrs, pair);
+          putCell(r, c, cp437ToUnicode(cell.ch), attrs, pair);
+        }
+      const bool inside = cursorRow_ >= 1 && cursorRow_ <= std::min(termRows, g.rows()) &&
+                          cursorCol_ >= 1 && cursorCol_ <= std::min(termCols, g.cols());
+      if (cursorVisible_ && inside) {
+        showCursor(1);
+        wmove(stdscr, cursorRow_ - 1, cursorCol_ - 1);
+      } else {
+        showCursor(0);
+      }
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  void drawEnlarge(int termRows, int termCols) {
+    wattr_set(stdscr, A_NORMAL, 0, nullptr);
+    werase(stdscr);
+    if (termRows > 0 && termCols > 0) {
+      std::vector<std::string> lines = wrapWords(kEnlarge, termCols);
+      int top = std::max(0, (termRows - static_cast<int>(lines.size())) / 2);
+      for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < termRows; ++i) {
+        int left = std::max(0, (termCols - static_cast<int>(lines[i].size())) / 2);
+        mvwaddnstr(stdscr, top + static_cast<int>(i), left, lines[i].c_str(), termCols - left);
+      }
+    }
+    showCursor(0);
+  }
+
+  // Enter, Backspace and Escape as their codes, other characters as their
+  // code page 437 byte ("?" when there is none).
+  static int character(wint_t ch) {
+    switch (ch) {
+      case L'\r':
+      case L'\n':
+        return kEnter;
+      case 127:
+      case 8:
+        return kBackspace;
+      case 27:
+        return kEscape;
+      default:
+        break;
+    }
+    if (ch < 32) return static_cast<int>(ch);
+    int b = unicodeToCp437(static_cast<char32_t>(ch));
+    return b < 0 ? '?' : b;
+  }
+
+  static int keyCode(wint_t code) {
+    if (code == KEY_ENTER) return kEnter;
+    if (code == KEY_BACKSPACE) return kBackspace;
+    return code < static_cast<wint_t>(kOtherKey) ? kOtherKey + static_cast<int>(code)
+                                                 : static_cast<int>(code);
+  }
+
+  // A read that failed before its time: the terminal hung up, or standard
+  // input reports data curses cannot read (its end) again and again.
+  static bool inputLost(int& emptyReads) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) < 0) return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    if (p.revents & POLLIN) return ++emptyReads >= 3;
+    emptyReads = 0;
+    return false;
+  }
+
+  // Without a terminal there is nobody to talk to: end as a hang-up would.
+  [[noreturn]] void terminalLost() {
+    release();
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+
+  SCREEN* screen_ = nullptr;
+  ColourMode colours_ = ColourMode::none;
+  bool suspended_ = false;
+  std::optional<CellGrid> grid_;
+  int cursorRow_ = 1, cursorCol_ = 1;
+  bool cursorVisible_ = true;
+  int cursorShown_ = -1;
+};
+
+CursesTerminal* gTerminal = nullptr;
+
+CursesTerminal::~CursesTerminal() {
+  release();
+  if (gTerminal == this) gTerminal = nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalDevice> makeCursesTerminal() {
+  auto terminal = std::make_unique<CursesTerminal>();
+  gTerminal = terminal.get();
+  return terminal;
+}
+
+void releaseCursesTerminal() {
+  if (gTerminal) gTerminal->release();
+}
+
+// For the signal handler: gives the terminal back if curses holds it. Not
+// async-signal-safe in the strict sense, but the process is about to die and
+// a restored terminal is worth the risk.
+void restoreTerminalFromSignal() {
+  if (gCursesActive) {
+    gCursesActive = 0;
+    endwin();
+  }
+}
+
+}  // namespace mervo::platform

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+
+using namespace mervo::platform;
+
+TEST(Cp437, BoxCharactersMapBothWays) {
+  struct Case {
+    int byte;
+    char32_t unicode;
+  };
+  for (Case c : {Case{179, U'│'}, Case{196, U'─'}, Case{218, U'┌'}, Case{191, U'┐'},
+                 Case{192, U'└'}, Case{217, U'┘'}, Case{194, U'┬'}, Case{193, U'┴'},
+                 Case{219, U'█'}, Case{223, U'▀'}}) {
+    EXPECT_EQ(cp437ToUnicode(static_cast<std::uint8_t>(c.byte)), c.unicode) << c.byte;
+    EXPECT_EQ(unicodeToCp437(c.unicode), c.byte) << c.byte;
+  }
+}
+
+TEST(Cp437, LowBytesAreGlyphsNotControls) {
+  EXPECT_EQ(cp437ToUnicode(0), U' ');
+  EXPECT_EQ(cp437ToUnicode(1), U'☺');
+  EXPECT_EQ(cp437ToUnicode(3), U'♥');
+  EXPECT_EQ(cp437ToUnicode(13), U'♪');
+  EXPECT_EQ(cp437ToUnicode(27), U'←');
+  EXPECT_EQ(cp437ToUnicode(127), U'⌂');
+  EXPECT_EQ(cp437ToUnicode(255), U'\u00A0');
+}
+
+// Byte 0 shares the space's glyph; every other byte comes back as itself.
+TEST(Cp437, EveryByteRoundTrips) {
+  EXPECT_EQ(unicodeToCp437(cp437ToUnicode(0)), 32);
+  for (int b = 1; b < 256; ++b)
+    EXPECT_EQ(unicodeToCp437(cp437ToUnicode(static_cast<std::uint8_t>(b))), b) << b;
+}
+
+TEST(Cp437, UnmappedCharactersAnswerMinusOne) {
+  for (char32_t c : {U'€', U'\u0100', U'中', U'\n', U'\u007F', U'\U0001F600'})
+    EXPECT_EQ(unicodeToCp437(c), -1) << static_cast<unsigned>(c);
+}
+
+TEST(Cp437, TextsConvertAndUnknownsBecomeQuestionMarks) {
+  EXPECT_EQ(cp437ToUtf8("\xDA\xC4\xBF ok \x82"), "┌─┐ ok é");
+  EXPECT_EQ(utf8ToCp437("┌─┐ ok é"), "\xDA\xC4\xBF ok \x82");
+  EXPECT_EQ(utf8ToCp437("5€ \xFF!"), "5? ?!");
+  EXPECT_EQ(utf8ToCp437("cut \xE2\x94"), "cut ?");
+}

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <regex>
+
+#include "platform/linux.h"
+
+using namespace mervo::platform;
+
+TEST(XoshiroRandom, DrawsStayInTheUnitIntervalAndFillIt) {
+  XoshiroRandom r(42);
+  std::array<int, 14> buckets{};
+  double sum = 0;
+  constexpr int kDraws = 200000;
+  for (int i = 0; i < kDraws; ++i) {
+    float u = r.uniform();
+    ASSERT_GE(u, 0.0f);
+    ASSERT_LT(u, 1.0f);
+    sum += u;
+    ++buckets[static_cast<int>(std::floor(u * 14))];
+  }
+  EXPECT_NEAR(sum / kDraws, 0.5, 0.01);
+  for (int b : buckets) EXPECT_NEAR(b, kDraws / 14.0, kDraws / 14.0 * 0.05);
+}
+
+TEST(XoshiroRandom, ReseedsWithinOneClockTickStillDiffer) {
+  XoshiroRandom r(7);
+  std::vector<float> draws;
+  for (int i = 0; i < 20; ++i) {
+    r.reseed(43200.25);
+    draws.push_back(r.uniform());
+  }
+  std::sort(draws.begin(), draws.end());
+  EXPECT_EQ(std::adjacent_find(draws.begin(), draws.end()), draws.end());
+}
+
+// Two re-seeds with the same value must not cancel out, and a re-seed must
+// not make the generator forget where it was.
+TEST(XoshiroRandom, ReseedFoldsTheClockIntoTheRunningState) {
+  XoshiroRandom plain(9), once(9), twice(9), elsewhere(9);
+  once.reseed(100.0);
+  twice.reseed(100.0);
+  twice.reseed(100.0);
+  elsewhere.uniform();
+  elsewhere.reseed(100.0);
+  float p = plain.uniform(), o = once.uniform(), t = twice.uniform(), e = elsewhere.uniform();
+  EXPECT_NE(p, o);
+  EXPECT_NE(o, t);
+  EXPECT_NE(p, t);
+  EXPECT_NE(o, e);
+}
+
+TEST(SystemClock, FormatsTimeAndDate) {
+  SystemClock clock;
+  double before = clock.secondsSinceMidnight();
+  std::string time = clock.timeOfDay();
+  EXPECT_TRUE(std::regex_match(time, std::regex(R"(([01]\d|2[0-3]):[0-5]\d:[0-5]\d)"))) << time;
+  EXPECT_TRUE(std::regex_match(clock.date(), std::regex(R"((0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])-\d{4})")))
+      << clock.date();
+  int shown = std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 +
+              std::stoi(time.substr(6, 2));
+  EXPECT_GE(before, 0.0);
+  EXPECT_LT(before, 86400.0);
+  // The same moment, unless midnight passed in between.
+  double gap = shown - std::floor(before);
+  EXPECT_TRUE((gap >= 0 && gap <= 1) || gap < -86000) << shown << " vs " << before;
+  std::int64_t t0 = clock.monotonicMs();
+  EXPECT_GE(clock.monotonicMs(), t0);
+}
