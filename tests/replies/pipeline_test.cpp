@@ -1,0 +1,109 @@
+#include "reply_fixture.h"
+
+using namespace mervo;
+using namespace mervo::testing;
+
+namespace {
+
+struct Pipeline : ReplyFixture {};
+
+// The farewell of shutDown takes one draw; r = 0 keeps the reply shown.
+constexpr float kFarewell = 0.0f;
+
+}  // namespace
+
+TEST(PickChoice, IsTheFloorOfUTimesN) {
+  struct Case {
+    float u;
+    int n, r;
+  } cases[] = {{0.0f, 6, 0}, {0.1666f, 6, 0}, {0.1667f, 6, 1}, {0.5f, 10, 5},
+               {0.99999994f, 41, 40}, {0.99999994f, 100, 99}, {0.99999994f, 3, 2}};
+  for (const Case& c : cases) {
+    ReplyWorld w;
+    w.f.random.add({c.u});
+    EXPECT_EQ(pickChoice(w.st, c.n), c.r) << c.u << " of " << c.n;
+  }
+}
+
+TEST_F(Pipeline, ShowsTheStatusLineAndLowerCasesTheLineAndTheBotsName) {
+  say("HELLO There", {pick(2, 6)});
+  EXPECT_EQ(st.reply, "Hello.");
+  EXPECT_EQ(row(10), "Processing..");
+  EXPECT_EQ(f.screen().cell(10, 1).fg, 15);
+  EXPECT_EQ(st.inputLine, "hello there");
+  EXPECT_EQ(st.profile.botName, "rex");
+  EXPECT_EQ(st.profile.masterName, "Ann");
+}
+
+TEST_F(Pipeline, ExitWordsAloneEndTheProgramWhateverTheirCase) {
+  for (const char* line : {"Bye", "EXIT", "Peace", "later"}) {
+    ReplyWorld w;
+    w.f.random.add({kFarewell});
+    w.st.inputLine = line;
+    EXPECT_THROW(replyToLine(w.st), platform::ProcessEnded) << line;
+    EXPECT_EQ(w.f.process.ends, 1) << line;
+  }
+}
+
+TEST_F(Pipeline, FarewellWordsInsideALineEndTheProgramUnlessAnEarlierFamilyAnswers) {
+  for (const char* line : {"bye bye", "goodbye", "thanks, bye", "see you later man", "peace out"}) {
+    ReplyWorld w;
+    w.f.random.add({kFarewell});
+    w.st.inputLine = line;
+    EXPECT_THROW(replyToLine(w.st), platform::ProcessEnded) << line;
+  }
+  // A capture answers first: "my" takes the line.
+  say("my bye", {pick(5, 6)});
+  EXPECT_EQ(st.reply, "That's odd how your  bye...");
+  // So does a short-term pair.
+  teachSterm("good", "taught");
+  EXPECT_EQ(say("goodbye"), "taught");
+}
+
+TEST_F(Pipeline, WelcomeAnswersBeforeAnythingTaught) {
+  teachSterm("back", "taught reply");
+  teachFact("welcome back", "a fact");
+  struct Case {
+    int r;
+    const char* reply;
+    float score;
+  } cases[] = {{1, ":)", 3}, {2, "Heh. :)", 1}, {3, "No....your welcome.", 1},
+               {5, "Your so polite sam.", 1}, {0, kBefore, 1}};
+  for (const Case& c : cases) {
+    st.reply = kBefore;
+    st.profile.score = 0;
+    EXPECT_EQ(say("Welcome back", {pick(c.r, 6)}), c.reply) << c.r;
+    EXPECT_EQ(st.profile.score, c.score) << c.r;
+  }
+}
+
+TEST_F(Pipeline, ALineStartingWithASlashGoesToTheCommandsLowerCased) {
+  // An unknown command gets the commands' own reply, not the "what up" row.
+  say("/WHAT UP", {pick(2, 10)});
+  EXPECT_EQ(st.inputLine, "/what up");
+  EXPECT_EQ(st.reply, "Unknown Command.");
+}
+
+TEST_F(Pipeline, ASpaceBeforeTheSlashMakesAnOrdinaryLine) {
+  EXPECT_EQ(say(" /what up", {pick(4, 10)}), "Nothing really, chillin.");
+}
+
+TEST_F(Pipeline, AMatchedRuleWithNoTextLeavesTheSlotAndEndsTheCall) {
+  // r = 0 of "hello": no later family runs, so no further draw is taken.
+  EXPECT_EQ(say("hello there", {pick(0, 6)}), kBefore);
+  EXPECT_EQ(st.captures.count, 0);
+}
+
+TEST_F(Pipeline, AnEmptyLinePassesThroughToTheClosingSplit) {
+  teachSterm("", "answers every non-empty line");
+  // s = 1: a default remark, r = 1.
+  EXPECT_EQ(say("", {pick(0, 100), pick(1, 30)}), "Oh..I see...");
+  EXPECT_EQ(st.captures.count, 0);
+  EXPECT_EQ(st.remarkCount, 1);
+}
+
+TEST_F(Pipeline, TheGeneratorIsReseededAtEveryProcedure) {
+  // replyToLine, replySecondPass, the split and the remark.
+  say("", {pick(0, 100), pick(1, 30)});
+  EXPECT_EQ(f.random.reseeds, 4);
+}

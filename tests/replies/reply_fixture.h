@@ -1,0 +1,60 @@
+// A chat state on the fakes, ready for the reply engine: a profile, a user,
+// and a reply slot holding the previous turn's text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/fakes.h"
+#include "replies/engine.h"
+#include "replies/replies.h"
+
+namespace mervo::testing {
+
+using platform::ScriptedRandom;
+
+constexpr const char* kBefore = "previous reply";
+
+// One world per case, for tables of cases.
+struct ReplyWorld {
+  platform::FakeServices f;
+  ChatState st{f.services};
+
+  ReplyWorld() {
+    st.profile = BotProfile{"Rex", 3, "Ann", 30, 0, 0};
+    st.userName = "sam";
+    st.reply = kBefore;
+  }
+
+  // Answers one line with exactly the given draws; a draw left over or one
+  // too many fails the test.
+  const std::string& say(const std::string& line, std::initializer_list<float> u = {}) {
+    f.random.add(u);
+    st.inputLine = line;
+    replyToLine(st);
+    EXPECT_EQ(f.random.remaining(), 0u) << "draws left after \"" << line << "\"";
+    return st.reply;
+  }
+  void teachSterm(const std::string& trigger, const std::string& reply) {
+    ++st.sterm.replyCount;
+    st.sterm.triggers[++st.sterm.triggerCount] = trigger;
+    st.sterm.replies[st.sterm.replyCount] = reply;
+  }
+  void teachFact(const std::string& subject, const std::string& description) {
+    st.learn.subjects[++st.learn.count] = subject;
+    st.learn.descriptions[st.learn.count] = description;
+  }
+  std::string row(int r) {
+    std::string s = f.screen().rowText(r);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+};
+
+struct ReplyFixture : ::testing::Test, ReplyWorld {};
+
+inline float pick(int r, int n) { return ScriptedRandom::pick(r, n); }
+
+}  // namespace mervo::testing
