@@ -1,0 +1,485 @@
+// /learn, /showlearn, /forgetlearn, /eraselearn, /sterm, /showsterm,
+// /forgetsterm and /erasesterm.
+#include "commands_fixture.h"
+#include "memory/memory.h"
+
+using namespace mervo;
+using namespace mervo::testing;
+
+namespace {
+
+struct Learn : CommandFixture {
+  void learn(const std::string& subject, const std::string& description) {
+    type(subject);
+    type(description);
+    run("/learn");
+  }
+};
+
+}  // namespace
+
+TEST_F(Learn, StoresTheFactInLowerCaseAndSavesIt) {
+  addFacts(2);
+  draws({pick(8, 9)});
+  learn("Big Cat", "A LION");
+  EXPECT_EQ(st.learn.count, 3);
+  EXPECT_EQ(st.learn.subjects[3], "big cat");
+  EXPECT_EQ(st.learn.descriptions[3], "a lion");
+  EXPECT_EQ(f.files.files["learn.cfg"],
+            "\"s1\",\"d1\",3\r\n\"s2\",\"d2\",3\r\n\"big cat\",\"a lion\",3\r\n");
+  EXPECT_EQ(st.reply, "Added big cat to my memory.");
+  EXPECT_EQ(row(1), "This will be learn # 3");
+  EXPECT_EQ(fg(1), 15);
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(3), "<tom> Learn what/who?");
+  EXPECT_EQ(fg(3), 14);
+  EXPECT_EQ(row(4), "<you> Big Cat");
+  EXPECT_EQ(fg(4), 10);
+  EXPECT_EQ(row(5), "big cat is....");
+  EXPECT_EQ(row(6), "<you> A LION");
+  EXPECT_EQ(fg(6), 14);
+}
+
+TEST_F(Learn, RSevenAndRZeroHaveNoText) {
+  for (int r : {0, 7}) {
+    st.reply = "previous";
+    draws({pick(r, 9)});
+    learn("x" + std::to_string(r), "y");
+    EXPECT_EQ(st.reply, "previous") << r;
+  }
+  EXPECT_EQ(st.learn.count, 2);
+}
+
+TEST_F(Learn, AnExistingSubjectIsShownAndNothingIsStored) {
+  addFacts(3);
+  type("S2");
+  f.terminal.expire();  // the four-second wait runs out
+  run("/learn");
+  EXPECT_EQ(st.learn.count, 3);
+  EXPECT_EQ(row(5), "s2 already exists in my brain as..");
+  EXPECT_EQ(fg(5), 3);
+  EXPECT_EQ(row(6), "Number:  2  - s2 is d2.");
+  EXPECT_EQ(fg(6), 12);
+  EXPECT_EQ(f.clock.monotonic, 4000);
+  EXPECT_EQ(st.reply, "To make me forget something use the /forgetlearn command.");
+  EXPECT_FALSE(hasFile("learn.cfg"));
+}
+
+TEST_F(Learn, ThreeWordsAreRefusedAfterTheDescriptionTwoAreStored) {
+  learn("one two three", "desc");
+  EXPECT_EQ(row(5), "one two three is....");  // the description was asked for
+  EXPECT_TRUE(f.terminal.keys.empty());
+  EXPECT_EQ(st.learn.count, 0);
+  EXPECT_EQ(st.reply, "*Dont use more than 1 space in the word I'm supposed to learn.");
+
+  draws({pick(1, 9)});
+  learn("one two", "desc");
+  EXPECT_EQ(st.learn.count, 1);
+  EXPECT_EQ(st.learn.subjects[1], "one two");
+  EXPECT_EQ(st.reply, "Gotcha!");
+}
+
+TEST_F(Learn, AnEmptySubjectIsAccepted) {
+  draws({pick(2, 9)});
+  learn("", "nothing");
+  EXPECT_EQ(st.learn.count, 1);
+  EXPECT_EQ(st.learn.subjects[1], "");
+  EXPECT_EQ(st.reply, "Got it!");
+}
+
+TEST_F(Learn, AFullTableStoresNothingAndSaysSo) {
+  addFacts(1000);
+  type("new");
+  type("fact");
+  key();  // the full-table warning of the save
+  run("/learn");
+  EXPECT_EQ(st.learn.count, 1000);
+  EXPECT_EQ(st.learn.subjects[1000], "s1000");
+  EXPECT_EQ(row(1), "The /learn array if full (1000 entries).");
+  EXPECT_EQ(st.reply, "My memory is full.");
+  EXPECT_EQ(f.random.remaining(), 0u);
+}
+
+// /showlearn
+
+struct ShowLearn : CommandFixture {};
+
+TEST_F(ShowLearn, AnEmptyTable) {
+  run("/showlearn");
+  EXPECT_EQ(row(1), "I have not learned anything with the /learn command.");
+  EXPECT_EQ(fg(1), 2);
+  EXPECT_EQ(f.clock.monotonic, 3000);
+  EXPECT_EQ(st.reply, "Make me learn stuff..");
+}
+
+TEST_F(ShowLearn, TenEntriesShowTheMoreLineBeforeTheDoneLine) {
+  addFacts(10);
+  keepScreens();
+  draws({0.0f, pick(10, 11)});
+  key();
+  key();
+  run("/showlearn");
+  ASSERT_EQ(f.terminal.screens.size(), 2u);
+  auto first = shownAt(0);
+  EXPECT_EQ(first[0], "<tom> I have learned the following..");
+  EXPECT_EQ(first[1], " 1 : s1");
+  EXPECT_EQ(first[10], " 10 : s10");
+  EXPECT_EQ(first[11], "---- <more> ----");
+  EXPECT_FALSE(contains(first, "Press a Key."));
+  EXPECT_EQ(row(13), "-------------------------- <Done> -----------------------------");
+  EXPECT_EQ(row(14), "Press a Key.");
+  EXPECT_EQ(fg(2), 10);
+  EXPECT_EQ(fg(13), 14);
+  EXPECT_EQ(st.reply, "I have a cool brain.");
+}
+
+TEST_F(ShowLearn, NineEntriesNeedOneKey) {
+  addFacts(9);
+  draws({pick(0, 11)});
+  key();
+  st.reply = "previous";
+  run("/showlearn");
+  EXPECT_EQ(row(11), "-------------------------- <Done> -----------------------------");
+  EXPECT_EQ(rowOf("---- <more> ----"), 0);
+  EXPECT_EQ(st.reply, "previous");
+}
+
+// /forgetlearn
+
+struct ForgetLearn : CommandFixture {
+  ForgetLearn() {
+    addFacts(5);
+    f.files.files["learn.cfg"] = "old";
+  }
+  void forget(const std::string& number, const std::string& answer) {
+    type(number);
+    type(answer);
+    run("/forgetlearn");
+  }
+};
+
+TEST_F(ForgetLearn, AnEmptyTableIsRefusedWithoutAQuestion) {
+  st.learn.count = 0;
+  run("/forgetlearn");
+  EXPECT_EQ(st.reply, "I have not learned anything with the /learn command.");
+  EXPECT_EQ(row(1), "");
+}
+
+TEST_F(ForgetLearn, NumbersOutsideTheTableAreRefusedWithoutAConfirmation) {
+  struct Case {
+    const char* typed;
+    const char* reply;
+  } cases[] = {{"6", "Pick a smaller number."},
+               {"5.2", "Pick a smaller number."},
+               {"0", "Pick a larger number."},
+               {"0.9", "Pick a larger number."},
+               {"-3", "Pick a larger number."},
+               {"", "Pick a larger number."}};
+  for (const Case& c : cases) {
+    type(c.typed);
+    run("/forgetlearn");
+    EXPECT_EQ(st.reply, c.reply) << c.typed;
+    EXPECT_EQ(row(2), "") << c.typed;
+  }
+  EXPECT_EQ(st.learn.count, 5);
+  EXPECT_TRUE(hasFile("learn.cfg"));
+}
+
+TEST_F(ForgetLearn, ANonNumberIsAskedAgain) {
+  type("two");
+  draws({pick(1, 3)});
+  forget("2", "n");
+  EXPECT_EQ(row(1), "/learn Number to remove:? two");
+  EXPECT_EQ(row(2), "Redo from start");
+  EXPECT_EQ(row(3), "/learn Number to remove:? 2");
+}
+
+TEST_F(ForgetLearn, RemovingEntryTwoRenumbersTheRestAndDeletesTheFile) {
+  draws({pick(1, 3)});
+  forget("2", "y");
+  EXPECT_EQ(row(1), "/learn Number to remove:? 2");
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(3), " 2  s2");
+  EXPECT_EQ(row(4), " 2  d2");
+  EXPECT_EQ(fg(3), 15);
+  EXPECT_EQ(row(5), "");
+  EXPECT_EQ(row(6), "Remove Above Learned? (y-n) ? y");
+  EXPECT_EQ(fg(6), 3);
+  EXPECT_EQ(st.reply, "Ok..I can handle that brain change.");
+  EXPECT_EQ(st.learn.count, 4);
+  for (int i = 2; i <= 4; ++i) {
+    EXPECT_EQ(st.learn.subjects[i], "s" + std::to_string(i + 1));
+    EXPECT_EQ(st.learn.descriptions[i], "d" + std::to_string(i + 1));
+  }
+  EXPECT_FALSE(hasFile("learn.cfg"));
+  EXPECT_EQ(rowOf("File not found"), 0);
+
+  memory::saveState(st);
+  EXPECT_EQ(f.files.files["learn.cfg"],
+            "\"s1\",\"d1\",4\r\n\"s3\",\"d3\",4\r\n\"s4\",\"d4\",4\r\n\"s5\",\"d5\",4\r\n");
+}
+
+TEST_F(ForgetLearn, TheNumberIsRoundedHalvesToEven) {
+  draws({pick(2, 3)});
+  forget("2.5", "Yes");
+  EXPECT_EQ(row(3), " 2.5  s2");
+  EXPECT_EQ(st.learn.subjects[2], "s3");
+  EXPECT_EQ(st.reply, "Thanks.");
+}
+
+TEST_F(ForgetLearn, TheAnswerDecidesByItsFirstLetter) {
+  struct Case {
+    const char* answer;
+    float u;
+    const char* reply;
+    int count;
+  } cases[] = {
+      {"y", pick(2, 3), "Thanks.", 4},
+      {"Y", pick(2, 3), "Thanks.", 4},
+      {"  yup", pick(2, 3), "Thanks.", 4},
+      {"n", pick(1, 3), "Are you confused?", 5},
+      {"No", pick(2, 3), "Ahh, come on, make up your mind.", 5},
+      {"", pick(2, 10), "Unknown Command.", 5},
+      {"maybe", pick(7, 10), "Type the command correctly...please.", 5},
+  };
+  for (const Case& c : cases) {
+    addFacts(5);
+    draws({c.u});
+    forget("1", c.answer);
+    EXPECT_EQ(st.reply, c.reply) << '"' << c.answer << '"';
+    EXPECT_EQ(st.learn.count, c.count) << '"' << c.answer << '"';
+  }
+}
+
+TEST_F(ForgetLearn, TwoFieldsInTheAnswerAreAskedAgain) {
+  type("1");
+  type("y,n");
+  type("n");
+  draws({pick(1, 3)});
+  run("/forgetlearn");
+  EXPECT_NE(rowOf("Redo from start"), 0);
+  EXPECT_EQ(st.learn.count, 5);
+  EXPECT_EQ(st.reply, "Are you confused?");
+}
+
+// /eraselearn
+
+TEST_F(CommandFixture, EraseLearnForgetsEveryFactAndLowersTheScore) {
+  addFacts(7);
+  f.files.files["learn.cfg"] = "old";
+  draws({pick(4, 5)});
+  run("/eraselearn");
+  EXPECT_EQ(st.learn.count, 0);
+  EXPECT_EQ(st.profile.score, 7.0f);
+  EXPECT_FALSE(hasFile("learn.cfg"));  // the save writes no empty table
+  EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,7\r\n");
+  EXPECT_EQ(st.reply, "Memories...oh sweet memories.");
+}
+
+TEST_F(CommandFixture, EraseLearnWithoutAFileSaysSoAndGoesOn) {
+  addFacts(1);
+  draws({pick(1, 5)});
+  run("/eraselearn");
+  EXPECT_NE(rowOf("File not found"), 0);
+  EXPECT_EQ(st.profile.score, 10.0f);
+  EXPECT_EQ(st.reply, "Ah...new memory.");
+}
+
+// /sterm
+
+struct Sterm : CommandFixture {
+  void sterm(const std::string& trigger, const std::string& reply) {
+    type(trigger);
+    type(reply);
+    run("/sterm");
+  }
+};
+
+TEST_F(Sterm, StoresThePairInLowerCaseWithoutSaving) {
+  addPairs(1);
+  draws({pick(2, 7)});
+  sterm("Hello There", "HI, YOU");
+  EXPECT_EQ(st.sterm.triggerCount, 2);
+  EXPECT_EQ(st.sterm.replyCount, 2);
+  EXPECT_EQ(st.sterm.triggers[2], "hello there");
+  EXPECT_EQ(st.sterm.replies[2], "hi, you");
+  EXPECT_FALSE(hasFile("sterm.s"));
+  EXPECT_EQ(st.reply, "Thank you bob.");
+  EXPECT_EQ(row(1), "This will sterm # 2");
+  EXPECT_EQ(fg(1), 3);
+  EXPECT_EQ(row(3), "<tom> What should I hold in my short-term-memory? (Word or Phrase)");
+  EXPECT_EQ(fg(3), 14);
+  EXPECT_EQ(row(4), "<you> Hello There");
+  EXPECT_EQ(fg(4), 10);
+  EXPECT_EQ(row(5), "<tom> How should I reply to that? (Word or Phrase)");
+  EXPECT_EQ(row(6), "<you> HI, YOU");
+}
+
+TEST_F(Sterm, EmptyAndRepeatedTextsAreStoredAsTheyAre) {
+  draws({pick(6, 7), pick(0, 7)});
+  sterm("", "");
+  st.reply = "previous";
+  sterm("", "x");
+  EXPECT_EQ(st.sterm.triggerCount, 2);
+  EXPECT_EQ(st.sterm.triggers[1], "");
+  EXPECT_EQ(st.sterm.triggers[2], "");
+  EXPECT_EQ(st.reply, "previous");
+}
+
+TEST_F(Sterm, AFullTableStoresNothingAndSaysSo) {
+  addPairs(1000);
+  sterm("one", "more");
+  EXPECT_EQ(st.sterm.triggerCount, 1000);
+  EXPECT_EQ(st.sterm.replyCount, 1000);
+  EXPECT_EQ(st.sterm.triggers[1000], "t1000");
+  EXPECT_EQ(st.reply, "My memory is full.");
+}
+
+// /showsterm
+
+struct ShowSterm : CommandFixture {};
+
+TEST_F(ShowSterm, AnEmptyTable) {
+  draws({pick(3, 4)});
+  run("/showsterm");
+  EXPECT_EQ(row(1), "No sterm in memory....");
+  EXPECT_EQ(fg(1), 2);
+  EXPECT_EQ(f.clock.monotonic, 3000);
+  EXPECT_EQ(st.reply, "You should have known that..");
+}
+
+TEST_F(ShowSterm, EachPairIsTwoLinesInOneColour) {
+  addPairs(3);
+  draws({0.0f, pick(15, 16), pick(14, 16), pick(2, 4)});
+  key();
+  run("/showsterm");
+  EXPECT_EQ(row(1), "<tom> All my sterm memory...");
+  EXPECT_EQ(fg(1), 14);
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(3), " 1 Input:t1");
+  EXPECT_EQ(row(4), " 1 Output:r1");
+  EXPECT_EQ(fg(3), 2);
+  EXPECT_EQ(fg(4), 2);
+  EXPECT_EQ(fg(5), 1);   // 15 + 2 gives 17, which becomes 1
+  EXPECT_EQ(fg(7), 16);  // the highest colour
+  EXPECT_EQ(row(9), "-------------------------- <Done> -----------------------------");
+  EXPECT_EQ(fg(9), 14);
+  EXPECT_EQ(row(10), "");
+  EXPECT_EQ(row(11), "<Press any key to Continue>");
+  EXPECT_EQ(fg(11), 4);
+  EXPECT_EQ(st.reply, "Do I have a large Brain?");
+}
+
+TEST_F(ShowSterm, AnEmptyPairIsListedWithNothingAfterTheColons) {
+  st.sterm.triggerCount = st.sterm.replyCount = 1;
+  draws({0.5f, pick(1, 4)});
+  key();
+  run("/showsterm");
+  EXPECT_EQ(row(3), " 1 Input:");
+  EXPECT_EQ(row(4), " 1 Output:");
+}
+
+TEST_F(ShowSterm, TenPairsPageBeforeTheDoneLine) {
+  addPairs(10);
+  keepScreens();
+  for (int i = 0; i < 10; ++i) draws({0.5f});
+  draws({0.5f, pick(1, 4)});
+  key();
+  key();
+  run("/showsterm");
+  ASSERT_EQ(f.terminal.screens.size(), 2u);
+  auto first = shownAt(0);
+  EXPECT_EQ(first[22], "---- <more> ----");
+  EXPECT_FALSE(contains(first, "<Press any key to Continue>"));
+  EXPECT_EQ(st.reply, "Pretty cool huh..");
+}
+
+// /forgetsterm
+
+struct ForgetSterm : CommandFixture {
+  ForgetSterm() {
+    addPairs(3);
+    f.files.files["sterm.s"] = "old";
+  }
+  void forget(const std::string& number, const std::string& answer) {
+    type(number);
+    type(answer);
+    run("/forgetsterm");
+  }
+};
+
+TEST_F(ForgetSterm, AnEmptyTableIsRefusedAndTheScreenKept) {
+  st.sterm.triggerCount = st.sterm.replyCount = 0;
+  st.console().printLine("kept");
+  run("/forgetsterm");
+  EXPECT_EQ(row(1), "kept");
+  EXPECT_EQ(st.reply, "I have not learned anything with the /sterm command.");
+}
+
+TEST_F(ForgetSterm, NumbersOutsideTheTableAreRefused) {
+  type("4");
+  run("/forgetsterm");
+  EXPECT_EQ(st.reply, "Pick a smaller number.");
+  type("0");
+  run("/forgetsterm");
+  EXPECT_EQ(st.reply, "Pick a larger number.");
+  EXPECT_EQ(st.sterm.triggerCount, 3);
+}
+
+TEST_F(ForgetSterm, RemovingAPairShiftsTheLaterOnesAndDeletesTheFile) {
+  draws({pick(2, 3)});
+  forget("1", "y");
+  EXPECT_EQ(row(1), "/Sterm Number to Remove: ? 1");
+  EXPECT_EQ(fg(1), 14);
+  EXPECT_EQ(row(3), " 1 Input: t1");
+  EXPECT_EQ(row(4), " 1 Output: r1");
+  EXPECT_EQ(fg(3), 15);
+  EXPECT_EQ(row(6), "Remove Above Sterm? (y-n) ? y");
+  EXPECT_EQ(fg(6), 3);
+  EXPECT_EQ(st.sterm.triggerCount, 2);
+  EXPECT_EQ(st.sterm.replyCount, 2);
+  EXPECT_EQ(st.sterm.triggers[1], "t2");
+  EXPECT_EQ(st.sterm.replies[1], "r2");
+  EXPECT_EQ(st.sterm.triggers[2], "t3");
+  EXPECT_FALSE(hasFile("sterm.s"));
+  EXPECT_EQ(st.reply, "Thanks..I was getting tired of holding that in my mind.");
+}
+
+TEST_F(ForgetSterm, RemovingTheOnlyPairLeavesTheFileDeletedForGood) {
+  addPairs(1);
+  draws({pick(1, 3)});
+  forget("1", "y");
+  EXPECT_EQ(st.sterm.triggerCount, 0);
+  EXPECT_EQ(st.reply, "Sterm Editing Done.");
+  memory::saveState(st);
+  EXPECT_FALSE(hasFile("sterm.s"));
+}
+
+TEST_F(ForgetSterm, NoAndOtherAnswersChangeNothing) {
+  draws({pick(1, 3)});
+  forget("2", "N");
+  EXPECT_EQ(st.reply, "Your confused..");
+  draws({pick(2, 3)});
+  forget("2", "no way");
+  EXPECT_EQ(st.reply, "Hrm..wrong choice huh..");
+  draws({pick(9, 10)});
+  forget("2", "");
+  EXPECT_EQ(st.reply, "Unkown Command, please type it right.");
+  EXPECT_EQ(st.sterm.triggerCount, 3);
+  EXPECT_TRUE(hasFile("sterm.s"));
+}
+
+// /erasesterm
+
+TEST_F(CommandFixture, EraseStermEmptiesTheTableAndDeletesTheFile) {
+  addPairs(4);
+  f.files.files["sterm.s"] = "old";
+  st.console().printLine("kept");
+  draws({pick(2, 3)});
+  run("/erasesterm");
+  EXPECT_EQ(st.sterm.triggerCount, 0);
+  EXPECT_EQ(st.sterm.replyCount, 0);
+  EXPECT_FALSE(hasFile("sterm.s"));
+  EXPECT_EQ(row(1), "kept");
+  EXPECT_EQ(st.reply, "Ahh man, what did you do that for?");
+}
