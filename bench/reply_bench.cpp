@@ -1,0 +1,149 @@
+// The reply engine over the corpus in bench/lines.txt, on the in-memory
+// console: once with nothing taught, once with 1000 short-term pairs and 1000
+// taught facts. Reports the mean cost of one line in microseconds, and the
+// same per block of 1000 lines to show that it stays flat over the run.
+//
+// The random source is a fixed list of draws, wrapped round, with a fallback.
+// A line that would end the process (exit or farewell words, the profanity
+// row's r = 6) ends in ProcessEnded from the fake process; it is caught and
+// counted, and the run goes on with the next line. A command that waits for a
+// key the script does not hold ends in ScriptExhausted, caught the same way.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chat/chat_state.h"
+#include "platform/fakes.h"
+#include "replies/replies.h"
+
+namespace {
+
+using namespace mervo;
+
+std::vector<std::string> loadCorpus() {
+  std::vector<std::string> lines;
+  std::ifstream in(MERVO_BENCH_LINES);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+const std::vector<std::string>& corpus() {
+  static const std::vector<std::string> lines = loadCorpus();
+  return lines;
+}
+
+std::string randomWord(std::mt19937& gen) {
+  std::uniform_int_distribution<int> length(3, 12), letter('a', 'z');
+  std::string w(length(gen), ' ');
+  for (char& c : w) c = static_cast<char>(letter(gen));
+  return w;
+}
+
+struct Engine {
+  platform::FakeServices f;
+  ChatState st{f.services};
+  long ended = 0;
+
+  explicit Engine(bool fullTables) {
+    std::mt19937 gen(20261223);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    f.random.values.resize(1 << 16);
+    for (float& v : f.random.values) v = std::min(u(gen), 0.99999994f);
+    f.random.fallback = 0.5f;
+
+    st.profile = BotProfile{"mervo", 3, "ann", 30, 0, 0};
+    st.userName = "sam";
+    st.greeting = "true";
+    if (!fullTables) return;
+    for (int i = 1; i <= 1000; ++i) {
+      st.sterm.triggers[i] = randomWord(gen);
+      st.sterm.replies[i] = randomWord(gen) + " " + randomWord(gen);
+      st.learn.subjects[i] = randomWord(gen);
+      st.learn.descriptions[i] = randomWord(gen);
+    }
+    st.sterm.triggerCount = st.sterm.replyCount = 1000;
+    st.learn.count = 1000;
+  }
+
+  // One typed line with the turn loop's bookkeeping around the engine.
+  void answer(const std::string& line) {
+    if (f.random.remaining() < 64) f.random.next = 0;
+    st.userHistory.append(line);
+    st.inputLine = line;
+    try {
+      replyToLine(st);
+    } catch (const platform::ProcessEnded&) {
+      ++ended;
+    } catch (const platform::ScriptExhausted&) {
+      ++ended;
+    }
+    if (st.captures.count == CaptureRing::capacity) st.captures.count -= 10;
+    st.modeMarker.clear();
+    st.inputLine.clear();
+  }
+};
+
+void runCorpus(benchmark::State& state, bool fullTables) {
+  const auto& lines = corpus();
+  Engine e(fullTables);
+  for (auto _ : state) {
+    for (const std::string& line : lines) e.answer(line);
+    benchmark::DoNotOptimize(e.st.reply.data());
+  }
+  // Time per line, shown with its unit ("580ns", "3.1us").
+  state.counters["per_line"] = benchmark::Counter(
+      static_cast<double>(lines.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ended"] = static_cast<double>(e.ended);
+}
+
+void emptyTables(benchmark::State& state) { runCorpus(state, false); }
+void fullTables(benchmark::State& state) { runCorpus(state, true); }
+
+BENCHMARK(emptyTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullTables)->Unit(benchmark::kMillisecond);
+
+// One pass after a warm-up pass, timed per block of 1000 lines.
+void reportBlocks(const char* name, bool full) {
+  using Clock = std::chrono::steady_clock;
+  const auto& lines = corpus();
+  Engine e(full);
+  for (const std::string& line : lines) e.answer(line);
+  std::printf("%-12s us/line per 1000 lines:", name);
+  double total = 0;
+  for (std::size_t from = 0; from < lines.size(); from += 1000) {
+    const std::size_t to = std::min(from + 1000, lines.size());
+    const auto start = Clock::now();
+    for (std::size_t i = from; i < to; ++i) e.answer(lines[i]);
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    total += us;
+    std::printf(" %.2f", us / static_cast<double>(to - from));
+  }
+  std::printf("  mean %.2f\n", total / static_cast<double>(lines.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (corpus().empty()) {
+    std::fprintf(stderr, "no lines in %s\n", MERVO_BENCH_LINES);
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("%zu lines\n", corpus().size());
+  reportBlocks("empty tables", false);
+  reportBlocks("full tables", true);
+  return 0;
+}
