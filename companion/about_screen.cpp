@@ -56,7 +56,7 @@ void DriftingCircles::setUp(Chance& chance, platform::Framebuffer& fb) {
   for (Circle& c : circles) c.radius = static_cast<float>(floorOf(chance.u() * largestRadius + 1));
 }
 
-void DriftingCircles::step(Chance& chance, platform::Framebuffer& fb) {
+void DriftingCircles::drawPass(Chance& chance, platform::Framebuffer& fb) {
   chance.reseed();
   drift = floorOf(chance.u() * static_cast<float>(driftRange) + 1);
   int p = floorOf(chance.u() * 100);
@@ -76,6 +76,9 @@ void DriftingCircles::step(Chance& chance, platform::Framebuffer& fb) {
       // Whole radii, so the rings from the radius down to 0 are 0.5 apart.
       for (int half = static_cast<int>(2 * c.radius); half >= 0; --half)
         fb.circle(c.x, c.y, 0.5f * static_cast<float>(half), roundedColour(chance, 16, 0));
+}
+
+void DriftingCircles::erasePass(platform::Framebuffer& fb) {
   for (const Circle& c : circles) fb.circle(c.x, c.y, c.radius, 0);
 }
 
@@ -160,10 +163,21 @@ void runDriftingCircles(platform::Services& s, platform::Framebuffer& fb) {
   Chance chance{s.random, s.clock};
   DriftingCircles drifting;
   drifting.setUp(chance, fb);
+  // With "norings" a pass leaves nothing behind but black, and only its
+  // flash of outlines is ever seen; so each such pass is shown before its
+  // erase, which then opens the next pass.
+  bool erasePending = false;
   runStage(s, fb, {kDriftPassesPerSecond}, [&] {
-    drifting.step(chance, fb);
+    if (!drifting.norings) {
+      drifting.step(chance, fb);
+      return true;
+    }
+    if (erasePending) drifting.erasePass(fb);
+    drifting.drawPass(chance, fb);
+    erasePending = true;
     return true;
   });
+  if (erasePending) drifting.erasePass(fb);
 }
 
 void runTextPage(platform::Services& s, platform::Framebuffer& fb) {

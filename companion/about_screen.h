@@ -70,7 +70,14 @@ struct DriftingCircles {
   const DriftDirection* direction = nullptr;  // of the last pass
 
   void setUp(Chance& chance, platform::Framebuffer& fb);
-  void step(Chance& chance, platform::Framebuffer& fb);  // one pass
+  // A pass in two parts, so that a screen can be shown between them: the
+  // drift, the coloured outlines and the rings; then the outlines' erase.
+  void drawPass(Chance& chance, platform::Framebuffer& fb);
+  void erasePass(platform::Framebuffer& fb);
+  void step(Chance& chance, platform::Framebuffer& fb) {
+    drawPass(chance, fb);
+    erasePass(fb);
+  }
 };
 
 // The product name running left along row 15 of the text page, re-entering

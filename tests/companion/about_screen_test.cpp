@@ -418,4 +418,24 @@ TEST(AboutStages, DriftingCirclesRunWholePassesUntilAKey) {
   EXPECT_EQ(r.terminal.grids.size(), 4u);
 }
 
+TEST(AboutStages, WithNoringsTheFlashOfOutlinesIsShownAndErasedAfter) {
+  RecordingServices r;
+  Framebuffer fb;
+  // "norings"; m = 23, every circle at (390, 390) with radius 14; D = 6,
+  // each pass drifts 4 "addsubtract"; outlines in 11.
+  r.f.random.fallback = 0.6f;
+  for (int i = 0; i < 3; ++i) r.terminal.expire();
+  r.terminal.press('x');
+  runDriftingCircles(r.services, fb);
+  ASSERT_EQ(r.terminal.grids.size(), 4u);
+  for (const CellGrid& g : r.terminal.grids) {
+    bool flash = false;
+    for (int row = 0; row < g.rows(); ++row)
+      for (int col = 0; col < g.cols(); ++col) flash |= g.at(row, col).fg == 11 || g.at(row, col).bg == 11;
+    EXPECT_TRUE(flash);
+  }
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(fb.pixel(x, y), 0) << x << "," << y;
+}
+
 }  // namespace
