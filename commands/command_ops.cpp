@@ -23,7 +23,6 @@ constexpr ReplyPick kUnknownCommand{10, {
 std::string fillText(const ChatState& st, Fill fill) {
   switch (fill) {
     case Fill::userName: return st.userName;
-    case Fill::botName: return st.profile.botName;
     case Fill::subjectText: return st.subjectText;
     case Fill::none: break;
   }

@@ -11,7 +11,7 @@
 namespace mervo::commands {
 
 // A value inserted between the two pieces of a reply text.
-enum class Fill : unsigned char { none, userName, botName, subjectText };
+enum class Fill : unsigned char { none, userName, subjectText };
 
 // The text bound to one value r of a pick.
 struct ReplyText {
