@@ -1,0 +1,349 @@
+#include "tests/e2e/harness.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/cp437.h"
+
+namespace mervo::e2e {
+
+namespace {
+
+std::int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int removeEntry(const char* path, const struct stat*, int, FTW*) { return ::remove(path); }
+
+std::string folderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// curses' colour order (black, red, green, yellow, blue, magenta, cyan,
+// white) back to the text palette's.
+constexpr int kPaletteOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void answerTerminal(const char* bytes, size_t len, void* user) {
+  int fd = *static_cast<int*>(user);
+  while (len > 0) {
+    ssize_t n = ::write(fd, bytes, len);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      return;
+    }
+    bytes += n;
+    len -= static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  char name[] = "/tmp/mervo-e2e-XXXXXX";
+  if (!::mkdtemp(name)) throw std::runtime_error("mkdtemp failed");
+  path_ = name;
+}
+
+TempFolder::~TempFolder() { ::nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+void TempFolder::write(const std::string& name, std::string_view content) const {
+  std::ofstream out(path_ + "/" + name, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!out) throw std::runtime_error("cannot write " + name);
+}
+
+std::optional<std::string> TempFolder::read(const std::string& name) const {
+  std::ifstream in(path_ + "/" + name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool TempFolder::exists(const std::string& name) const {
+  struct stat st{};
+  return ::stat((path_ + "/" + name).c_str(), &st) == 0;
+}
+
+PtySession::PtySession(const std::string& program, const std::string& folder, int rows, int cols)
+    : rows_(rows), cols_(cols) {
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+
+  std::string path = folderOf(KAVI_BIN) + ":" + folderOf(SETUP_BIN) + ":" + folderOf(MERVO_BIN);
+  if (const char* old = std::getenv("PATH")) path += std::string(":") + old;
+
+  pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::setenv("PATH", path.c_str(), 1);
+    // curses would take these over the terminal's real size.
+    ::unsetenv("LINES");
+    ::unsetenv("COLUMNS");
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+#ifdef SYS_pidfd_open
+  pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+#endif
+
+  vt_ = vterm_new(rows, cols);
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, answerTerminal, &master_);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+}
+
+PtySession::~PtySession() {
+  if (!status_ && pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    reap(0);
+  }
+  if (pidfd_ >= 0) ::close(pidfd_);
+  if (master_ >= 0) ::close(master_);
+  if (vt_) vterm_free(vt_);
+}
+
+void PtySession::send(std::string_view bytes) {
+  while (!bytes.empty() && !closed_) {
+    ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+PtySession::Pumped PtySession::pump(int timeoutMs) {
+  if (closed_) return Pumped::closed;
+  pollfd p{master_, POLLIN, 0};
+  int n = ::poll(&p, 1, std::max(0, timeoutMs));
+  if (n <= 0) return Pumped::nothing;
+  char buf[8192];
+  ssize_t got = ::read(master_, buf, sizeof buf);
+  if (got > 0) {
+    vterm_input_write(vt_, buf, static_cast<size_t>(got));
+    return Pumped::output;
+  }
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Pumped::nothing;
+  // EIO: every holder of the terminal's other side has gone.
+  closed_ = true;
+  return Pumped::closed;
+}
+
+void PtySession::settle(int timeoutMs) {
+  const std::int64_t deadline = nowMs() + timeoutMs;
+  for (;;) {
+    std::int64_t left = deadline - nowMs();
+    if (left <= 0 || pump(static_cast<int>(left)) == Pumped::closed) break;
+  }
+}
+
+// A screen is judged only once the output has paused: a frame larger than
+// one read arrives in pieces, and half a frame must not pass for a whole.
+bool PtySession::waitUntil(const std::function<bool()>& done, int timeoutMs) {
+  constexpr int kQuietMs = 30;
+  const std::int64_t deadline = nowMs() + timeoutMs;
+  for (;;) {
+    if (done()) {
+      // A screen that keeps changing (an animation) is taken as it stands
+      // when the time is up.
+      Pumped p = Pumped::output;
+      while (p == Pumped::output && nowMs() < deadline) p = pump(kQuietMs);
+      if (done()) return true;
+      if (p == Pumped::closed) return false;
+      continue;
+    }
+    std::int64_t left = deadline - nowMs();
+    if (left <= 0) return false;
+    // Output that came before the end still counts.
+    if (pump(static_cast<int>(left)) == Pumped::closed) return done();
+  }
+}
+
+bool PtySession::shows(std::string_view text) const {
+  for (int r = 1; r <= rows_; ++r)
+    if (rowBytes(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+std::string PtySession::rowTrimmed(int row) const {
+  std::string s = rowBytes(row);
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+bool PtySession::waitFor(std::string_view text, int timeoutMs) {
+  return waitUntil([&] { return shows(text); }, timeoutMs);
+}
+
+bool PtySession::waitForRow(int row, std::string_view text, int timeoutMs) {
+  return waitUntil([&] { return rowTrimmed(row) == text; }, timeoutMs);
+}
+
+std::string PtySession::rowCodePoints(int row, bool cp437) const {
+  std::string out;
+  for (int c = 0; c < cols_; ++c) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, c}, &cell);
+    std::uint32_t ch = cell.chars[0] ? cell.chars[0] : U' ';
+    if (cp437) {
+      int b = platform::unicodeToCp437(ch);
+      out.push_back(b < 0 ? '?' : static_cast<char>(b));
+    } else {
+      appendUtf8(out, ch);
+    }
+  }
+  return out;
+}
+
+std::string PtySession::rowUtf8(int row) const { return rowCodePoints(row, false); }
+std::string PtySession::rowBytes(int row) const { return rowCodePoints(row, true); }
+
+std::string PtySession::screenUtf8() const {
+  std::string out;
+  for (int r = 1; r <= rows_; ++r) {
+    std::string line = rowUtf8(r);
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += std::to_string(r) + "|" + line + "\n";
+  }
+  return out;
+}
+
+namespace {
+
+int paletteIndex(VTerm* vt, VTermScreen* screen, VTermColor colour, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+    return foreground ? 7 : 0;
+  if (VTERM_COLOR_IS_INDEXED(&colour)) {
+    int i = colour.indexed.idx;
+    if (i < 16) return kPaletteOf[i & 7] + (i & 8);
+  }
+  // Anything else: the nearest of the first 16 colours of the palette.
+  vterm_screen_convert_color_to_rgb(screen, &colour);
+  VTermState* state = vterm_obtain_state(vt);
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < 16; ++i) {
+    VTermColor p;
+    vterm_state_get_palette_color(state, i, &p);
+    vterm_state_convert_color_to_rgb(state, &p);
+    long dr = p.rgb.red - colour.rgb.red, dg = p.rgb.green - colour.rgb.green,
+         db = p.rgb.blue - colour.rgb.blue;
+    long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) bestDistance = d, best = i;
+  }
+  return kPaletteOf[best & 7] + (best & 8);
+}
+
+}  // namespace
+
+int PtySession::foreground(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+  return paletteIndex(vt_, screen_, cell.fg, true);
+}
+
+int PtySession::background(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+  return paletteIndex(vt_, screen_, cell.bg, false);
+}
+
+bool PtySession::blinking(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+  return cell.attrs.blink;
+}
+
+void PtySession::resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vt_, rows, cols);
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ::ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+bool PtySession::reap(int options) {
+  if (status_) return true;
+  int status = 0;
+  pid_t r;
+  do r = ::waitpid(pid_, &status, options);
+  while (r < 0 && errno == EINTR);
+  if (r != pid_) return false;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return true;
+}
+
+bool PtySession::running() { return !reap(WNOHANG); }
+
+std::optional<int> PtySession::waitExit(int timeoutMs) {
+  const std::int64_t deadline = nowMs() + timeoutMs;
+  while (!reap(WNOHANG)) {
+    std::int64_t left = deadline - nowMs();
+    if (left <= 0) {
+      ::kill(pid_, SIGKILL);
+      reap(0);
+      return std::nullopt;
+    }
+    if (!closed_) {
+      pump(static_cast<int>(left));
+    } else if (pidfd_ >= 0) {
+      pollfd p{pidfd_, POLLIN, 0};
+      ::poll(&p, 1, static_cast<int>(left));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(left, 10)));
+    }
+  }
+  return status_;
+}
+
+}  // namespace mervo::e2e

@@ -1,0 +1,124 @@
+// Runs a real program of this system in a pseudo-terminal and reads its
+// screen back through libvterm. Every wait has a time limit, so a test that
+// goes wrong fails instead of hanging.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace mervo::e2e {
+
+constexpr int kWaitMs = 5000;
+
+// A fresh folder under /tmp, removed with everything in it at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  void write(const std::string& name, std::string_view content) const;
+  std::optional<std::string> read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// One record of the data files: texts in double quotes, numbers as written,
+// fields joined by commas, CR LF at the end: record("Tom", 3) is "\"Tom\",3\r\n".
+namespace detail {
+inline std::string field(std::string_view text) { return "\"" + std::string(text) + "\""; }
+inline std::string field(const char* text) { return field(std::string_view(text)); }
+template <typename N, typename = std::enable_if_t<std::is_arithmetic_v<N>>>
+std::string field(N number) {
+  return std::to_string(number);
+}
+}  // namespace detail
+
+template <typename... Fields>
+std::string record(const Fields&... fields) {
+  std::string line;
+  ((line += (line.empty() ? "" : ",") + detail::field(fields)), ...);
+  return line + "\r\n";
+}
+
+// A program running in a pseudo-terminal of rows x cols with
+// TERM=xterm-256color and a UTF-8 locale. The folders of the built programs
+// lead its PATH, so mervo finds kavi and mervo-setup.
+class PtySession {
+ public:
+  PtySession(const std::string& program, const std::string& folder, int rows = 25, int cols = 80);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Bytes as typed at the keyboard (UTF-8); Enter is "\r".
+  void send(std::string_view bytes);
+  void sendLine(std::string_view text) {
+    send(text);
+    send("\r");
+  }
+
+  // Waits until the text (code page 437 bytes, as the program prints them)
+  // shows anywhere on the screen; false when the time runs out or the
+  // program ends without showing it.
+  bool waitFor(std::string_view text, int timeoutMs = kWaitMs);
+  // Waits until the given row (from 1) holds exactly this text, trailing
+  // spaces ignored.
+  bool waitForRow(int row, std::string_view text, int timeoutMs = kWaitMs);
+  // Waits until the screen satisfies the test.
+  bool waitUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs);
+  // Some row holds the text (code page 437 bytes); rowTrimmed drops the
+  // trailing spaces.
+  bool shows(std::string_view text) const;
+  std::string rowTrimmed(int row) const;
+  // Reads whatever output is waiting, for at most timeoutMs.
+  void settle(int timeoutMs = 200);
+
+  // Rows and columns from 1.
+  std::string rowUtf8(int row) const;
+  std::string rowBytes(int row) const;  // mapped back to code page 437
+  std::string screenUtf8() const;       // every row, for failure messages
+  int foreground(int row, int col) const;  // palette index 0..15
+  int background(int row, int col) const;
+  bool blinking(int row, int col) const;
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+
+  // Changes the terminal's size; the program gets SIGWINCH.
+  void resize(int rows, int cols);
+
+  // The exit status once the program ends within the time; on time-out it
+  // is killed and nullopt is answered.
+  std::optional<int> waitExit(int timeoutMs = kWaitMs);
+  bool running();
+
+ private:
+  // Feeds output that arrives within timeoutMs to the screen.
+  enum class Pumped { output, nothing, closed };
+  Pumped pump(int timeoutMs);
+  bool reap(int options);
+  std::string rowCodePoints(int row, bool cp437) const;
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int pidfd_ = -1;
+  bool closed_ = false;
+  std::optional<int> status_;
+  int rows_, cols_;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+};
+
+}  // namespace mervo::e2e
