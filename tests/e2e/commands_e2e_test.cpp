@@ -4,64 +4,19 @@
 
 #include <string>
 
-#include "tests/e2e/harness.h"
+#include "tests/e2e/chat_session.h"
 
 namespace mervo::e2e {
 namespace {
 
 const std::string kProfile = record("Tom", 3, "ann", 30, 0, -12);
 
-bool atPrompt(PtySession& s) {
-  for (int r = 1; r <= s.rows(); ++r)
-    if (s.rowTrimmed(r) == "<You>") return true;
-  return false;
-}
-
 // A fresh folder with the profile and a last-run time, and mervo started in
 // it as Bob, waiting at the first turn's prompt.
-struct Session {
-  TempFolder dir;
-  std::optional<PtySession> s;
-
+struct Session : ChatSession {
   ::testing::AssertionResult start() {
-    dir.write("botsetup", kProfile);
     dir.write("timedate", record("10:11:12", "03-04-2025"));
-    s.emplace(MERVO_BIN, dir.path());
-    if (!s->waitFor("** First name: ")) return ::testing::AssertionFailure() << s->screenUtf8();
-    s->sendLine("Bob");
-    if (!s->waitForRow(9, "<You>")) return ::testing::AssertionFailure() << s->screenUtf8();
-    return ::testing::AssertionSuccess();
-  }
-
-  // Types a line at the turn prompt; the screen it leads to is left to the caller.
-  ::testing::AssertionResult type(const std::string& text) {
-    s->send(text);
-    if (!s->waitFor("<You> " + text)) return ::testing::AssertionFailure() << "no echo of " << text << "\n" << s->screenUtf8();
-    s->send("\r");
-    return ::testing::AssertionSuccess();
-  }
-
-  // Types a line and waits for the next turn screen.
-  ::testing::AssertionResult say(const std::string& text) {
-    auto typed = type(text);
-    if (!typed) return typed;
-    return backAtPrompt(text);
-  }
-
-  ::testing::AssertionResult backAtPrompt(const std::string& typed = "") {
-    bool next = s->waitUntil([&] { return (typed.empty() || !s->shows("<You> " + typed)) && atPrompt(*s); });
-    if (!next) return ::testing::AssertionFailure() << "no turn prompt\n" << s->screenUtf8();
-    return ::testing::AssertionSuccess();
-  }
-
-  ::testing::AssertionResult leave() {
-    s->sendLine("exit");
-    if (!s->waitFor("Unloading Mervo...")) return ::testing::AssertionFailure() << s->screenUtf8();
-    s->send(" ");
-    std::optional<int> status = s->waitExit();
-    if (!status) return ::testing::AssertionFailure() << "mervo did not end\n" << s->screenUtf8();
-    if (*status != 0) return ::testing::AssertionFailure() << "exit status " << *status;
-    return ::testing::AssertionSuccess();
+    return ChatSession::start(kProfile);
   }
 };
 
