@@ -3,6 +3,7 @@
 // small.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <regex>
 #include <string>
 #include <vector>
@@ -202,6 +203,17 @@ TEST(Foundation, ASmallTerminalAsksToBeEnlargedUntilItIs) {
   s.sendLine("Bob");
   ASSERT_TRUE(s.waitForRow(9, "<You>")) << s.screenUtf8();
   ASSERT_TRUE(leave(s));
+}
+
+TEST(Foundation, CtrlCGivesTheTerminalBackBeforeTheProcessDies) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  PtySession s(MERVO_BIN, dir.path());
+  ASSERT_TRUE(s.waitFor("** First name: ")) << s.screenUtf8();
+  EXPECT_FALSE(s.lineMode());
+  s.send("\x03");
+  EXPECT_EQ(s.waitExit(), 128 + SIGINT);
+  EXPECT_TRUE(s.lineMode());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -300,6 +301,12 @@ bool PtySession::blinking(int row, int col) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
   return cell.attrs.blink;
+}
+
+bool PtySession::lineMode() const {
+  termios t{};
+  if (::tcgetattr(master_, &t) != 0) return false;
+  return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
 }
 
 void PtySession::resize(int rows, int cols) {

@@ -96,6 +96,10 @@ class PtySession {
   int rows() const { return rows_; }
   int cols() const { return cols_; }
 
+  // Whether the terminal is in its ordinary line mode (canonical input with
+  // echo), as a program that gave it back leaves it; curses turns both off.
+  bool lineMode() const;
+
   // Changes the terminal's size; the program gets SIGWINCH.
   void resize(int rows, int cols);
 

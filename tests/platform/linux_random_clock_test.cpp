@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <regex>
 
+#include "platform/fakes.h"
 #include "platform/linux.h"
 
 using namespace mervo::platform;
@@ -67,4 +71,19 @@ TEST(SystemClock, FormatsTimeAndDate) {
   EXPECT_TRUE((gap >= 0 && gap <= 1) || gap < -86000) << shown << " vs " << before;
   std::int64_t t0 = clock.monotonicMs();
   EXPECT_GE(clock.monotonicMs(), t0);
+}
+
+// Off a Linux virtual console (a pipe, a pseudo-terminal) a tone is one bell
+// and does not hold the program for its length.
+TEST(ConsoleSpeaker, RingsTheBellOncePerToneOffTheConsole) {
+  char keyboardType = 0;
+  if (ioctl(STDOUT_FILENO, KDGKBTYPE, &keyboardType) == 0) GTEST_SKIP() << "on a virtual console";
+  FakeTerminal terminal;
+  ConsoleSpeaker speaker(terminal);
+  SystemClock clock;
+  std::int64_t start = clock.monotonicMs();
+  speaker.tone(800, 1);
+  speaker.tone(150, 5);
+  EXPECT_EQ(terminal.bells, 2);
+  EXPECT_LT(clock.monotonicMs() - start, 200);
 }
