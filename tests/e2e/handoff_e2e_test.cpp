@@ -36,8 +36,9 @@ TEST(Handoff, SleepShowsTheSleepScreenThenClearsTheHistories) {
   PtySession& s = *t.s;
   ASSERT_TRUE(t.say("hello there"));
   ASSERT_TRUE(t.type("/sleep"));
-  ASSERT_TRUE(s.waitFor("Tom is sleeping...Shhh..")) << s.screenUtf8();
+  // The wandering mark may already have erased a letter or two of row 1.
   ASSERT_TRUE(s.waitFor("Time now: ")) << s.screenUtf8();
+  EXPECT_TRUE(s.shows("Tom is sleeping") || s.shows("is sleeping...Shhh")) << s.screenUtf8();
   EXPECT_EQ(t.dir.read("kavi.cfg"), record("sleep"));
   s.send("x");
   ASSERT_TRUE(t.backAtPrompt()) << s.screenUtf8();
