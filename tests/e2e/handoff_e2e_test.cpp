@@ -36,9 +36,14 @@ TEST(Handoff, SleepShowsTheSleepScreenThenClearsTheHistories) {
   PtySession& s = *t.s;
   ASSERT_TRUE(t.say("hello there"));
   ASSERT_TRUE(t.type("/sleep"));
-  // The wandering mark may already have erased a letter or two of row 1.
   ASSERT_TRUE(s.waitFor("Time now: ")) << s.screenUtf8();
-  EXPECT_TRUE(s.shows("Tom is sleeping") || s.shows("is sleeping...Shhh")) << s.screenUtf8();
+  // The wandering mark may already have erased a letter or two of row 1,
+  // or stand on it.
+  const std::string expected = "Tom is sleeping...Shhh..";
+  const std::string first = s.rowBytes(1);
+  int differing = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) differing += first[i] != expected[i];
+  EXPECT_LE(differing, 3) << s.screenUtf8();
   EXPECT_EQ(t.dir.read("kavi.cfg"), record("sleep"));
   s.send("x");
   ASSERT_TRUE(t.backAtPrompt()) << s.screenUtf8();
