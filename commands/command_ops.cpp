@@ -134,6 +134,4 @@ void deleteFile(ChatState& st, const std::string& name) {
   if (!st.io.files.remove(name)) st.console().printLine("File not found");
 }
 
-std::string botTag(const ChatState& st) { return "<" + st.profile.botName + "> "; }
-
 }  // namespace mervo::commands

@@ -69,7 +69,4 @@ void runProgram(ChatState& st, const std::string& program);
 // command interpreter gives, and the command goes on.
 void deleteFile(ChatState& st, const std::string& name);
 
-// The bot's name in the form the command pages show it: "<name> ".
-std::string botTag(const ChatState& st);
-
 }  // namespace mervo::commands

@@ -131,7 +131,7 @@ void learnFact(ChatState& st) {
   c.printLine("This will be learn #" + screenNumber(asNumber(t.count + 1)));
   c.setForeground(14);
   c.printLine();
-  c.printLine(botTag(st) + "Learn what/who?");
+  c.printLine("<" + st.profile.botName + "> Learn what/who?");
   c.setForeground(10);
   promptField(st, "<you> ", Mark::none, st.subjectText);
   lowerCase(st.subjectText);
@@ -186,7 +186,7 @@ void showLearn(ChatState& st) {
     st.reply = "Make me learn stuff..";
     return;
   }
-  c.printLine(botTag(st) + "I have learned the following..");
+  c.printLine("<" + st.profile.botName + "> I have learned the following..");
   listPaged(st, t.count, [&](int i) {
     c.setForeground(10);
     c.printLine(screenNumber(asNumber(i)) + ": " + t.subjects[i]);
@@ -251,12 +251,12 @@ void addSterm(ChatState& st) {
   c.printLine("This will sterm #" + screenNumber(asNumber(t.triggerCount + 1)));
   c.setForeground(14);
   c.printLine();
-  c.printLine(botTag(st) + "What should I hold in my short-term-memory? (Word or Phrase)");
+  c.printLine("<" + st.profile.botName + "> What should I hold in my short-term-memory? (Word or Phrase)");
   c.setForeground(10);
   std::string trigger, reply;
   promptLine(st, "<you> ", trigger);
   c.setForeground(14);
-  c.printLine(botTag(st) + "How should I reply to that? (Word or Phrase)");
+  c.printLine("<" + st.profile.botName + "> How should I reply to that? (Word or Phrase)");
   c.setForeground(10);
   promptLine(st, "<you> ", reply);
   lowerCase(trigger);
@@ -282,7 +282,7 @@ void showSterm(ChatState& st) {
     return;
   }
   c.setForeground(14);
-  c.printLine(botTag(st) + "All my sterm memory...");
+  c.printLine("<" + st.profile.botName + "> All my sterm memory...");
   c.printLine();
   listPaged(st, t.triggerCount, [&](int i) {
     int colour = static_cast<int>(st.draw() * 16) + 2;

@@ -227,7 +227,7 @@ void listDirectory(ChatState& st) {
 void searchFiles(ChatState& st) {
   auto& c = st.console();
   c.setForeground(14);
-  c.printLine(botTag(st) + "What should I search for?");
+  c.printLine("<" + st.profile.botName + "> What should I search for?");
   c.setForeground(10);
   c.printLine();
   promptField(st, "<you> ", Mark::none, st.inputLine);
