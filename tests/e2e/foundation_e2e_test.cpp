@@ -58,10 +58,18 @@ std::vector<std::string> lines(const std::string& data) {
 ::testing::AssertionResult leave(PtySession& s) {
   s.sendLine("exit");
   if (!s.waitFor("Unloading Mervo...")) return ::testing::AssertionFailure() << s.screenUtf8();
+  // The farewell in the bot's voice, in yellow, below the unloading line.
+  int unloading = 1;
+  while (s.rowTrimmed(unloading) != "Unloading Mervo...") ++unloading;
+  int farewell = unloading + 1;
+  while (farewell <= s.rows() && s.rowBytes(farewell).substr(0, 6) != "<tom> ") ++farewell;
+  if (farewell > s.rows() || s.foreground(farewell, 1) != 14)
+    return ::testing::AssertionFailure() << "no farewell\n" << s.screenUtf8();
   s.send(" ");  // ends the farewell's wait early
   std::optional<int> status = s.waitExit();
   if (!status) return ::testing::AssertionFailure() << "mervo did not end\n" << s.screenUtf8();
   if (*status != 0) return ::testing::AssertionFailure() << "exit status " << *status;
+  if (!s.lineMode()) return ::testing::AssertionFailure() << "the terminal was not given back";
   return ::testing::AssertionSuccess();
 }
 

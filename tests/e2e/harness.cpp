@@ -128,6 +128,8 @@ PtySession::PtySession(const std::string& program, const std::string& folder, in
     ::_exit(127);
   }
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  // A program that stops reading must not hold a test up in write().
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 #ifdef SYS_pidfd_open
   pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
 #endif
@@ -151,13 +153,20 @@ PtySession::~PtySession() {
 }
 
 void PtySession::send(std::string_view bytes) {
+  const std::int64_t deadline = nowMs() + kWaitMs;
   while (!bytes.empty() && !closed_) {
     ssize_t n = ::write(master_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
+    if (n >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (errno == EINTR) continue;
+    std::int64_t left = deadline - nowMs();
+    if (errno != EAGAIN || left <= 0) return;
+    // Keep reading meanwhile: the program may be blocked writing to us.
+    pollfd p[2] = {{master_, POLLOUT, 0}, {master_, POLLIN, 0}};
+    ::poll(p, 2, static_cast<int>(left));
+    if (p[1].revents & POLLIN) pump(0);
   }
 }
 
@@ -186,24 +195,22 @@ void PtySession::settle(int timeoutMs) {
   }
 }
 
-// A screen is judged only once the output has paused: a frame larger than
-// one read arrives in pieces, and half a frame must not pass for a whole.
+// A screen is judged once the output has paused: a frame larger than one
+// read arrives in pieces, and half a frame must not pass for a whole. A
+// screen that never pauses (an animation) or a program that ends is taken
+// at the moment the test held.
 bool PtySession::waitUntil(const std::function<bool()>& done, int timeoutMs) {
   constexpr int kQuietMs = 30;
   const std::int64_t deadline = nowMs() + timeoutMs;
   for (;;) {
     if (done()) {
-      // A screen that keeps changing (an animation) is taken as it stands
-      // when the time is up.
       Pumped p = Pumped::output;
       while (p == Pumped::output && nowMs() < deadline) p = pump(kQuietMs);
-      if (done()) return true;
-      if (p == Pumped::closed) return false;
+      if (p != Pumped::nothing || done()) return true;
       continue;
     }
     std::int64_t left = deadline - nowMs();
     if (left <= 0) return false;
-    // Output that came before the end still counts.
     if (pump(static_cast<int>(left)) == Pumped::closed) return done();
   }
 }
