@@ -97,8 +97,9 @@ TEST_F(Kavi, SleepScreenShowsTheBotAndTheClockUntilAKey) {
   const double cpuBefore = childCpuSeconds();
   const double wallBefore = wallSeconds();
   PtySession s(KAVI_BIN, dir.path());
-  ASSERT_TRUE(s.waitForRow(1, "Tom is sleeping...Shhh..")) << s.screenUtf8();
-  EXPECT_TRUE(s.waitFor("Press a key to wake it up.."));
+  // The wandering mark may erase a letter of these rows from its first frame on.
+  ASSERT_TRUE(waitForRowLike(s, 1, "Tom is sleeping...Shhh..", 2)) << s.screenUtf8();
+  EXPECT_TRUE(waitForRowLike(s, 3, "Press a key to wake it up..", 2)) << s.screenUtf8();
   EXPECT_TRUE(s.waitFor("Started at: "));
   ASSERT_TRUE(s.waitFor("Time now: "));
   // The mark may stand on the clock lines at any moment, so the times are

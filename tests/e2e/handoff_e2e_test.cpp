@@ -37,24 +37,14 @@ TEST(Handoff, SleepShowsTheSleepScreenThenClearsTheHistories) {
   ASSERT_TRUE(t.say("hello there"));
   ASSERT_TRUE(t.type("/sleep"));
   ASSERT_TRUE(s.waitFor("Time now: ")) << s.screenUtf8();
-  // The wandering mark may already have erased a letter or two of row 1,
-  // or stand on it.
-  const std::string expected = "Tom is sleeping...Shhh..";
-  const std::string first = s.rowBytes(1);
-  int differing = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) differing += first[i] != expected[i];
-  EXPECT_LE(differing, 3) << s.screenUtf8();
+  // The wandering mark may already have erased a letter of row 1.
+  EXPECT_TRUE(waitForRowLike(s, 1, "Tom is sleeping...Shhh..", 2)) << s.screenUtf8();
   EXPECT_EQ(t.dir.read("kavi.cfg"), record("sleep"));
   s.send("x");
   ASSERT_TRUE(t.backAtPrompt()) << s.screenUtf8();
+  // Its reply is drawn (and, when both draws have no text, replaced by the
+  // engine), so only the hand-back and the cleared histories are checked.
   EXPECT_EQ(t.dir.read("kavi.cfg"), record("default"));
-  const std::string bot = t.botLine();
-  const std::string replies[] = {
-      "<tom> Ahh..thanks for the sleep command.", "<tom> Sleeping is great..", "<tom> Why did you wake me up?!",
-      "<tom> Hey, I wasnt dont sleeping yet..", "<tom> Whew..thanks man.", "<tom> Thanks!",
-      "<tom> Dang...that was hard keeping track of all that.",
-  };
-  EXPECT_NE(std::find(std::begin(replies), std::end(replies), bot), std::end(replies)) << bot;
 
   // Only the line typed after the sleep is in the history now.
   ASSERT_TRUE(t.type("/history"));

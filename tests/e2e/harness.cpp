@@ -360,4 +360,16 @@ std::optional<int> PtySession::waitExit(int timeoutMs) {
   return status_;
 }
 
+bool waitForRowLike(PtySession& s, int row, std::string_view text, int tolerated, int timeoutMs) {
+  return s.waitUntil(
+      [&] {
+        const std::string bytes = s.rowBytes(row);
+        if (bytes.size() < text.size()) return false;
+        int differing = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) differing += bytes[i] != text[i];
+        return differing <= tolerated;
+      },
+      timeoutMs);
+}
+
 }  // namespace mervo::e2e

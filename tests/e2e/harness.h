@@ -125,4 +125,10 @@ class PtySession {
   VTermScreen* screen_ = nullptr;
 };
 
+// Waits until the row (from 1) holds the text at its start with at most
+// `tolerated` bytes changed: for screens where a moving mark may erase or
+// cover a letter or two.
+bool waitForRowLike(PtySession& s, int row, std::string_view text, int tolerated,
+                    int timeoutMs = kWaitMs);
+
 }  // namespace mervo::e2e
