@@ -61,6 +61,8 @@ struct Reverse {
 };
 constexpr Reverse kReverse;
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
@@ -78,8 +80,6 @@ void appendUtf8(std::string& out, char32_t c) {
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
 }
-
-}  // namespace
 
 char32_t cp437ToUnicode(std::uint8_t byte) { return kToUnicode[byte]; }
 

@@ -21,4 +21,7 @@ int unicodeToCp437(char32_t ch);
 std::string cp437ToUtf8(std::string_view bytes);
 std::string utf8ToCp437(std::string_view utf8);
 
+// Appends the UTF-8 form of one character.
+void appendUtf8(std::string& out, char32_t ch);
+
 }  // namespace mervo::platform

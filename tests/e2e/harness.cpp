@@ -41,24 +41,6 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-void appendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // curses' colour order (black, red, green, yellow, blue, magenta, cyan,
 // white) back to the text palette's.
 constexpr int kPaletteOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -245,7 +227,7 @@ std::string PtySession::rowCodePoints(int row, bool cp437) const {
       int b = platform::unicodeToCp437(ch);
       out.push_back(b < 0 ? '?' : static_cast<char>(b));
     } else {
-      appendUtf8(out, ch);
+      platform::appendUtf8(out, ch);
     }
   }
   return out;
