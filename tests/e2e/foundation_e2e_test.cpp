@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness.h"
+#include "tests/e2e/chat_session.h"
 
 namespace mervo::e2e {
 namespace {
@@ -29,48 +29,6 @@ std::vector<std::string> lines(const std::string& data) {
     start = end + 2;
   }
   return out;
-}
-
-// Types a line at the "<You> " prompt and waits for the next turn's prompt:
-// the echo shows first, then Enter, then the new screen without it.
-::testing::AssertionResult say(PtySession& s, const std::string& text) {
-  s.send(text);
-  if (!s.waitFor("<You> " + text)) return ::testing::AssertionFailure() << "no echo of " << text << "\n" << s.screenUtf8();
-  s.send("\r");
-  bool next = s.waitUntil([&] {
-    if (s.shows("<You> " + text)) return false;
-    for (int r = 1; r <= s.rows(); ++r)
-      if (s.rowTrimmed(r) == "<You>") return true;
-    return false;
-  });
-  if (!next) return ::testing::AssertionFailure() << "no prompt after " << text << "\n" << s.screenUtf8();
-  return ::testing::AssertionSuccess();
-}
-
-// Answers the name prompt and waits for the first turn screen.
-::testing::AssertionResult startAs(PtySession& s, const std::string& name) {
-  if (!s.waitFor("** First name: ")) return ::testing::AssertionFailure() << s.screenUtf8();
-  s.sendLine(name);
-  return ::testing::AssertionSuccess();
-}
-
-// Says "exit" and lets the farewell go: the process must end by itself.
-::testing::AssertionResult leave(PtySession& s) {
-  s.sendLine("exit");
-  if (!s.waitFor("Unloading Mervo...")) return ::testing::AssertionFailure() << s.screenUtf8();
-  // The farewell in the bot's voice, in yellow, below the unloading line.
-  int unloading = 1;
-  while (s.rowTrimmed(unloading) != "Unloading Mervo...") ++unloading;
-  int farewell = unloading + 1;
-  while (farewell <= s.rows() && s.rowBytes(farewell).substr(0, 6) != "<tom> ") ++farewell;
-  if (farewell > s.rows() || s.foreground(farewell, 1) != 14)
-    return ::testing::AssertionFailure() << "no farewell\n" << s.screenUtf8();
-  s.send(" ");  // ends the farewell's wait early
-  std::optional<int> status = s.waitExit();
-  if (!status) return ::testing::AssertionFailure() << "mervo did not end\n" << s.screenUtf8();
-  if (*status != 0) return ::testing::AssertionFailure() << "exit status " << *status;
-  if (!s.lineMode()) return ::testing::AssertionFailure() << "the terminal was not given back";
-  return ::testing::AssertionSuccess();
 }
 
 TEST(Foundation, WithoutAProfileItAsksForSetupAndEnds) {
@@ -146,7 +104,7 @@ TEST(Foundation, FifteenLinesAreRecalledAtTheNextStart) {
   {
     PtySession s(MERVO_BIN, dir.path());
     ASSERT_TRUE(startAs(s, "Bob"));
-    ASSERT_TRUE(s.waitForRow(9, "<You>")) << s.screenUtf8();
+    ASSERT_TRUE(s.waitForRow(9, "<You>")) << s.screenUtf8();  // no recall, the first turn
     for (int i = 1; i <= 14; ++i) ASSERT_TRUE(say(s, "zq" + std::to_string(i)));
     ASSERT_TRUE(leave(s));
   }
@@ -164,7 +122,8 @@ TEST(Foundation, FifteenLinesAreRecalledAtTheNextStart) {
   }
 
   PtySession s(MERVO_BIN, dir.path());
-  ASSERT_TRUE(startAs(s, "bob"));
+  ASSERT_TRUE(s.waitFor("** First name: ")) << s.screenUtf8();
+  s.sendLine("bob");
   ASSERT_TRUE(s.waitFor("Time was: ")) << s.screenUtf8();
   EXPECT_EQ(s.rowTrimmed(1), "Time was: " + time + "  Date was: " + date);
   EXPECT_EQ(s.foreground(1, 1), 14);
