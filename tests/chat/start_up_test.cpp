@@ -27,6 +27,33 @@ TEST_F(StartUp, WithoutAProfileItStopsWithTheMessage) {
   EXPECT_EQ(f.files.files["kavi.cfg"], "\"help\"\r\n");
 }
 
+TEST_F(StartUp, SetUpShowsLoadingAndTakesTheClockBeforeTheProfileCheck) {
+  f.clock.set(8, 15, 30);
+  f.terminal.press('x');
+  EXPECT_THROW(runChat(st), platform::ProcessEnded);
+  EXPECT_EQ(trimmedRow(1), "Loading..");
+  EXPECT_EQ(trimmedRow(2), "Error loading botsetup file.  Run setup.exe.");
+  EXPECT_EQ(trimmedRow(4), "<Press a key>");
+  EXPECT_EQ(f.screen().cell(1, 1).fg, 10);
+  EXPECT_EQ(f.screen().cell(2, 1).fg, 10);
+  EXPECT_EQ(st.lastTime, "08:15:30");
+  EXPECT_EQ(st.lastDate, "12-23-2026");
+  EXPECT_TRUE(f.terminal.keys.empty());
+}
+
+TEST_F(StartUp, WithoutTimedateTheStartTimeStands) {
+  writeProfile();
+  st.lastTime = "08:15:30";
+  st.lastDate = "12-23-2026";
+  f.files.files["learn.cfg"] = "\"cats\",\"furry\",1\r\n";
+  draws({pick(2, 14), pick(5, 33)});
+  f.terminal.typeLine("bob");
+  startUp(st);
+  EXPECT_EQ(st.lastTime, "08:15:30");
+  EXPECT_EQ(st.lastDate, "12-23-2026");
+  EXPECT_EQ(st.learn.count, 1);  // the later files are still loaded
+}
+
 TEST_F(StartUp, AnEmptyMasterNameIsNoProfileEither) {
   writeProfile("\"Tom\",3,\"\",30,0,0");
   f.terminal.press('x');
