@@ -4,6 +4,7 @@
 #include "chat/chat.h"
 #include "chat/bot_lines.h"
 #include "memory/memory.h"
+#include "replies/replies.h"
 
 namespace mervo {
 
@@ -63,7 +64,7 @@ void shutDown(ChatState& st) {
     memory::writeLearn(st);
 
   c.setForeground(14);
-  int r = static_cast<int>(st.draw() * static_cast<float>(kFarewells.size()));
+  const int r = pickChoice(st, static_cast<int>(kFarewells.size()));
   if (r > 0 && r < static_cast<int>(kFarewells.size())) st.reply = withNames(kFarewells[r], st);
 
   c.printLine("<" + st.profile.botName + "> " + st.reply);

@@ -5,6 +5,7 @@
 #include "chat/bot_lines.h"
 #include "replies/text.h"
 #include "memory/memory.h"
+#include "replies/replies.h"
 #include "memory/number.h"
 
 namespace mervo {
@@ -89,7 +90,7 @@ template <std::size_t N>
 int drawNonZero(ChatState& st, bool reseedEachTime) {
   for (;;) {
     if (reseedEachTime) st.reseed();
-    int r = static_cast<int>(st.draw() * static_cast<float>(N));
+    const int r = pickChoice(st, static_cast<int>(N));
     if (r > 0 && r < static_cast<int>(N)) return r;
   }
 }
