@@ -31,6 +31,9 @@ void ExpandingRings::setUp(Chance& chance) {
 }
 
 void ExpandingRings::step(Chance& chance, platform::Framebuffer& fb) {
+  // The new cycle waits for this step, so that the poll after the last
+  // step of a cycle can end the rings before anything of the next is drawn.
+  if (stepCount == kCycleSteps) setUp(chance);
   ++stepCount;
   ++sinceColourChange;
   radius += 0.2f;
@@ -40,7 +43,6 @@ void ExpandingRings::step(Chance& chance, platform::Framebuffer& fb) {
     sinceColourChange = 0;
   }
   for (const Centre& c : centres) fb.circle(c.x, c.y, radius, ringColour);
-  if (stepCount == kCycleSteps) setUp(chance);
 }
 
 void DriftingCircles::setUp(Chance& chance, platform::Framebuffer& fb) {

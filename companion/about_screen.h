@@ -34,9 +34,9 @@ struct ExpandingRings {
 
   // Starts a cycle.
   void setUp(Chance& chance);
-  // One step: grows the rings, changes colour when the count since the
-  // last change meets the interval, draws, and starts a new cycle after
-  // the last step of this one.
+  // One step: starts a new cycle if the last one is complete, grows the
+  // rings, changes colour when the count since the last change meets the
+  // interval, and draws.
   void step(Chance& chance, platform::Framebuffer& fb);
 };
 

@@ -104,17 +104,27 @@ TEST_F(Rings, AnIntervalOfZeroKeepsTheColourForTheWholeCycle) {
   EXPECT_NEAR(rings.radius, 409.8f, 0.05f);
   EXPECT_EQ(f.random.reseeds, 1);
 
-  // The last step of the cycle starts the next one.
+  // The last step of the cycle draws and starts nothing: a key found by
+  // the poll after it ends the rings with no new cycle drawn.
+  rings.step(chance, fb);
+  EXPECT_EQ(rings.stepCount, ExpandingRings::kCycleSteps);
+  EXPECT_NEAR(rings.radius, 410.0f, 0.05f);
+  EXPECT_EQ(f.random.reseeds, 1);
+  EXPECT_EQ(fb.pixel(510, 100), 9);  // the outermost ring around (100, 100)
+
+  // The step after it starts the next cycle and takes its first step.
   f.random.add({pick(10, 600), pick(10, 600), pick(20, 600), pick(20, 600), pick(30, 600),
                 pick(30, 600), pick(40, 600), pick(40, 600), pick(50, 600), pick(50, 600), pick(7, 100)});
   rings.step(chance, fb);
   EXPECT_EQ(f.random.reseeds, 2);
   EXPECT_EQ(f.random.remaining(), 0u);
-  EXPECT_EQ(rings.stepCount, 0);
-  EXPECT_FLOAT_EQ(rings.radius, 10);
+  EXPECT_EQ(rings.stepCount, 1);
+  EXPECT_EQ(rings.sinceColourChange, 1);
+  EXPECT_FLOAT_EQ(rings.radius, 10.2f);
   EXPECT_EQ(rings.colourInterval, 7);
   EXPECT_FLOAT_EQ(rings.centres[4].x, 50);
   EXPECT_EQ(rings.ringColour, 9);
+  EXPECT_EQ(fb.pixel(60, 50), 9);  // radius 10.2 around (50, 50)
 }
 
 // ---- drifting circles
