@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "chat/chat.h"
 #include "chat/bot_lines.h"
+#include "commands/command_ops.h"
 #include "replies/text.h"
 #include "memory/memory.h"
 #include "replies/replies.h"
@@ -95,12 +98,6 @@ int drawNonZero(ChatState& st, bool reseedEachTime) {
   }
 }
 
-// 1 to 16: floor(u * 16) + 2, with 17 shown as 1.
-int pairColour(ChatState& st) {
-  int colour = static_cast<int>(st.draw() * 16.0f) + 2;
-  return colour == 17 ? 1 : colour;
-}
-
 void showRecall(ChatState& st, memory::HistoryHead& head) {
   auto& c = st.console();
   st.reply = std::string(kRecallLines[drawNonZero<kRecallLines.size()>(st, false)]);
@@ -114,27 +111,16 @@ void showRecall(ChatState& st, memory::HistoryHead& head) {
 
   memory::readHistoryAll(st, head);
 
-  int pageLimit = 10;
-  for (int k = 1; k <= HistoryTable::capacity; ++k) {
-    c.setForeground(pairColour(st));
+  // Pairs 1, 2, ... up to the first number that reaches the file's count
+  // (pair 1 at least), and no further than the table holds.
+  const int pairs = std::clamp(static_cast<int>(std::ceil(head.count)), 1, HistoryTable::capacity);
+  commands::listPaged(st, pairs, [&](int k) {
+    c.setForeground(commands::pairColour(st));
     const std::string number = memory::screenNumber(static_cast<float>(k));
     c.printLine(number + "I Said: " + st.botHistory.lines[k]);
     c.printLine(number + "You Replied: " + st.userHistory.lines[k]);
-    if (k == pageLimit) {
-      c.setForeground(memory::roundHalfEven(st.draw() * 16.0f + 1.0f));
-      c.printLine("---- <more> ----");
-      pageLimit += 10;
-      c.waitForKey();
-    }
-    if (static_cast<float>(k) >= head.count) break;
-  }
-
-  c.setForeground(14);
-  c.printLine("-------------------------- <Done> -----------------------------");
-  c.setForeground(4);
-  c.printLine();
-  c.printLine("<Press any key to Continue>");
-  c.waitForKey();
+  });
+  commands::closeListing(st, "-------------------------- <Done> -----------------------------");
 }
 
 void showWelcome(ChatState& st, const std::string& question) {

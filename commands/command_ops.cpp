@@ -121,6 +121,21 @@ void listPaged(ChatState& st, int count, const std::function<void(int)>& writeEn
   }
 }
 
+int pairColour(ChatState& st) {
+  const int colour = static_cast<int>(st.draw() * 16) + 2;
+  return colour == 17 ? 1 : colour;
+}
+
+void closeListing(ChatState& st, std::string_view doneLine) {
+  auto& c = st.console();
+  c.setForeground(14);
+  c.printLine(doneLine);
+  c.setForeground(4);
+  c.printLine();
+  c.printLine("<Press any key to Continue>");
+  waitForKey(st);
+}
+
 void runCompanion(ChatState& st, std::string_view mode) {
   memory::writeModeWord(st.io.files, mode);
   runProgram(st, kCompanionProgram);

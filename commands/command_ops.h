@@ -54,6 +54,13 @@ void promptField(ChatState& st, std::string_view prompt, Mark mark, float& numbe
 // line in a random colour and a key wait after every tenth.
 void listPaged(ChatState& st, int count, const std::function<void(int)>& writeEntry);
 
+// The colour of one listed pair: floor(u * 16) + 2, with 17 shown as 1.
+int pairColour(ChatState& st);
+
+// Closes a listing: the done line in yellow, an empty line and
+// "<Press any key to Continue>" in red, then a key wait.
+void closeListing(ChatState& st, std::string_view doneLine);
+
 // The programs of this system the commands start.
 inline const std::string kCompanionProgram = "kavi";
 inline const std::string kSetupProgram = "mervo-setup";

@@ -58,16 +58,6 @@ constexpr std::string_view kEmptyBotLine = "-* ERROR PROCESSING BOTS INPUT *-";
 
 float asNumber(int count) { return static_cast<float>(count); }
 
-void closeListing(ChatState& st, std::string_view doneLine) {
-  auto& c = st.console();
-  c.setForeground(14);
-  c.printLine(doneLine);
-  c.setForeground(4);
-  c.printLine();
-  c.printLine("<Press any key to Continue>");
-  waitForKey(st);
-}
-
 }  // namespace
 
 void showHistory(ChatState& st) {

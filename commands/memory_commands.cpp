@@ -285,18 +285,11 @@ void showSterm(ChatState& st) {
   c.printLine("<" + st.profile.botName + "> All my sterm memory...");
   c.printLine();
   listPaged(st, t.triggerCount, [&](int i) {
-    int colour = static_cast<int>(st.draw() * 16) + 2;
-    if (colour == 17) colour = 1;
-    c.setForeground(colour);
+    c.setForeground(pairColour(st));
     c.printLine(screenNumber(asNumber(i)) + "Input:" + t.triggers[i]);
     c.printLine(screenNumber(asNumber(i)) + "Output:" + t.replies[i]);
   });
-  c.setForeground(14);
-  c.printLine(kDoneLine);
-  c.setForeground(4);
-  c.printLine();
-  c.printLine("<Press any key to Continue>");
-  waitForKey(st);
+  closeListing(st, kDoneLine);
   pickReply(st, kShowStermReplies);
 }
 
