@@ -21,6 +21,15 @@ void startUp(ChatState& st);
 // Saves, says the farewell and ends the process.
 [[noreturn]] void shutDown(ChatState& st);
 
+// Writes what the end of a run writes (botsetup, timedate, the history file,
+// sterm.s, learn.cfg, by the same rules), with nothing on the screen.
+void saveForEnd(ChatState& st);
+
+// The end after a signal: saves as shutDown would, once and only a memory
+// that start-up loaded, then ends as killed by the signal, with the list of
+// files that could not be saved on standard error.
+[[noreturn]] void endAfterSignal(ChatState& st);
+
 // The status line the engine and the save routine show on row 10.
 void showStatusLine(ChatState& st);
 

@@ -15,6 +15,19 @@ float randomColour(ChatState& st) {
   return static_cast<float>(memory::roundHalfEven(st.draw() * 20.0f + 1.0f));
 }
 
+// The notice goes on the bottom row, kept within it so that nothing
+// scrolls, and the cursor goes back to where the prompt follows.
+void showNotice(ChatState& st) {
+  auto& c = st.console();
+  const int row = c.screen().cursorRow();
+  const int col = c.screen().cursorCol();
+  c.locate(platform::Screen::kRows, 1);
+  c.setForeground(12);
+  c.print(std::string_view(st.notice).substr(0, platform::Screen::kCols - 1));
+  c.locate(row, col);
+  st.notice.clear();
+}
+
 void drawTurnScreen(ChatState& st) {
   auto& c = st.console();
   const int fg = memory::roundHalfEven(st.foreground);
@@ -40,6 +53,7 @@ void drawTurnScreen(ChatState& st) {
     c.printLine(st.reply);
   }
   c.printLine();
+  if (!st.notice.empty()) showNotice(st);
 }
 
 }  // namespace
@@ -99,7 +113,11 @@ void runChat(ChatState& st) {
 void chatMain(platform::Services& services) {
   // The tables are large; the state lives on the heap for the whole run.
   auto st = std::make_unique<ChatState>(services);
-  runChat(*st);
+  try {
+    runChat(*st);
+  } catch (const platform::Interrupted&) {
+    endAfterSignal(*st);
+  }
 }
 
 }  // namespace mervo

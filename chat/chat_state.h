@@ -82,6 +82,16 @@ struct ChatState {
   std::string captureText;
   std::string subjectText;
 
+  // How far the run has got: an end after a signal saves only a memory that
+  // was loaded, and not a second time once shutDown has saved it.
+  enum class Stage { settingUp, loaded, saved };
+  Stage stage = Stage::settingUp;
+  // Files whose latest write or removal failed, by name, each with the line
+  // that says why; a later success takes the file off the list.
+  std::vector<std::pair<std::string, std::string>> unsavedFiles;
+  // What the next turn screen shows on its status row, once.
+  std::string notice;
+
   // Shorthands for the services the procedures use most.
   platform::Console& console() { return io.console; }
   void reseed() { io.random.reseed(io.clock.secondsSinceMidnight()); }

@@ -30,6 +30,34 @@ constexpr char kFullBlock = '\xDB';
 
 }  // namespace
 
+void saveForEnd(ChatState& st) {
+  memory::noteWrite(st, memory::kProfileFile, memory::writeProfile(st.io.files, st.profile));
+
+  st.lastTime = st.io.clock.timeOfDay();
+  st.lastDate = st.io.clock.date();
+  memory::noteWrite(st, memory::kTimeDateFile, memory::writeTimeDate(st));
+
+  // Before a name is typed there is no conversation and no history file.
+  if (!st.userName.empty()) {
+    const std::string history = memory::historyFileName(st.userName);
+    if (st.userHistory.count < 15)
+      memory::noteRemoval(st, history, st.io.files.remove(history));
+    else
+      memory::noteWrite(st, history,
+                        memory::writeHistory(st, st.io.clock.timeOfDay(), st.io.clock.date()));
+  }
+
+  if (st.sterm.triggerCount != 0) memory::noteWrite(st, memory::kStermFile, memory::writeSterm(st));
+
+  // The taught facts are written whatever the short-term memory holds, so
+  // that no fact taught or forgotten since the last save is lost.
+  if (st.learn.count == 0)
+    memory::noteRemoval(st, memory::kLearnFile, st.io.files.remove(memory::kLearnFile));
+  else
+    memory::noteWrite(st, memory::kLearnFile, memory::writeLearn(st));
+  st.stage = ChatState::Stage::saved;
+}
+
 void shutDown(ChatState& st) {
   auto& c = st.console();
   c.setForeground(15);
@@ -37,31 +65,14 @@ void shutDown(ChatState& st) {
   c.printLine("Unloading Mervo...");
   st.reseed();
 
-  memory::writeProfile(st.io.files, st.profile);
-
-  st.lastTime = st.io.clock.timeOfDay();
-  st.lastDate = st.io.clock.date();
-  memory::writeTimeDate(st);
-
+  saveForEnd(st);
   if (st.userHistory.count < 15) {
-    st.io.files.remove(memory::historyFileName(st.userName));
     for (int row : {10, 13}) {
       c.locate(row, 1);
       c.setForeground(0);
       c.printLine(std::string(50, kFullBlock));
     }
-  } else {
-    memory::writeHistory(st, st.io.clock.timeOfDay(), st.io.clock.date());
   }
-
-  if (st.sterm.triggerCount != 0) memory::writeSterm(st);
-
-  // The taught facts are written whatever the short-term memory holds, so
-  // that no fact taught or forgotten since the last save is lost.
-  if (st.learn.count == 0)
-    st.io.files.remove(memory::kLearnFile);
-  else
-    memory::writeLearn(st);
 
   c.setForeground(14);
   const int r = pickChoice(st, static_cast<int>(kFarewells.size()));
@@ -70,9 +81,23 @@ void shutDown(ChatState& st) {
   c.printLine("<" + st.profile.botName + "> " + st.reply);
   c.printLine();
   c.waitKeyFor(2);
+  // What could not be saved is said before the screen goes.
+  if (!st.unsavedFiles.empty()) {
+    c.setForeground(12);
+    for (const std::string& line : memory::unsavedReport(st)) c.printLine(line);
+    c.printLine();
+    c.printLine("Press a key..");
+    c.waitForKey();
+  }
   for (int i = 0; i < 45; ++i) c.printLine();
   c.clear();
   platform::endProcess(st.io.process);
+}
+
+void endAfterSignal(ChatState& st) {
+  if (st.stage == ChatState::Stage::loaded) saveForEnd(st);
+  st.io.process.endAfterSignal(memory::unsavedReport(st));
+  std::abort();
 }
 
 }  // namespace mervo

@@ -141,7 +141,7 @@ void showWelcome(ChatState& st, const std::string& question) {
 
 void startUp(ChatState& st) {
   auto& c = st.console();
-  memory::writeModeWord(st.io.files, "help");
+  memory::noteWrite(st, memory::kModeFile, memory::writeModeWord(st.io.files, "help"));
 
   memory::loadProfile(st.io.files, st.profile);
   if (st.profile.botName.empty() || st.profile.masterName.empty()) {
@@ -154,6 +154,7 @@ void startUp(ChatState& st) {
   memory::loadTimeDate(st);
   memory::loadSterm(st);
   memory::loadLearn(st);
+  st.stage = ChatState::Stage::loaded;
 
   const std::string question = withNames(kQuestions[drawNonZero<kQuestions.size()>(st, true)], st);
 

@@ -1,5 +1,8 @@
 #include "commands/command_ops.h"
 
+#include <cerrno>
+
+#include "memory/memory.h"
 #include "memory/number.h"
 #include "memory/profile_file.h"
 #include "replies/replies.h"
@@ -137,7 +140,7 @@ void closeListing(ChatState& st, std::string_view doneLine) {
 }
 
 void runCompanion(ChatState& st, std::string_view mode) {
-  memory::writeModeWord(st.io.files, mode);
+  memory::noteWrite(st, memory::kModeFile, memory::writeModeWord(st.io.files, mode));
   runProgram(st, kCompanionProgram);
 }
 
@@ -146,7 +149,11 @@ void runProgram(ChatState& st, const std::string& program) {
 }
 
 void deleteFile(ChatState& st, const std::string& name) {
-  if (!st.io.files.remove(name)) st.console().printLine("File not found");
+  const platform::FileResult result = st.io.files.remove(name);
+  if (result.error == ENOENT)
+    st.console().printLine("File not found");
+  else
+    memory::noteRemoval(st, name, result);
 }
 
 }  // namespace mervo::commands

@@ -304,7 +304,7 @@ void showAbout(ChatState& st) {
 void sleepScreen(ChatState& st) {
   auto& c = st.console();
   c.clear();
-  memory::writeModeWord(st.io.files, "sleep");
+  memory::noteWrite(st, memory::kModeFile, memory::writeModeWord(st.io.files, "sleep"));
   c.waitKeyFor(1);
   runProgram(st, kCompanionProgram);
   c.clear();

@@ -3,6 +3,8 @@
 #include "chat/chat.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "memory/number.h"
 #include "memory/records.h"
@@ -23,7 +25,7 @@ void loadTimeDate(ChatState& st) {
   in.readText(st.lastTime) && in.readText(st.lastDate);
 }
 
-bool writeTimeDate(ChatState& st) {
+platform::FileResult writeTimeDate(ChatState& st) {
   RecordWriter out;
   out.text(st.lastTime).text(st.lastDate).endRecord();
   return out.writeTo(st.io.files, kTimeDateFile);
@@ -77,7 +79,7 @@ void loadLearn(ChatState& st) {
   readLearnBack(st);
 }
 
-bool writeSterm(ChatState& st) {
+platform::FileResult writeSterm(ChatState& st) {
   const StermTable& t = st.sterm;
   const float triggers = static_cast<float>(t.triggerCount);
   const float replies = static_cast<float>(t.replyCount);
@@ -87,7 +89,7 @@ bool writeSterm(ChatState& st) {
   return out.writeTo(st.io.files, kStermFile);
 }
 
-bool writeLearn(ChatState& st) {
+platform::FileResult writeLearn(ChatState& st) {
   const LearnTable& t = st.learn;
   const float count = static_cast<float>(t.count);
   RecordWriter out;
@@ -125,7 +127,7 @@ void readHistoryAll(ChatState& st, HistoryHead& head) {
   }
 }
 
-bool writeHistory(ChatState& st, const std::string& time, const std::string& date) {
+platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date) {
   const int count = std::min(st.userHistory.count, HistoryTable::capacity);
   RecordWriter out;
   for (int i = 1; i <= count; ++i)
@@ -135,7 +137,7 @@ bool writeHistory(ChatState& st, const std::string& time, const std::string& dat
         .text(time)
         .text(date)
         .endRecord();
-  return out.writeTo(st.io.files, historyFileName(st.userName));
+  return out.writeTo(st.io.files, historyFileName(st.userName), platform::FileAccess::ownerOnly);
 }
 
 namespace {
@@ -169,19 +171,50 @@ constexpr const char* kStermFull[5] = {
 
 }  // namespace
 
+namespace {
+
+void noteOutcome(ChatState& st, const std::string& name, std::string_view verb,
+                 platform::FileResult result) {
+  auto& list = st.unsavedFiles;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.first == name; }),
+             list.end());
+  if (result) return;
+  std::string line = "Could not ";
+  line += verb;
+  line += " " + name + ": " + std::strerror(result.error);
+  list.emplace_back(name, line);
+  st.notice = st.notice.empty() ? line : st.notice + "  " + line;
+}
+
+}  // namespace
+
+bool noteWrite(ChatState& st, const std::string& name, platform::FileResult result) {
+  noteOutcome(st, name, "save", result);
+  return static_cast<bool>(result);
+}
+
+bool noteRemoval(ChatState& st, const std::string& name, platform::FileResult result) {
+  if (result.error == ENOENT) result = {};
+  noteOutcome(st, name, "delete", result);
+  return static_cast<bool>(result);
+}
+
+std::vector<std::string> unsavedReport(const ChatState& st) {
+  std::vector<std::string> lines;
+  for (const auto& entry : st.unsavedFiles) lines.push_back(entry.second);
+  return lines;
+}
+
 void saveState(ChatState& st) {
   auto& c = st.console();
   showStatusLine(st);
 
-  writeProfile(st.io.files, st.profile);
-  loadProfile(st.io.files, st.profile);
+  if (noteWrite(st, kProfileFile, writeProfile(st.io.files, st.profile)))
+    loadProfile(st.io.files, st.profile);
 
-  if (st.sterm.triggerCount != 0) writeSterm(st);
+  if (st.sterm.triggerCount != 0) noteWrite(st, kStermFile, writeSterm(st));
 
-  if (st.learn.count != 0) {
-    writeLearn(st);
-    readLearnBack(st);
-  }
+  if (st.learn.count != 0 && noteWrite(st, kLearnFile, writeLearn(st))) readLearnBack(st);
 
   if (st.learn.count >= LearnTable::capacity) {
     warnFull(st, kLearnFull);

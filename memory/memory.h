@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "chat/chat_state.h"
 #include "memory/profile_file.h"
@@ -11,7 +12,7 @@
 namespace mervo::memory {
 
 void loadTimeDate(ChatState& st);
-bool writeTimeDate(ChatState& st);
+platform::FileResult writeTimeDate(ChatState& st);
 
 // The two-pass loaders of sterm.s and learn.cfg.
 void loadSterm(ChatState& st);
@@ -20,8 +21,8 @@ void loadLearn(ChatState& st);
 void readLearnBack(ChatState& st);
 
 // sterm.s with triggerCount records; learn.cfg with count records.
-bool writeSterm(ChatState& st);
-bool writeLearn(ChatState& st);
+platform::FileResult writeSterm(ChatState& st);
+platform::FileResult writeLearn(ChatState& st);
 
 // The history file of a user: the lower-case name made safe as a file name
 // in the current folder (no path, not hidden, bounded length) plus ".h".
@@ -37,10 +38,21 @@ void readHistoryFirst(ChatState& st, HistoryHead& head);
 // number reaches the count read from it (or the end, or slot 500).
 void readHistoryAll(ChatState& st, HistoryHead& head);
 // One record a pair for pairs 1 to UserHistory's count.
-bool writeHistory(ChatState& st, const std::string& time, const std::string& date);
+platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date);
 
-// Writes botsetup, sterm.s and learn.cfg from the state, reads the profile
-// and the facts back, and warns about a full table.
+// Records the outcome of writing a file: a failure ("Could not save <name>:
+// <reason>") becomes the notice of the next turn screen and puts the file on
+// the list of unsaved files; a success takes it off. Answers success.
+bool noteWrite(ChatState& st, const std::string& name, platform::FileResult result);
+// The same for removing a file; one that was not there counts as removed.
+bool noteRemoval(ChatState& st, const std::string& name, platform::FileResult result);
+// The lines of the unsaved files, in the order they failed.
+std::vector<std::string> unsavedReport(const ChatState& st);
+
+// Writes botsetup, sterm.s and learn.cfg from the state, reads back the
+// profile and the facts that were written, and warns about a full table. A
+// file that could not be written is not read back: the state keeps what the
+// user gave it.
 void saveState(ChatState& st);
 
 }  // namespace mervo::memory

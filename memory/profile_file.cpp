@@ -10,7 +10,7 @@ void loadProfile(platform::Files& files, BotProfile& p) {
       in.readNumber(p.masterAge) && in.readNumber(p.reservedNumber) && in.readNumber(p.score);
 }
 
-bool writeProfile(platform::Files& files, const BotProfile& p) {
+platform::FileResult writeProfile(platform::Files& files, const BotProfile& p) {
   RecordWriter out;
   out.text(p.botName)
       .number(p.botAge)
@@ -27,7 +27,7 @@ void readModeWord(platform::Files& files, std::string& target) {
   in.readText(target);
 }
 
-bool writeModeWord(platform::Files& files, std::string_view mode) {
+platform::FileResult writeModeWord(platform::Files& files, std::string_view mode) {
   RecordWriter out;
   out.text(mode).endRecord();
   return out.writeTo(files, kModeFile);

@@ -18,10 +18,10 @@ inline const std::string kModeFile = "kavi.cfg";
 // Reads the one record of botsetup; fields that cannot be read keep their
 // values, and so do the fields after them.
 void loadProfile(platform::Files& files, BotProfile& profile);
-bool writeProfile(platform::Files& files, const BotProfile& profile);
+platform::FileResult writeProfile(platform::Files& files, const BotProfile& profile);
 
 // Reads the mode word into target; a missing file leaves it unchanged.
 void readModeWord(platform::Files& files, std::string& target);
-bool writeModeWord(platform::Files& files, std::string_view mode);
+platform::FileResult writeModeWord(platform::Files& files, std::string_view mode);
 
 }  // namespace mervo::memory

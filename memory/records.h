@@ -43,8 +43,9 @@ class RecordWriter {
   RecordWriter& endRecord();
   const std::string& data() const { return data_; }
   // Writes the contents to the named file (whole, through a temporary file).
-  bool writeTo(platform::Files& files, const std::string& name) const {
-    return files.write(name, data_);
+  platform::FileResult writeTo(platform::Files& files, const std::string& name,
+                              platform::FileAccess access = platform::FileAccess::shared) const {
+    return files.write(name, data_, access);
   }
 
  private:

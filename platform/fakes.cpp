@@ -1,5 +1,7 @@
 #include "platform/fakes.h"
 
+#include <cerrno>
+
 #include <cstdio>
 
 namespace mervo::platform {
@@ -33,11 +35,13 @@ int FakeTerminal::readKey(int timeoutMs) {
     int k = keys.front();
     keys.pop_front();
     idleReads_ = 0;
+    if (k == kSignal) throw Interrupted{};
     return k;
   }
   if (!keys.empty()) {
     int k = keys.front();
     keys.pop_front();
+    if (k == kSignal) throw Interrupted{};
     if (k != kTimeout) {
       idleReads_ = 0;
       return k;
@@ -71,14 +75,21 @@ std::optional<std::string> MemoryFiles::read(const std::string& name) {
   return it->second;
 }
 
-bool MemoryFiles::write(const std::string& name, std::string_view data) {
+FileResult MemoryFiles::write(const std::string& name, std::string_view data, FileAccess how) {
   for (const auto& n : readOnly)
-    if (n == name) return false;
+    if (n == name) return {EACCES};
+  if (allWritesFail) return {allWritesFail};
+  if (!files.count(name)) access[name] = how;
   files[name] = std::string(data);
-  return true;
+  ++writeCounts[name];
+  return {};
 }
 
-bool MemoryFiles::remove(const std::string& name) { return files.erase(name) > 0; }
+FileResult MemoryFiles::remove(const std::string& name) {
+  for (const auto& n : readOnly)
+    if (n == name) return {EACCES};
+  return files.erase(name) > 0 ? FileResult{} : FileResult{ENOENT};
+}
 
 bool wildcardMatch(std::string_view p, std::string_view n) {
   std::size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;
@@ -118,6 +129,13 @@ bool FakeProgramRunner::run(const std::string& program) {
 
 void FakeProcess::endProcess() {
   ++ends;
+  throw ProcessEnded{};
+}
+
+void FakeProcess::endAfterSignal(const std::vector<std::string>& report) {
+  ++ends;
+  endedBySignal = true;
+  signalReport = report;
   throw ProcessEnded{};
 }
 

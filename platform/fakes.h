@@ -45,6 +45,7 @@ class FakeClock : public Clock {
 class FakeTerminal : public TerminalDevice {
  public:
   static constexpr int kTimeout = -2;  // script entry: one timed wait expires
+  static constexpr int kSignal = -3;   // script entry: the read throws Interrupted
 
   explicit FakeTerminal(FakeClock* clock = nullptr) : clock_(clock) {}
 
@@ -60,6 +61,7 @@ class FakeTerminal : public TerminalDevice {
   void type(std::string_view text);
   void typeLine(std::string_view text);  // text then Enter
   void expire() { keys.push_back(kTimeout); }
+  void interrupt() { keys.push_back(kSignal); }
   void setSize(int rows, int cols) {
     rows_ = rows;
     cols_ = cols;
@@ -109,11 +111,15 @@ class FakeSpeaker : public Speaker {
 class MemoryFiles : public Files {
  public:
   std::optional<std::string> read(const std::string& name) override;
-  bool write(const std::string& name, std::string_view data) override;
-  bool remove(const std::string& name) override;
+  FileResult write(const std::string& name, std::string_view data,
+                   FileAccess access = FileAccess::shared) override;
+  FileResult remove(const std::string& name) override;
 
   std::map<std::string, std::string> files;
-  std::vector<std::string> readOnly;  // names whose writes fail
+  std::map<std::string, FileAccess> access;  // of every file written
+  std::map<std::string, int> writeCounts;    // successful writes, by name
+  std::vector<std::string> readOnly;  // names whose writes and removals fail (EACCES)
+  int allWritesFail = 0;              // an errno every write fails with (a full disk)
 };
 
 class FakeFileSearch : public FileSearch {
@@ -140,7 +146,10 @@ class FakeProgramRunner : public ProgramRunner {
 class FakeProcess : public ProcessControl {
  public:
   [[noreturn]] void endProcess() override;
+  [[noreturn]] void endAfterSignal(const std::vector<std::string>& report) override;
   int ends = 0;
+  bool endedBySignal = false;
+  std::vector<std::string> signalReport;
 };
 
 // Every fake wired together, with the Services bundle the programs take.

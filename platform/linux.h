@@ -9,27 +9,58 @@
 
 namespace mervo::platform {
 
+// How a program ends on a hang-up, kill, Ctrl-C or Ctrl-\: at once, with the
+// terminal restored (kavi, mervo-setup); or from its main flow, where the
+// key read throws Interrupted so that the program can save first (mervo).
+enum class SignalHandling { endAtOnce, fromMainFlow };
+
 // Owns the real implementation of every service. Constructing it takes over
 // the terminal (curses, code page 437 through our own table); endProcess and
-// the destructor give it back. Ctrl-C, SIGTERM and SIGHUP restore the
-// terminal before the process dies.
+// the destructor give it back. A write past the file-size limit fails with
+// EFBIG rather than ending the process.
 class LinuxPlatform {
  public:
   virtual ~LinuxPlatform() = default;
   virtual Services& services() = 0;
 };
 
-std::unique_ptr<LinuxPlatform> makeLinuxPlatform();
+std::unique_ptr<LinuxPlatform> makeLinuxPlatform(
+    SignalHandling handling = SignalHandling::endAtOnce);
 
 // The pieces, usable on their own (the tests take them one by one).
 
 // The terminal on ncursesw. Grids of 80x25 are the text screen and need a
 // terminal at least that large (a smaller one shows a request to enlarge
 // it); any other grid is a frame sized to the terminal and is drawn as far
-// as it fits. Only one may exist at a time.
-std::unique_ptr<TerminalDevice> makeCursesTerminal();
+// as it fits. Only one may exist at a time. With fromMainFlow, a key read
+// throws Interrupted once a signal to end has come, and a terminal that
+// goes away counts as a hang-up.
+std::unique_ptr<TerminalDevice> makeCursesTerminal(
+    SignalHandling handling = SignalHandling::endAtOnce);
 // Gives the terminal back for good (endwin); safe to call more than once.
 void releaseCursesTerminal();
+
+// The signal to end that has come and waits for the main flow (0: none), the
+// way to note one, and the descriptor that becomes readable when one comes.
+int pendingEndSignal();
+void noteEndSignal(int sig);
+int endSignalWakeFd();
+
+// One copy per data folder: an exclusive flock on kFolderLockFile in the
+// current folder, held until the process ends (the kernel releases it, so
+// no stale lock survives a crash) and inherited by the programs it starts.
+inline constexpr const char* kFolderLockFile = ".mervo.lock";
+enum class FolderLock {
+  held,        // taken by this process
+  inherited,   // held by the mervo that started this process
+  busy,        // another process holds it
+  unavailable  // the folder cannot hold a lock file, so nothing can be saved in it either
+};
+FolderLock lockDataFolder();
+
+// Removes the temporary files that a process of this system left behind when
+// it died during a save (those of live processes stay).
+void removeStaleTemporaries();
 
 class SystemClock : public Clock {
  public:
@@ -69,8 +100,9 @@ class ConsoleSpeaker : public Speaker {
 class FolderFiles : public Files {
  public:
   std::optional<std::string> read(const std::string& name) override;
-  bool write(const std::string& name, std::string_view data) override;
-  bool remove(const std::string& name) override;
+  FileResult write(const std::string& name, std::string_view data,
+                   FileAccess access = FileAccess::shared) override;
+  FileResult remove(const std::string& name) override;
   static bool plainName(const std::string& name);
 };
 

@@ -1,5 +1,8 @@
 // Files and the file search, both confined to the current folder.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <glob.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -7,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,10 @@
 namespace mervo::platform {
 
 namespace {
+
+// Names the descriptor of the folder lock that a program started by its
+// holder inherits.
+constexpr const char* kLockFdVariable = "MERVO_LOCK_FD";
 
 bool writeAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -28,15 +36,34 @@ bool writeAll(int fd, std::string_view data) {
   return true;
 }
 
-// Opens a fresh temporary file next to name; -1 when none can be made.
-int openTemporary(const std::string& name, std::string& path) {
-  const std::string stem = name + ".tmp" + std::to_string(getpid());
+// Temporary files are hidden and carry the writer's pid, so a later run can
+// tell those left by a process that died during a save.
+constexpr std::string_view kTemporaryMark = ".mervo-tmp-";
+
+// Opens a fresh temporary file next to name; -1 (errno set) when none can be
+// made.
+int openTemporary(const std::string& name, mode_t mode, std::string& path) {
+  const std::string stem = "." + name + std::string(kTemporaryMark) + std::to_string(getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
     path = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
+  errno = EEXIST;
   return -1;
+}
+
+// The pid in a temporary file's name, or 0 when the name is not one.
+pid_t temporaryOwner(const std::string& name) {
+  const std::size_t mark = name.find(kTemporaryMark);
+  if (name.empty() || name.front() != '.' || mark == std::string::npos) return 0;
+  std::size_t i = mark + kTemporaryMark.size();
+  long pid = 0;
+  std::size_t digits = 0;
+  for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && digits < 9; ++i, ++digits)
+    pid = pid * 10 + (name[i] - '0');
+  if (digits == 0 || (i < name.size() && name[i] != '-')) return 0;
+  return static_cast<pid_t>(pid);
 }
 
 // True when a path part is "..": such a pattern could leave the folder.
@@ -78,17 +105,27 @@ std::optional<std::string> FolderFiles::read(const std::string& name) {
   return data;
 }
 
-bool FolderFiles::write(const std::string& name, std::string_view data) {
-  if (!plainName(name)) return false;
+FileResult FolderFiles::write(const std::string& name, std::string_view data, FileAccess access) {
+  if (!plainName(name)) return {EINVAL};
+  struct stat old{};
+  const bool replacing = ::stat(name.c_str(), &old) == 0;
+  // A file its owner made read-only stays as it is, even for root.
+  if (replacing && (!(old.st_mode & S_IWUSR) || ::access(name.c_str(), W_OK) != 0))
+    return {EACCES};
+
   std::string temporary;
-  int fd = openTemporary(name, temporary);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temporary.c_str(), name.c_str()) == 0;
-  if (!ok) {
+  const mode_t mode = access == FileAccess::ownerOnly ? 0600 : 0666;
+  int fd = openTemporary(name, mode, temporary);
+  if (fd < 0) return {errno};
+  int error = 0;
+  if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) error = errno;
+  if (!error && !writeAll(fd, data)) error = errno;
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error && ::rename(temporary.c_str(), name.c_str()) != 0) error = errno;
+  if (error) {
     ::unlink(temporary.c_str());
-    return false;
+    return {error};
   }
   // The rename itself survives a crash once the folder is on disk too.
   int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -96,11 +133,55 @@ bool FolderFiles::write(const std::string& name, std::string_view data) {
     ::fsync(dir);
     ::close(dir);
   }
-  return true;
+  return {};
 }
 
-bool FolderFiles::remove(const std::string& name) {
-  return plainName(name) && ::unlink(name.c_str()) == 0;
+FileResult FolderFiles::remove(const std::string& name) {
+  if (!plainName(name)) return {EINVAL};
+  if (::unlink(name.c_str()) != 0) return {errno};
+  return {};
+}
+
+void removeStaleTemporaries() {
+  DIR* dir = ::opendir(".");
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    const pid_t owner = temporaryOwner(name);
+    if (owner > 0 && owner != getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+      stale.push_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : stale) ::unlink(name.c_str());
+}
+
+FolderLock lockDataFolder() {
+  int fd = ::open(kFolderLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    fd = ::open(kFolderLockFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return FolderLock::unavailable;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    // Kept open, and open in the programs this one starts, for the whole run.
+    ::fcntl(fd, F_SETFD, 0);
+    ::setenv(kLockFdVariable, std::to_string(fd).c_str(), 1);
+    return FolderLock::held;
+  }
+  const int error = errno;
+  FolderLock result = error == EWOULDBLOCK ? FolderLock::busy : FolderLock::unavailable;
+  // Started by the holder: the descriptor it passed on is this very lock.
+  if (result == FolderLock::busy) {
+    if (const char* passed = std::getenv(kLockFdVariable)) {
+      const int inheritedFd = std::atoi(passed);
+      struct stat mine{}, theirs{};
+      if (inheritedFd >= 0 && ::fstat(fd, &mine) == 0 && ::fstat(inheritedFd, &theirs) == 0 &&
+          mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino &&
+          ::flock(inheritedFd, LOCK_EX | LOCK_NB) == 0)
+        result = FolderLock::inherited;
+    }
+  }
+  ::close(fd);
+  return result;
 }
 
 std::vector<DirEntry> FolderSearch::list(const std::string& typed) {

@@ -1,8 +1,10 @@
-// The real services wired together, and the signals that must not leave the
-// terminal in curses' hands.
+// The real services wired together, and the signals that ask the process to
+// end: a hang-up, kill, Ctrl-C and Ctrl-\.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,12 +16,31 @@ void restoreTerminalFromSignal();  // linux_terminal.cpp
 
 namespace {
 
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+volatile sig_atomic_t gPendingSignal = 0;
+int gWakePipe[2] = {-1, -1};
+
 class ExitProcess : public ProcessControl {
  public:
   [[noreturn]] void endProcess() override {
     releaseCursesTerminal();
     std::fflush(nullptr);
     std::exit(0);
+  }
+
+  [[noreturn]] void endAfterSignal(const std::vector<std::string>& report) override {
+    releaseCursesTerminal();
+    for (const std::string& line : report) std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(nullptr);
+    const int sig = gPendingSignal ? static_cast<int>(gPendingSignal) : SIGTERM;
+    signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+    std::_Exit(128 + sig);  // a signal whose default action does not end the process
   }
 };
 
@@ -29,22 +50,47 @@ extern "C" void onFatalSignal(int sig) {
   raise(sig);
 }
 
-void catchFatalSignals() {
+// Only notes the signal and wakes the key read; the main flow does the rest.
+extern "C" void onDeferredSignal(int sig) {
+  const int savedErrno = errno;
+  if (gPendingSignal == 0) gPendingSignal = sig;
+  if (gWakePipe[1] >= 0) {
+    const char byte = 0;
+    ssize_t ignored = ::write(gWakePipe[1], &byte, 1);
+    (void)ignored;
+  }
+  errno = savedErrno;
+}
+
+void catchEndSignals(SignalHandling handling) {
   struct sigaction sa{};
-  sa.sa_handler = onFatalSignal;
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  if (handling == SignalHandling::fromMainFlow) {
+    if (gWakePipe[0] < 0 && ::pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+      gWakePipe[0] = gWakePipe[1] = -1;
+    sa.sa_handler = onDeferredSignal;
+    // Blocking calls go on (a save, the wait for a child); the key read
+    // sleeps on the wake-up pipe as well, so it ends at once.
+    sa.sa_flags = SA_RESTART;
+    for (int sig : kEndSignals) sigaddset(&sa.sa_mask, sig);
+  } else {
+    sa.sa_handler = onFatalSignal;
+  }
+  for (int sig : kEndSignals) sigaction(sig, &sa, nullptr);
+  // A write past the file-size limit fails with EFBIG instead of killing us.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 class RealPlatform final : public LinuxPlatform {
  public:
-  RealPlatform()
-      : terminal_(makeCursesTerminal()),
+  explicit RealPlatform(SignalHandling handling)
+      : terminal_(makeCursesTerminal(handling)),
         console_(*terminal_),
         speaker_(*terminal_),
         runner_(*terminal_),
         services_{console_, clock_, random_, speaker_, files_, search_, runner_, process_} {
-    catchFatalSignals();
+    // After curses, whose own handlers these replace.
+    catchEndSignals(handling);
   }
 
   ~RealPlatform() override { releaseCursesTerminal(); }
@@ -66,6 +112,16 @@ class RealPlatform final : public LinuxPlatform {
 
 }  // namespace
 
-std::unique_ptr<LinuxPlatform> makeLinuxPlatform() { return std::make_unique<RealPlatform>(); }
+int pendingEndSignal() { return gPendingSignal; }
+
+void noteEndSignal(int sig) {
+  if (gPendingSignal == 0) gPendingSignal = sig;
+}
+
+int endSignalWakeFd() { return gWakePipe[0]; }
+
+std::unique_ptr<LinuxPlatform> makeLinuxPlatform(SignalHandling handling) {
+  return std::make_unique<RealPlatform>(handling);
+}
 
 }  // namespace mervo::platform

@@ -53,17 +53,17 @@ std::string SpawnRunner::findProgram(const std::string& program) {
   return std::string();
 }
 
-// Like system(3): while the child owns the terminal, Ctrl-C is the child's
-// business, so this process ignores SIGINT and SIGQUIT until it is back.
+// While the child owns the terminal, a signal to end (Ctrl-C, a hang-up,
+// kill) is held back and reaches this process once the child has ended and
+// the terminal is back.
 bool SpawnRunner::run(const std::string& program) {
   const std::string path = findProgram(program);
   if (path.empty()) return false;
 
-  struct sigaction ignore{}, oldInt{}, oldQuit{};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &oldInt);
-  sigaction(SIGQUIT, &ignore, &oldQuit);
+  sigset_t held, oldMask;
+  sigemptyset(&held);
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+  sigprocmask(SIG_BLOCK, &held, &oldMask);
 
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -87,8 +87,7 @@ bool SpawnRunner::run(const std::string& program) {
   }
   device_.resume();
   posix_spawnattr_destroy(&attr);
-  sigaction(SIGINT, &oldInt, nullptr);
-  sigaction(SIGQUIT, &oldQuit, nullptr);
+  sigprocmask(SIG_SETMASK, &oldMask, nullptr);
   return rc == 0;
 }
 

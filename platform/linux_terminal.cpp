@@ -83,7 +83,7 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
 
 class CursesTerminal final : public TerminalDevice {
  public:
-  CursesTerminal() {
+  explicit CursesTerminal(SignalHandling handling) : handling_(handling) {
     chooseLocale();
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
@@ -129,20 +129,24 @@ class CursesTerminal final : public TerminalDevice {
     const std::int64_t deadline = timeoutMs >= 0 ? nowMs() + timeoutMs : -1;
     int emptyReads = 0;
     for (;;) {
-      int wait = -1;
-      if (deadline >= 0) wait = static_cast<int>(std::max<std::int64_t>(0, deadline - nowMs()));
-      wtimeout(stdscr, wait);
+      if (endsFromMainFlow() && pendingEndSignal()) throw Interrupted{};
+      // Keys curses already holds first, then a sleep on the terminal and on
+      // the signals' wake-up pipe together.
+      wtimeout(stdscr, 0);
       wint_t ch = 0;
       int rc = wget_wch(stdscr, &ch);
       if (rc == KEY_CODE_YES) {
         if (ch != KEY_RESIZE) return keyCode(ch);
         draw();
-      } else if (rc == OK) {
-        return character(ch);
-      } else if (deadline < 0 || nowMs() < deadline) {
-        if (inputLost(emptyReads)) terminalLost();
+        continue;
       }
-      if (deadline >= 0 && nowMs() >= deadline) return kNoKey;
+      if (rc == OK) return character(ch);
+      int wait = -1;
+      if (deadline >= 0) {
+        wait = static_cast<int>(std::max<std::int64_t>(0, deadline - nowMs()));
+        if (wait == 0) return kNoKey;
+      }
+      if (!sleepForInput(wait, emptyReads)) terminalLost();
     }
   }
 
@@ -305,24 +309,39 @@ class CursesTerminal final : public TerminalDevice {
                                                  : static_cast<int>(code);
   }
 
-  // A read that failed before its time: the terminal hung up, or standard
-  // input reports data curses cannot read (its end) again and again.
-  static bool inputLost(int& emptyReads) {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    if (poll(&p, 1, 0) < 0) return false;
-    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
-    if (p.revents & POLLIN) return ++emptyReads >= 3;
+  bool endsFromMainFlow() const { return handling_ == SignalHandling::fromMainFlow; }
+
+  // Sleeps until the terminal has input, a signal comes or the time runs
+  // out. False when the terminal is gone: it hung up, or it reports input
+  // that curses cannot read (its end) again and again.
+  bool sleepForInput(int waitMs, int& emptyReads) {
+    const int wake = endsFromMainFlow() ? endSignalWakeFd() : -1;
+    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
+    const int n = poll(p, wake >= 0 ? 2 : 1, waitMs);
+    if (n < 0) return true;  // a signal: the caller looks at it
+    if (wake >= 0 && (p[1].revents & POLLIN)) {
+      char drain[64];
+      while (::read(wake, drain, sizeof drain) > 0) {
+      }
+    }
+    if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
+    if (p[0].revents & POLLIN) return ++emptyReads < 3;
     emptyReads = 0;
-    return false;
+    return true;
   }
 
   // Without a terminal there is nobody to talk to: end as a hang-up would.
   [[noreturn]] void terminalLost() {
+    if (endsFromMainFlow()) {
+      noteEndSignal(SIGHUP);
+      throw Interrupted{};
+    }
     release();
     std::fflush(nullptr);
     std::_Exit(1);
   }
 
+  SignalHandling handling_;
   SCREEN* screen_ = nullptr;
   ColourMode colours_ = ColourMode::none;
   bool suspended_ = false;
@@ -341,8 +360,8 @@ CursesTerminal::~CursesTerminal() {
 
 }  // namespace
 
-std::unique_ptr<TerminalDevice> makeCursesTerminal() {
-  auto terminal = std::make_unique<CursesTerminal>();
+std::unique_ptr<TerminalDevice> makeCursesTerminal(SignalHandling handling) {
+  auto terminal = std::make_unique<CursesTerminal>(handling);
   gTerminal = terminal.get();
   return terminal;
 }

@@ -102,15 +102,29 @@ class Speaker {
   virtual void tone(double hz, double ticks) = 0;
 };
 
+// The outcome of a file operation: error is 0 when it succeeded, otherwise
+// the errno value of the step that failed.
+struct FileResult {
+  int error = 0;
+  explicit operator bool() const { return error == 0; }
+};
+
+// Who may read a file the programs create: everyone the umask allows, or its
+// owner only (a conversation is private).
+enum class FileAccess : bool { shared, ownerOnly };
+
 // Files in the current folder, by plain name.
 class Files {
  public:
   virtual ~Files() = default;
   virtual std::optional<std::string> read(const std::string& name) = 0;
   // Writes the whole file through a temporary file renamed into place, so a
-  // crash or a full disk never leaves half a file. Answers success.
-  virtual bool write(const std::string& name, std::string_view data) = 0;
-  virtual bool remove(const std::string& name) = 0;
+  // crash or a full disk never leaves half a file: on failure the old file is
+  // whole. A replaced file keeps its permission bits; one its owner made
+  // read-only is not replaced (EACCES). access applies to a new file.
+  virtual FileResult write(const std::string& name, std::string_view data,
+                           FileAccess access = FileAccess::shared) = 0;
+  virtual FileResult remove(const std::string& name) = 0;
 };
 
 struct DirEntry {
@@ -138,11 +152,19 @@ class ProgramRunner {
   virtual bool run(const std::string& program) = 0;
 };
 
+// Thrown by a key read once the process has been asked to end (hang-up,
+// kill, Ctrl-C, Ctrl-\) by a program that ends from its main flow: the
+// program saves what it must and calls ProcessControl::endAfterSignal.
+struct Interrupted {};
+
 class ProcessControl {
  public:
   virtual ~ProcessControl() = default;
   // Restores the terminal and ends the process. Fakes throw ProcessEnded.
   [[noreturn]] virtual void endProcess() = 0;
+  // After Interrupted: restores the terminal, writes the report lines to
+  // standard error and ends the process as killed by the signal that came.
+  [[noreturn]] virtual void endAfterSignal(const std::vector<std::string>& report) = 0;
 };
 
 // Ends the process through the service; the abort only tells the compiler

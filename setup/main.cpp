@@ -1,10 +1,21 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "platform/linux.h"
 #include "setup/setup.h"
 
 int main() {
+  using mervo::platform::FolderLock;
+  // Started by hand beside a running mervo, its profile would be overwritten
+  // at mervo's next save; started by mervo, it runs under mervo's lock.
+  if (mervo::platform::lockDataFolder() == FolderLock::busy) {
+    std::fprintf(stderr,
+                 "mervo-setup: mervo is running in this folder (%s); use /runsetup there\n",
+                 mervo::platform::FolderSearch().currentDirectory().c_str());
+    return 1;
+  }
   mervo::BotProfile defaults{"Mervo", 1, "", 30, 0, 0};
   // The login name is the likeliest first name the master will type.
   if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name && getuid() != 0)

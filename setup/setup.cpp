@@ -1,5 +1,7 @@
 #include "setup/setup.h"
 
+#include <cstring>
+
 #include "memory/number.h"
 #include "memory/profile_file.h"
 
@@ -72,12 +74,12 @@ void runSetup(platform::Services& io, const BotProfile& defaults) {
   p.masterAge = askNumber(c, "Master's age", p.masterAge);
 
   c.printLine();
-  if (memory::writeProfile(io.files, p)) {
+  if (const platform::FileResult saved = memory::writeProfile(io.files, p)) {
     c.setForeground(10);
     c.printLine("Settings saved in botsetup.");
   } else {
     c.setForeground(12);
-    c.printLine("Could not write botsetup in this folder.");
+    c.printLine(std::string("Could not save botsetup: ") + std::strerror(saved.error));
   }
   c.setForeground(7);
   c.printLine("Press a key..");

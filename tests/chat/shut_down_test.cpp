@@ -1,5 +1,13 @@
 #include "chat_fixture.h"
 
+#include <algorithm>
+
+#include "memory/memory.h"
+
+#include <algorithm>
+
+#include "memory/memory.h"
+
 using namespace mervo;
 using namespace mervo::testing;
 
@@ -115,4 +123,46 @@ TEST_F(ShutDown, ShortRunPaintsRowsTenAndThirteenBlack) {
   }
   EXPECT_EQ(s.rowText(13).substr(0, 11), "<tom> Bye. ");
   EXPECT_EQ(s.at(13, 0).fg, 14);
+}
+
+TEST_F(ShutDown, FilesThatCouldNotBeSavedAreListedAndAKeyIsAwaited) {
+  typedLines(15);
+  f.terminal.keepScreens = true;
+  f.files.readOnly = {"sam.h", "timedate"};
+  draws({pick(1, 12)});
+  f.terminal.expire();  // the 2 second wait
+  f.terminal.press('k');
+  EXPECT_THROW(shutDown(st), platform::ProcessEnded);
+  EXPECT_TRUE(f.terminal.keys.empty());
+  EXPECT_EQ(memory::unsavedReport(st),
+            (std::vector<std::string>{"Could not save timedate: Permission denied",
+                                      "Could not save sam.h: Permission denied"}));
+  // The screen at the key wait, the last one before the end.
+  ASSERT_FALSE(f.terminal.screens.empty());
+  const platform::CellGrid& atKey = f.terminal.screens.back();
+  std::vector<std::string> text;
+  for (int r = 0; r < atKey.rows(); ++r) {
+    std::string row = atKey.rowText(r);
+    row.erase(row.find_last_not_of(' ') + 1);
+    text.push_back(row);
+  }
+  auto at = std::find(text.begin(), text.end(), "Could not save timedate: Permission denied");
+  ASSERT_NE(at, text.end());
+  ASSERT_LT(at + 3, text.end());
+  EXPECT_EQ(*(at + 1), "Could not save sam.h: Permission denied");
+  EXPECT_EQ(*(at + 3), "Press a key..");
+}
+
+TEST_F(ShutDown, WithEverythingSavedThereIsNoExtraWait) {
+  draws({pick(1, 12)});
+  run();  // only the 2 second wait is scripted
+  EXPECT_TRUE(st.unsavedFiles.empty());
+}
+
+TEST_F(ShutDown, TheHistoryFileIsTheOwnersAlone) {
+  typedLines(15);
+  draws({pick(1, 12)});
+  run();
+  EXPECT_EQ(f.files.access["sam.h"], platform::FileAccess::ownerOnly);
+  EXPECT_EQ(f.files.access["botsetup"], platform::FileAccess::shared);
 }

@@ -160,3 +160,16 @@ TEST_F(TurnLoop, ColourModeDrawsBothColoursEveryTurn) {
   EXPECT_EQ(f.screen().cell(3, 18).fg, 17);  // 11 + 6, blinking blue
   EXPECT_EQ(f.screen().cell(7, 1).fg, 14);
 }
+
+TEST_F(TurnLoop, AFailedWriteIsToldOnceOnTheStatusRow) {
+  f.files.readOnly = {"kavi.cfg"};  // start-up writes the mode word
+  TurnScript next;
+  next.f.files.readOnly = {"kavi.cfg"};
+  next.say(key(1));
+  run();
+  EXPECT_EQ(trimmedRow(25), "Could not save kavi.cfg: Permission denied");
+  EXPECT_EQ(f.screen().cell(25, 1).fg, 12);
+  EXPECT_EQ(trimmedRow(9), "<You>");  // the prompt stays where it was
+  next.run();
+  EXPECT_EQ(next.trimmedRow(25), "");
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "chat/chat_state.h"
 #include "memory/memory.h"
 #include "platform/fakes.h"
@@ -36,13 +38,42 @@ TEST_F(Save, AfterEraseNoLearnFileIsLeft) {
   EXPECT_FALSE(has("learn.cfg"));
 }
 
-TEST_F(Save, AReadOnlyProfilePutsTheStoredValuesBack) {
-  f.files.files["botsetup"] = "\"old\",1,\"ann\",30,0,0\r\n";
-  f.files.readOnly.push_back("botsetup");
+TEST_F(Save, AFailedWriteKeepsTheStateAndTellsWhichFileAndWhy) {
+  const std::string oldProfile = "\"old\",1,\"ann\",30,0,0\r\n";
+  const std::string oldFacts = "\"old\",\"fact\",1\r\n";
+  f.files.files["botsetup"] = oldProfile;
+  f.files.files["learn.cfg"] = oldFacts;
+  f.files.readOnly = {"botsetup", "learn.cfg"};
   st.profile.score = 99;
+  st.learn.subjects[1] = "cat";
+  st.learn.subjects[2] = "dog";
+  st.learn.count = 2;
   saveState(st);
-  EXPECT_EQ(st.profile.botName, "old");
-  EXPECT_EQ(st.profile.score, 0);
+  // Nothing read back from the old files replaces what the user gave.
+  EXPECT_EQ(st.profile.botName, "tom");
+  EXPECT_EQ(st.profile.score, 99);
+  EXPECT_EQ(st.learn.count, 2);
+  EXPECT_EQ(st.learn.subjects[2], "dog");
+  EXPECT_EQ(f.files.files["botsetup"], oldProfile);
+  EXPECT_EQ(f.files.files["learn.cfg"], oldFacts);
+  EXPECT_EQ(st.notice,
+            "Could not save botsetup: Permission denied  Could not save learn.cfg: Permission denied");
+  EXPECT_EQ(unsavedReport(st), (std::vector<std::string>{"Could not save botsetup: Permission denied",
+                                                         "Could not save learn.cfg: Permission denied"}));
+
+  // Once the folder takes the files again, nothing is left unsaved.
+  f.files.readOnly.clear();
+  st.notice.clear();
+  saveState(st);
+  EXPECT_TRUE(unsavedReport(st).empty());
+  EXPECT_EQ(st.notice, "");
+  EXPECT_EQ(f.files.files["learn.cfg"], "\"cat\",\"\",2\r\n\"dog\",\"\",2\r\n");
+}
+
+TEST_F(Save, AFullDiskGivesItsReason) {
+  f.files.allWritesFail = ENOSPC;
+  saveState(st);
+  EXPECT_EQ(st.notice, "Could not save botsetup: No space left on device");
 }
 
 TEST_F(Save, FullTablesWarnLearnFirstAndClampToTheCapacity) {

@@ -1,0 +1,104 @@
+// The end after a signal: what the normal end saves, without its screens.
+#include <algorithm>
+
+#include "chat_fixture.h"
+
+using namespace mervo;
+using namespace mervo::testing;
+
+namespace {
+
+struct SignalEnd : ChatFixture {
+  SignalEnd() {
+    writeProfile();
+    // Draws that vary, so that the turn loop's re-calls find fresh replies.
+    unsigned x = 12345;
+    for (int i = 0; i < 20000; ++i) {
+      x = x * 1103515245u + 12345u;
+      f.random.values.push_back(static_cast<float>((x >> 8) % 1000) / 1000.0f);
+    }
+    f.clock.set(21, 30, 15);
+  }
+  // A typed line, answered before the next is typed.
+  void say(const std::string& line) {
+    f.terminal.typeLine(line);
+    f.terminal.expire();
+  }
+  void teachPair() {
+    f.terminal.typeLine("/sterm");
+    f.terminal.typeLine("ping");
+    say("pong");
+  }
+  void runUntilSignal() {
+    f.terminal.interrupt();
+    EXPECT_THROW(chatMain(f.services), platform::ProcessEnded);
+    EXPECT_TRUE(f.process.endedBySignal);
+    EXPECT_EQ(f.process.ends, 1);
+  }
+  bool screenShows(const std::string& text) {
+    auto all = rows();
+    return std::any_of(all.begin(), all.end(),
+                       [&](const std::string& r) { return r.find(text) != std::string::npos; });
+  }
+  int records(const std::string& name) {
+    const std::string& data = f.files.files[name];
+    return static_cast<int>(std::count(data.begin(), data.end(), '\n'));
+  }
+};
+
+}  // namespace
+
+TEST_F(SignalEnd, ALongConversationIsSavedAsAtTheNormalEnd) {
+  say("sam");
+  teachPair();
+  for (int i = 2; i <= 15; ++i) say("line " + std::to_string(i));
+  runUntilSignal();
+  EXPECT_EQ(f.files.files["sterm.s"], "\"ping\",\"pong\",1,1,\"yes\"\r\n");
+  EXPECT_EQ(f.files.files["timedate"], "\"21:30:15\",\"12-23-2026\"\r\n");
+  EXPECT_EQ(records("sam.h"), 15);
+  EXPECT_NE(f.files.files["sam.h"].find("\"line 15\",15,\"21:30:15\""), std::string::npos);
+  EXPECT_FALSE(screenShows("Unloading Mervo..."));
+  EXPECT_TRUE(f.process.signalReport.empty());
+}
+
+TEST_F(SignalEnd, AShortConversationRemovesTheHistoryAsAtTheNormalEnd) {
+  f.files.files["sam.h"] = "old";
+  say("sam");
+  say("hello");
+  runUntilSignal();
+  EXPECT_EQ(f.files.files.count("sam.h"), 0u);
+  EXPECT_EQ(f.files.files.count("timedate"), 1u);
+}
+
+TEST_F(SignalEnd, BeforeANameOnlyTheProfileAndTheTimeAreWritten) {
+  f.files.files["_.h"] = "someone's";
+  runUntilSignal();  // at the name prompt
+  EXPECT_EQ(f.files.files["_.h"], "someone's");
+  EXPECT_EQ(f.files.files["botsetup"], "\"Tom\",3,\"ann\",30,0,0\r\n");
+  EXPECT_EQ(f.files.files.count("timedate"), 1u);
+}
+
+TEST_F(SignalEnd, BeforeTheProfileIsLoadedNothingIsWritten) {
+  f.files.files.erase("botsetup");
+  runUntilSignal();  // at the key wait of the profile error
+  EXPECT_EQ(f.files.files.count("botsetup"), 0u);
+  EXPECT_EQ(f.files.files.count("timedate"), 0u);
+}
+
+TEST_F(SignalEnd, FilesThatCouldNotBeSavedAreReported) {
+  f.files.readOnly = {"sterm.s"};
+  say("sam");
+  teachPair();
+  runUntilSignal();
+  EXPECT_EQ(f.process.signalReport,
+            (std::vector<std::string>{"Could not save sterm.s: Permission denied"}));
+}
+
+TEST_F(SignalEnd, ASignalDuringTheNormalEndDoesNotSaveAgain) {
+  say("sam");
+  f.terminal.typeLine("/exit");
+  // The farewell's wait is where the signal comes.
+  runUntilSignal();
+  EXPECT_TRUE(screenShows("Unloading Mervo..."));
+  EXPECT_EQ(f.files.writeCounts["timedate"], 1);
+}
