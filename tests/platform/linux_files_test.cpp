@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +76,86 @@ TEST_F(InFolder, FailedWriteRemovesTheTemporaryAndKeepsTheOld) {
   EXPECT_FALSE(files.write("ann.h", "new"));
   EXPECT_EQ(names(), Names{"ann.h"});
   EXPECT_TRUE(fs::exists("ann.h/keep"));
+}
+
+TEST_F(InFolder, AReplacedFileKeepsItsPermissionBits) {
+  FolderFiles files;
+  put("botsetup", "old");
+  ::chmod("botsetup", 0640);
+  ASSERT_TRUE(files.write("botsetup", "new"));
+  EXPECT_EQ(fs::status("botsetup").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// Root may write anything; a file its owner made read-only is left alone all
+// the same.
+TEST_F(InFolder, AReadOnlyFileIsNotReplaced) {
+  FolderFiles files;
+  put("learn.cfg", "old");
+  ::chmod("learn.cfg", 0444);
+  const FileResult result = files.write("learn.cfg", "new");
+  EXPECT_FALSE(result);
+  EXPECT_EQ(result.error, EACCES);
+  EXPECT_EQ(files.read("learn.cfg"), "old");
+  EXPECT_EQ(names(), Names{"learn.cfg"});
+}
+
+TEST_F(InFolder, APrivateFileIsCreatedForItsOwnerOnly) {
+  FolderFiles files;
+  ASSERT_TRUE(files.write("ann.h", "talk", FileAccess::ownerOnly));
+  EXPECT_EQ(fs::status("ann.h").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The limit is set in a child, which reports what the write answered.
+TEST_F(InFolder, AFileSizeLimitGivesAFailedWriteAndKeepsTheOldFile) {
+  put("sterm.s", "old");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{10, 10};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    FolderFiles files;
+    _exit(files.write("sterm.s", std::string(100, 'x')).error == EFBIG ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(FolderFiles().read("sterm.s"), "old");
+  EXPECT_EQ(names(), Names{"sterm.s"});
+}
+
+TEST_F(InFolder, TemporariesOfDeadWritersAreRemovedAtStart) {
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string mine = ".learn.cfg.mervo-tmp-" + std::to_string(getpid());
+  const std::string theirs = ".sterm.s.mervo-tmp-" + std::to_string(dead) + "-3";
+  for (const std::string& name : {mine, theirs, std::string("photo.tmp1"), std::string("notes.mervo-tmp-1")})
+    put(name, "x");
+  removeStaleTemporaries();
+  EXPECT_EQ(names(), (Names{mine, "notes.mervo-tmp-1", "photo.tmp1"}));
+}
+
+// The lock is held by this process; children try to take it as a second
+// copy would, and as a program started by the holder would.
+TEST_F(InFolder, OneCopyPerFolder) {
+  ASSERT_EQ(lockDataFolder(), FolderLock::held);
+  auto childSees = [](bool passedOn) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (!passedOn) unsetenv("MERVO_LOCK_FD");
+      _exit(static_cast<int>(lockDataFolder()));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return static_cast<FolderLock>(WEXITSTATUS(status));
+  };
+  EXPECT_EQ(childSees(false), FolderLock::busy);
+  EXPECT_EQ(childSees(true), FolderLock::inherited);
+  EXPECT_TRUE(fs::exists(kFolderLockFile));
+  unsetenv("MERVO_LOCK_FD");
 }
 
 TEST_F(InFolder, NamesThatLeaveTheFolderAreRefused) {
