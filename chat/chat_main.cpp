@@ -15,7 +15,7 @@ float randomColour(ChatState& st) {
   return static_cast<float>(memory::roundHalfEven(st.draw() * 20.0f + 1.0f));
 }
 
-// The notice goes on the bottom row, kept within it so that nothing
+// The failures go on the bottom row, kept within it so that nothing
 // scrolls, and the cursor goes back to where the prompt follows.
 void showNotice(ChatState& st) {
   auto& c = st.console();
@@ -23,9 +23,9 @@ void showNotice(ChatState& st) {
   const int col = c.screen().cursorCol();
   c.locate(platform::Screen::kRows, 1);
   c.setForeground(12);
-  c.print(std::string_view(st.notice).substr(0, platform::Screen::kCols - 1));
+  c.print(memory::failureNotice(st).substr(0, platform::Screen::kCols - 1));
   c.locate(row, col);
-  st.notice.clear();
+  st.freshFailures.clear();
 }
 
 void drawTurnScreen(ChatState& st) {
@@ -53,7 +53,7 @@ void drawTurnScreen(ChatState& st) {
     c.printLine(st.reply);
   }
   c.printLine();
-  if (!st.notice.empty()) showNotice(st);
+  if (!st.freshFailures.empty()) showNotice(st);
 }
 
 }  // namespace

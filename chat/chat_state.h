@@ -86,11 +86,16 @@ struct ChatState {
   // was loaded, and not a second time once shutDown has saved it.
   enum class Stage { settingUp, loaded, saved };
   Stage stage = Stage::settingUp;
-  // Files whose latest write or removal failed, by name, each with the line
-  // that says why; a later success takes the file off the list.
-  std::vector<std::pair<std::string, std::string>> unsavedFiles;
-  // What the next turn screen shows on its status row, once.
-  std::string notice;
+  // A write or removal that failed: "save" or "delete", the file, and the
+  // system's reason.
+  struct FileFailure {
+    std::string verb, name, reason;
+  };
+  // Files whose latest write or removal failed; a later success takes the
+  // file off the list.
+  std::vector<FileFailure> unsavedFiles;
+  // The failures the next turn screen tells on its status row, once.
+  std::vector<FileFailure> freshFailures;
 
   // Shorthands for the services the procedures use most.
   platform::Console& console() { return io.console; }

@@ -173,17 +173,19 @@ constexpr const char* kStermFull[5] = {
 
 namespace {
 
-void noteOutcome(ChatState& st, const std::string& name, std::string_view verb,
+void noteOutcome(ChatState& st, const std::string& name, const char* verb,
                  platform::FileResult result) {
   auto& list = st.unsavedFiles;
-  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.first == name; }),
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.name == name; }),
              list.end());
   if (result) return;
-  std::string line = "Could not ";
-  line += verb;
-  line += " " + name + ": " + std::strerror(result.error);
-  list.emplace_back(name, line);
-  st.notice = st.notice.empty() ? line : st.notice + "  " + line;
+  ChatState::FileFailure failure{verb, name, std::strerror(result.error)};
+  list.push_back(failure);
+  st.freshFailures.push_back(std::move(failure));
+}
+
+std::string failureLine(const ChatState::FileFailure& f, const std::string& names) {
+  return "Could not " + f.verb + " " + names + ": " + f.reason;
 }
 
 }  // namespace
@@ -201,8 +203,26 @@ bool noteRemoval(ChatState& st, const std::string& name, platform::FileResult re
 
 std::vector<std::string> unsavedReport(const ChatState& st) {
   std::vector<std::string> lines;
-  for (const auto& entry : st.unsavedFiles) lines.push_back(entry.second);
+  for (const auto& f : st.unsavedFiles) lines.push_back(failureLine(f, f.name));
   return lines;
+}
+
+std::string failureNotice(const ChatState& st) {
+  const auto& fresh = st.freshFailures;
+  std::string notice;
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    auto alike = [&](const ChatState::FileFailure& f) {
+      return f.verb == fresh[i].verb && f.reason == fresh[i].reason;
+    };
+    if (std::any_of(fresh.begin(), fresh.begin() + static_cast<long>(i), alike)) continue;
+    std::string names;
+    for (std::size_t j = i; j < fresh.size(); ++j) {
+      if (!alike(fresh[j]) || names.find(fresh[j].name) != std::string::npos) continue;
+      names += (names.empty() ? "" : ", ") + fresh[j].name;
+    }
+    notice += (notice.empty() ? "" : "  ") + failureLine(fresh[i], names);
+  }
+  return notice;
 }
 
 void saveState(ChatState& st) {

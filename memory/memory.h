@@ -40,14 +40,18 @@ void readHistoryAll(ChatState& st, HistoryHead& head);
 // One record a pair for pairs 1 to UserHistory's count.
 platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date);
 
-// Records the outcome of writing a file: a failure ("Could not save <name>:
-// <reason>") becomes the notice of the next turn screen and puts the file on
-// the list of unsaved files; a success takes it off. Answers success.
+// Records the outcome of writing a file: a failure is told on the next turn
+// screen and puts the file on the list of unsaved files; a success takes it
+// off. Answers success.
 bool noteWrite(ChatState& st, const std::string& name, platform::FileResult result);
 // The same for removing a file; one that was not there counts as removed.
 bool noteRemoval(ChatState& st, const std::string& name, platform::FileResult result);
-// The lines of the unsaved files, in the order they failed.
+// The lines of the unsaved files, in the order they failed:
+// "Could not save <name>: <reason>".
 std::vector<std::string> unsavedReport(const ChatState& st);
+// The one line that tells the fresh failures, files that failed alike
+// named together: "Could not save botsetup, learn.cfg: Permission denied".
+std::string failureNotice(const ChatState& st);
 
 // Writes botsetup, sterm.s and learn.cfg from the state, reads back the
 // profile and the facts that were written, and warns about a full table. A

@@ -19,7 +19,7 @@ TEST_F(CommandFixture, ALearnedFactStaysWhenLearnCfgCannotBeSaved) {
   EXPECT_EQ(st.learn.count, 2);
   EXPECT_EQ(st.learn.subjects[2], "cat");
   EXPECT_EQ(st.reply, "Whoa..I learned something.");
-  EXPECT_EQ(st.notice, "Could not save learn.cfg: Permission denied");
+  EXPECT_EQ(memory::failureNotice(st), "Could not save learn.cfg: Permission denied");
   EXPECT_EQ(f.files.files["learn.cfg"], "\"s1\",\"d1\",1\r\n");
 }
 
@@ -27,7 +27,7 @@ TEST_F(CommandFixture, SaveOnAFullDiskSaysSo) {
   f.files.allWritesFail = ENOSPC;
   draws({pick(1, 4)});
   run("/save");
-  EXPECT_EQ(st.notice, "Could not save botsetup: No space left on device");
+  EXPECT_EQ(memory::failureNotice(st), "Could not save botsetup: No space left on device");
 }
 
 TEST_F(CommandFixture, AFileThatCannotBeRemovedIsNotCalledMissing) {
@@ -37,7 +37,7 @@ TEST_F(CommandFixture, AFileThatCannotBeRemovedIsNotCalledMissing) {
   draws({pick(1, 3)});
   run("/erasesterm");
   EXPECT_EQ(rowOf("File not found"), 0);
-  EXPECT_EQ(st.notice, "Could not delete sterm.s: Permission denied");
+  EXPECT_EQ(memory::failureNotice(st), "Could not delete sterm.s: Permission denied");
   EXPECT_EQ(memory::unsavedReport(st),
             std::vector<std::string>{"Could not delete sterm.s: Permission denied"});
 }

@@ -87,7 +87,8 @@ bool TempFolder::exists(const std::string& name) const {
   return ::stat((path_ + "/" + name).c_str(), &st) == 0;
 }
 
-PtySession::PtySession(const std::string& program, const std::string& folder, int rows, int cols)
+PtySession::PtySession(const std::string& program, const std::string& folder, int rows, int cols,
+                       const std::function<void()>& beforeExec)
     : rows_(rows), cols_(cols) {
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
@@ -106,6 +107,7 @@ PtySession::PtySession(const std::string& program, const std::string& folder, in
     // curses would take these over the terminal's real size.
     ::unsetenv("LINES");
     ::unsetenv("COLUMNS");
+    if (beforeExec) beforeExec();
     ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -316,10 +318,21 @@ bool PtySession::reap(int options) {
   while (r < 0 && errno == EINTR);
   if (r != pid_) return false;
   status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (WIFSIGNALED(status)) endSignal_ = WTERMSIG(status);
   return true;
 }
 
 bool PtySession::running() { return !reap(WNOHANG); }
+
+void PtySession::signal(int sig) {
+  if (!status_ && pid_ > 0) ::kill(pid_, sig);
+}
+
+void PtySession::hangUp() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+  closed_ = true;
+}
 
 std::optional<int> PtySession::waitExit(int timeoutMs) {
   const std::int64_t deadline = nowMs() + timeoutMs;

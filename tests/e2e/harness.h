@@ -58,7 +58,10 @@ std::string record(const Fields&... fields) {
 // lead its PATH, so mervo finds kavi and mervo-setup.
 class PtySession {
  public:
-  PtySession(const std::string& program, const std::string& folder, int rows = 25, int cols = 80);
+  // beforeExec runs in the child just before the program starts (to drop
+  // privileges or set limits).
+  PtySession(const std::string& program, const std::string& folder, int rows = 25, int cols = 80,
+             const std::function<void()>& beforeExec = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -107,6 +110,12 @@ class PtySession {
   // is killed and nullopt is answered.
   std::optional<int> waitExit(int timeoutMs = kWaitMs);
   bool running();
+  // The signal that ended the program (0 when it exited by itself).
+  int endSignal() const { return endSignal_; }
+
+  // Sends a signal to the program; closing the terminal hangs it up.
+  void signal(int sig);
+  void hangUp();
 
  private:
   // Feeds output that arrives within timeoutMs to the screen.
@@ -120,6 +129,7 @@ class PtySession {
   int pidfd_ = -1;
   bool closed_ = false;
   std::optional<int> status_;
+  int endSignal_ = 0;
   int rows_, cols_;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;

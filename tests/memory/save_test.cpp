@@ -56,24 +56,29 @@ TEST_F(Save, AFailedWriteKeepsTheStateAndTellsWhichFileAndWhy) {
   EXPECT_EQ(st.learn.subjects[2], "dog");
   EXPECT_EQ(f.files.files["botsetup"], oldProfile);
   EXPECT_EQ(f.files.files["learn.cfg"], oldFacts);
-  EXPECT_EQ(st.notice,
-            "Could not save botsetup: Permission denied  Could not save learn.cfg: Permission denied");
+  EXPECT_EQ(failureNotice(st),
+            "Could not save botsetup, learn.cfg: Permission denied");
   EXPECT_EQ(unsavedReport(st), (std::vector<std::string>{"Could not save botsetup: Permission denied",
                                                          "Could not save learn.cfg: Permission denied"}));
 
   // Once the folder takes the files again, nothing is left unsaved.
   f.files.readOnly.clear();
-  st.notice.clear();
+  st.freshFailures.clear();
   saveState(st);
   EXPECT_TRUE(unsavedReport(st).empty());
-  EXPECT_EQ(st.notice, "");
+  EXPECT_EQ(failureNotice(st), "");
   EXPECT_EQ(f.files.files["learn.cfg"], "\"cat\",\"\",2\r\n\"dog\",\"\",2\r\n");
 }
 
 TEST_F(Save, AFullDiskGivesItsReason) {
   f.files.allWritesFail = ENOSPC;
   saveState(st);
-  EXPECT_EQ(st.notice, "Could not save botsetup: No space left on device");
+  EXPECT_EQ(failureNotice(st), "Could not save botsetup: No space left on device");
+  f.files.allWritesFail = 0;
+  f.files.readOnly = {"botsetup"};
+  saveState(st);
+  EXPECT_EQ(failureNotice(st),
+            "Could not save botsetup: No space left on device  Could not save botsetup: Permission denied");
 }
 
 TEST_F(Save, FullTablesWarnLearnFirstAndClampToTheCapacity) {
