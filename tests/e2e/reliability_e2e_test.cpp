@@ -176,6 +176,22 @@ TEST(Reliability, AnUnwritableFolderIsToldNotHidden) {
   EXPECT_FALSE(dir.exists("learn.cfg"));
 }
 
+// After a signal the list goes to the terminal given back, on stderr.
+TEST(Reliability, AfterASignalTheUnsavedFilesAreListedOnStandardError) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  PtySession s(MERVO_BIN, dir.path(), 25, 80, asNobody);
+  ASSERT_TRUE(startAs(s, "Sam"));
+  s.signal(SIGTERM);
+  ASSERT_TRUE(s.waitExit());
+  s.settle();
+  EXPECT_EQ(s.endSignal(), SIGTERM);
+  EXPECT_TRUE(s.lineMode());
+  EXPECT_TRUE(s.shows("Could not save timedate: Permission denied")) << s.screenUtf8();
+  EXPECT_TRUE(s.shows("Could not save botsetup: Permission denied")) << s.screenUtf8();
+}
+
 // A file-size limit stands in for a full disk: the write fails, the process
 // lives, and the old file stays whole.
 TEST(Reliability, AFullDiskFailsTheWriteNotTheProcess) {
