@@ -88,7 +88,15 @@ bool TempFolder::exists(const std::string& name) const {
 }
 
 PtySession::PtySession(const std::string& program, const std::string& folder, int rows, int cols)
-    : rows_(rows), cols_(cols) {
+    : PtySession(program, folder, SessionOptions{.rows = rows, .cols = cols}) {}
+
+PtySession::PtySession(const std::string& program, const std::string& folder,
+                       const SessionOptions& options)
+    : rows_(options.rows), cols_(options.cols) {
+  const int rows = options.rows, cols = options.cols;
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
@@ -100,13 +108,17 @@ PtySession::PtySession(const std::string& program, const std::string& folder, in
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    ::setenv("TERM", "xterm-256color", 1);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
+    if (options.term)
+      ::setenv("TERM", options.term->c_str(), 1);
+    else
+      ::unsetenv("TERM");
+    ::setenv("LC_ALL", options.locale.c_str(), 1);
+    ::unsetenv("LANG");
     ::setenv("PATH", path.c_str(), 1);
     // curses would take these over the terminal's real size.
     ::unsetenv("LINES");
     ::unsetenv("COLUMNS");
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
@@ -161,6 +173,7 @@ PtySession::Pumped PtySession::pump(int timeoutMs) {
   ssize_t got = ::read(master_, buf, sizeof buf);
   if (got > 0) {
     vterm_input_write(vt_, buf, static_cast<size_t>(got));
+    output_.append(buf, static_cast<std::size_t>(got));
     return Pumped::output;
   }
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Pumped::nothing;
