@@ -305,6 +305,12 @@ bool PtySession::blinking(int row, int col) const {
   return cell.attrs.blink;
 }
 
+bool PtySession::bold(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+  return cell.attrs.bold;
+}
+
 bool PtySession::lineMode() const {
   termios t{};
   if (::tcgetattr(master_, &t) != 0) return false;

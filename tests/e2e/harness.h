@@ -105,6 +105,7 @@ class PtySession {
   int foreground(int row, int col) const;  // palette index 0..15
   int background(int row, int col) const;
   bool blinking(int row, int col) const;
+  bool bold(int row, int col) const;
   int rows() const { return rows_; }
   int cols() const { return cols_; }
 
