@@ -51,9 +51,12 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "$deb" >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log"; fail "the package did not install"; }
 [ "$(/usr/bin/mervo --version)" = "mervo $version" ] || fail "/usr/bin/mervo --version"
-if command -v man >/dev/null 2>&1; then
-  [ "$(man -w mervo)" = /usr/share/man/man1/mervo.1.gz ] || fail "man -w mervo: $(man -w mervo 2>&1)"
-else
+page=/usr/share/man/man1/mervo.1.gz
+if ! command -v man >/dev/null 2>&1; then
   echo "man is not installed: the manual's place was checked in the file list only"
+elif [ ! -e $page ] && grep -rqs '^path-exclude.*/usr/share/man' /etc/dpkg/dpkg.cfg /etc/dpkg/dpkg.cfg.d; then
+  echo "dpkg leaves manual pages out on this machine (path-exclude): checked in the file list only"
+else
+  [ "$(env -u MANPATH man -w mervo)" = $page ] || fail "man -w mervo: $(man -w mervo 2>&1)"
 fi
 echo "installed, ran /usr/bin/mervo --version, found mervo(1)"
