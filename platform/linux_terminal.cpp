@@ -322,7 +322,11 @@ class CursesTerminal final : public TerminalDevice {
     wint_t ch = 0;
     int rc = next(ch);
     if (rc == ERR) return kEscape;
-    if (rc == KEY_CODE_YES) return keyCode(ch);
+    if (rc == KEY_CODE_YES) {
+      if (ch != KEY_RESIZE) return keyCode(ch);
+      draw();
+      return kEscape;
+    }
     if (ch == L'O') {  // SS3: one more byte
       next(ch);
     } else if (ch == L'[') {  // CSI: parameters up to a final byte
