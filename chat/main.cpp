@@ -1,13 +1,12 @@
-#include <unistd.h>
-
 #include <cstdio>
-#include <string>
 
 #include "chat/chat.h"
 #include "platform/linux.h"
+#include "platform/program_info.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace mervo::platform;
+  startProgram(Program::chat, argc, argv);
   // Two copies in one folder would overwrite each other's memory.
   if (const FolderLock lock = lockDataFolder(); lock == FolderLock::busy || lock == FolderLock::inherited) {
     std::fprintf(stderr, "mervo: another mervo is already running in this folder (%s)\n",

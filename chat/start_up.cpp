@@ -145,7 +145,7 @@ void startUp(ChatState& st) {
 
   memory::loadProfile(st.io.files, st.profile);
   if (st.profile.botName.empty() || st.profile.masterName.empty()) {
-    c.printLine("Error loading botsetup file.  Run setup.exe.");
+    c.printLine("Error loading botsetup file.  Run mervo-setup.");
     c.printLine();
     c.printLine("<Press a key>");
     c.waitForKey();
@@ -179,7 +179,11 @@ void startUp(ChatState& st) {
   memory::readHistoryFirst(st, head);
   if (head.count >= 10) showRecall(st, head);
 
-  if (st.userName == st.profile.masterName)
+  // The stored master name keeps the case it was typed in; the typed user
+  // name is already lower-case.
+  std::string master = st.profile.masterName;
+  lowerCase(master);
+  if (st.userName == master)
     st.greeting = withNames(kMasterGreetings[drawNonZero<kMasterGreetings.size()>(st, false)], st);
   else
     st.greeting = withNames(kGreetings[drawNonZero<kGreetings.size()>(st, true)], st);

@@ -63,7 +63,7 @@ void showErrorScreen(platform::Services& services, std::string_view errorText) {
   console.clear();
   console.printLine(errorText);
   console.printLine();
-  console.printLine("Run tunerix.exe to try and fix the error.");
+  console.printLine("Run mervo-setup to try and fix the error.");
   console.printLine();
   console.printLine("<Press a key>");
   console.waitForKey();
@@ -71,7 +71,7 @@ void showErrorScreen(platform::Services& services, std::string_view errorText) {
 
 void showLostMessage(platform::Services& services) {
   platform::Console& console = services.console;
-  console.printLine("Hello..I think your lost..run mervo.exe");
+  console.printLine("Hello..I think your lost..run mervo");
   console.printLine();
   console.setForeground(4);
   console.printLine("(Type /help if you need help with Mervo.");

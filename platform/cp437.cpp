@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace mervo::platform {
@@ -50,6 +51,14 @@ constexpr std::array<char32_t, 256> kToUnicode = {
 };
 // clang-format on
 
+// From byte 128 on; below it the console glyphs, ASCII itself and the house.
+constexpr std::string_view kAsciiHigh =
+    "CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?--??!<>"
+    ".:#|++++++|+++++" "++++-++++++++-++" "+++++++++++#####"
+    "aBGpSsutFTOd8fen" "=+><()/~o..vn2# ";
+constexpr std::string_view kAsciiLow = " *******#o#*****><|!PS-|^v><L-^v";
+static_assert(kAsciiHigh.size() == 128 && kAsciiLow.size() == 32);
+
 // (code point, byte) sorted by code point, for the way back. Byte 0 is left
 // out so that a space always answers 32.
 struct Reverse {
@@ -82,6 +91,13 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 char32_t cp437ToUnicode(std::uint8_t byte) { return kToUnicode[byte]; }
+
+char cp437ToAscii(std::uint8_t byte) {
+  if (byte < 32) return kAsciiLow[byte];
+  if (byte == 127) return '^';
+  if (byte < 127) return static_cast<char>(byte);
+  return kAsciiHigh[byte - 128];
+}
 
 int unicodeToCp437(char32_t ch) {
   const auto& e = kReverse.entries;

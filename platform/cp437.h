@@ -16,6 +16,10 @@ char32_t cp437ToUnicode(std::uint8_t byte);
 // control characters answer -1.
 int unicodeToCp437(char32_t ch);
 
+// The nearest printable ASCII character, for a terminal that cannot show
+// the rest: box lines as + - |, letters without their accents, blocks as #.
+char cp437ToAscii(std::uint8_t byte);
+
 // Whole texts: code page 437 bytes to UTF-8, and UTF-8 back to bytes, where a
 // character with no code page 437 form (or a malformed sequence) becomes "?".
 std::string cp437ToUtf8(std::string_view bytes);

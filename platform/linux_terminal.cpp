@@ -46,13 +46,12 @@ std::int64_t nowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Picks a UTF-8 character type: the box characters cannot be shown in any
-// other, and a terminal that shows them is the common case.
-void chooseLocale() {
+// The user's locale decides the characters: a UTF-8 one shows code page 437
+// as Unicode, any other gets ASCII, which every terminal shows as meant.
+bool chooseLocale() {
   std::setlocale(LC_ALL, "");
   const char* codeset = nl_langinfo(CODESET);
-  if (codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)) return;
-  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C.utf8");
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 // Splits the message into lines of at most width columns, at spaces.
@@ -84,7 +83,7 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
 class CursesTerminal final : public TerminalDevice {
  public:
   explicit CursesTerminal(SignalHandling handling) : handling_(handling) {
-    chooseLocale();
+    utf8_ = chooseLocale();
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
       std::fprintf(stderr, "MERVO cannot drive this terminal (check TERM).\n");
@@ -204,9 +203,19 @@ class CursesTerminal final : public TerminalDevice {
     return pair;
   }
 
+  // Without UTF-8 the cell's ASCII form; a block (full or half) becomes a
+  // space in its lit colour, as long as there are colours to show it.
+  Cell shownCell(const Cell& cell) const {
+    if (utf8_) return cell;
+    const bool block = cell.ch >= 219 && cell.ch <= 223;
+    if (block && colours_ != ColourMode::none)
+      return Cell{' ', cell.fg, static_cast<std::uint8_t>((cell.fg & 15) != 0 ? cell.fg & 15 : cell.bg)};
+    return Cell{static_cast<std::uint8_t>(cp437ToAscii(cell.ch)), cell.fg, cell.bg};
+  }
+
   // fg 16..31 is 0..15 blinking; a background above 15 folds to bg % 16. On
   // eight colours a bright foreground is bold and a bright background its
-  // dark half.
+  // dark half; without colours a bright foreground is bold too.
   void cellLook(const Cell& cell, attr_t& attrs, short& pair) const {
     const int fg = cell.fg & 15;
     const int bg = cell.bg & 15;
@@ -217,8 +226,9 @@ class CursesTerminal final : public TerminalDevice {
     } else if (colours_ == ColourMode::eight) {
       pair = static_cast<short>(pairFor(fg & 7, bg & 7));
       if (fg & 8) attrs |= A_BOLD;
-    } else if (bg != 0 && fg == 0) {
-      attrs |= A_REVERSE;
+    } else {
+      if (bg != 0 && fg == 0) attrs |= A_REVERSE;
+      if (fg & 8) attrs |= A_BOLD;
     }
   }
 
@@ -249,11 +259,11 @@ class CursesTerminal final : public TerminalDevice {
       const Cell blank{' ', 0, 0};
       for (int r = 0; r < termRows; ++r)
         for (int c = 0; c < termCols; ++c) {
-          const Cell& cell = (r < g.rows() && c < g.cols()) ? g.at(r, c) : blank;
+          const Cell cell = shownCell((r < g.rows() && c < g.cols()) ? g.at(r, c) : blank);
           attr_t attrs;
           short pair;
           cellLook(cell, attrs, pair);
-          putCell(r, c, cp437ToUnicode(cell.ch), attrs, pair);
+          putCell(r, c, utf8_ ? cp437ToUnicode(cell.ch) : static_cast<char32_t>(cell.ch), attrs, pair);
         }
       const bool inside = cursorRow_ >= 1 && cursorRow_ <= std::min(termRows, g.rows()) &&
                           cursorCol_ >= 1 && cursorCol_ <= std::min(termCols, g.cols());
@@ -283,8 +293,9 @@ class CursesTerminal final : public TerminalDevice {
   }
 
   // Enter, Backspace and Escape as their codes, other characters as their
-  // code page 437 byte ("?" when there is none).
-  static int character(wint_t ch) {
+  // code page 437 byte ("?" when there is none). Backspace is DEL or ^H,
+  // whichever the terminal sends.
+  int character(wint_t ch) {
     switch (ch) {
       case L'\r':
       case L'\n':
@@ -293,13 +304,42 @@ class CursesTerminal final : public TerminalDevice {
       case 8:
         return kBackspace;
       case 27:
-        return kEscape;
+        return escapeOrSequence();
       default:
         break;
     }
     if (ch < 32) return static_cast<int>(ch);
     int b = unicodeToCp437(static_cast<char32_t>(ch));
     return b < 0 ? '?' : b;
+  }
+
+  // curses turns the key sequences of this TERM's terminfo entry into key
+  // codes; any other (another terminal's arrows or function keys, Alt with
+  // a key) arrives as Escape with its bytes right behind. Such a sequence is
+  // taken whole as one other key, so none of its bytes reach a line.
+  int escapeOrSequence() {
+    constexpr int kFollowMs = 25;
+    auto next = [this](wint_t& ch) {
+      wtimeout(stdscr, kFollowMs);
+      return wget_wch(stdscr, &ch);
+    };
+    wint_t ch = 0;
+    int rc = next(ch);
+    if (rc == ERR) return kEscape;
+    if (rc == KEY_CODE_YES) {
+      if (ch != KEY_RESIZE) return keyCode(ch);
+      draw();
+      return kEscape;
+    }
+    if (ch == L'O') {  // SS3: one more byte
+      next(ch);
+    } else if (ch == L'[') {  // CSI: parameters up to a final byte
+      // The console's F1 to F5 are "ESC [ [" and a letter.
+      if (next(ch) == OK && ch == L'[') next(ch);
+      for (int i = 0; i < 16 && !(ch >= 0x40 && ch <= 0x7E); ++i)
+        if (next(ch) != OK) break;
+    }
+    return kOtherKey;
   }
 
   static int keyCode(wint_t code) {
@@ -344,6 +384,7 @@ class CursesTerminal final : public TerminalDevice {
   SignalHandling handling_;
   SCREEN* screen_ = nullptr;
   ColourMode colours_ = ColourMode::none;
+  bool utf8_ = true;
   bool suspended_ = false;
   std::optional<CellGrid> grid_;
   int cursorRow_ = 1, cursorCol_ = 1;

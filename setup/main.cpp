@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "platform/linux.h"
+#include "platform/program_info.h"
 #include "setup/setup.h"
 
-int main() {
+int main(int argc, char** argv) {
+  mervo::platform::startProgram(mervo::platform::Program::setup, argc, argv);
   using mervo::platform::FolderLock;
   // Started by hand beside a running mervo, its profile would be overwritten
   // at mervo's next save; started by mervo, it runs under mervo's lock.

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "chat_fixture.h"
+#include "commands/commands.h"
 
 using namespace mervo;
 using namespace mervo::testing;
@@ -20,7 +21,7 @@ struct StartUp : ChatFixture {
 TEST_F(StartUp, WithoutAProfileItStopsWithTheMessage) {
   f.terminal.press('x');
   EXPECT_THROW(startUp(st), platform::ProcessEnded);
-  EXPECT_EQ(trimmedRow(1), "Error loading botsetup file.  Run setup.exe.");
+  EXPECT_EQ(trimmedRow(1), "Error loading botsetup file.  Run mervo-setup.");
   EXPECT_EQ(trimmedRow(2), "");
   EXPECT_EQ(trimmedRow(3), "<Press a key>");
   EXPECT_EQ(f.files.files.size(), 1u);  // only the mode file was written
@@ -32,7 +33,7 @@ TEST_F(StartUp, SetUpShowsLoadingAndTakesTheClockBeforeTheProfileCheck) {
   f.terminal.press('x');
   EXPECT_THROW(runChat(st), platform::ProcessEnded);
   EXPECT_EQ(trimmedRow(1), "Loading..");
-  EXPECT_EQ(trimmedRow(2), "Error loading botsetup file.  Run setup.exe.");
+  EXPECT_EQ(trimmedRow(2), "Error loading botsetup file.  Run mervo-setup.");
   EXPECT_EQ(trimmedRow(4), "<Press a key>");
   EXPECT_EQ(f.screen().cell(1, 1).fg, 10);
   EXPECT_EQ(f.screen().cell(2, 1).fg, 10);
@@ -120,12 +121,32 @@ TEST_F(StartUp, TheMasterGetsTheMastersGreeting) {
   EXPECT_EQ(st.greeting, "Hey..it's ann...my master...hows it going?");
 }
 
-TEST_F(StartUp, AMasterNameWithCapitalsIsNeverRecognised) {
-  writeProfile("\"Tom\",3,\"Ann\",30,0,0");
-  draws({pick(2, 14), pick(20, 33)});
+TEST_F(StartUp, AMasterNameWithCapitalsIsRecognisedInAnyCase) {
+  for (const char* typed : {"Ann", "ann", "ANN"}) {
+    ChatWorld w;
+    w.writeProfile("\"Tom\",3,\"Ann\",30,0,0");
+    w.draws({pick(2, 14), pick(1, 8)});
+    w.f.terminal.typeLine(typed);
+    startUp(w.st);
+    EXPECT_EQ(w.st.greeting, "Hi Master ann..nice seeing you again.") << typed;
+  }
+}
+
+TEST_F(StartUp, AMasterStoredByChangestatsIsGreetedAsTheMasterNextTime) {
+  writeProfile("\"Tom\",3,\"bob\",30,0,0");
+  st.profile = BotProfile{"Tom", 3, "bob", 30, 0, 0};
+  for (const char* answer : {"Tom", "3", "Ann", "30"}) f.terminal.typeLine(answer);
+  draws({pick(1, 4)});
+  st.inputLine = "/changestats";
+  runCommand(st);
+  ASSERT_EQ(f.files.files["botsetup"], "\"Tom\",3,\"Ann\",30,0,0\r\n");
+
+  ChatState next{f.services};
+  draws({pick(2, 14), pick(1, 8)});
   f.terminal.typeLine("Ann");
-  startUp(st);
-  EXPECT_EQ(st.greeting, "Hi ann.");
+  startUp(next);
+  EXPECT_EQ(next.profile.masterName, "Ann");
+  EXPECT_EQ(next.greeting, "Hi Master ann..nice seeing you again.");
 }
 
 TEST_F(StartUp, AShortHistoryFillsOnlySlotOne) {

@@ -45,7 +45,7 @@ TEST_F(Kavi, UnknownAndDefaultModeWordsShowTheLostMessage) {
     fresh.mode(word);
     fresh.terminal.press(' ');
     EXPECT_THROW(companionMain(fresh.services), ProcessEnded);
-    EXPECT_EQ(fresh.screen().rowText(1), padded("Hello..I think your lost..run mervo.exe"));
+    EXPECT_EQ(fresh.screen().rowText(1), padded("Hello..I think your lost..run mervo"));
     EXPECT_EQ(fresh.screen().rowText(2), padded(""));
     EXPECT_EQ(fresh.screen().rowText(3), padded("(Type /help if you need help with Mervo."));
     EXPECT_EQ(fresh.screen().cell(1, 1).fg, 7);
@@ -123,7 +123,7 @@ TEST_F(Kavi, StartChecksShowTheErrorScreenAndLeaveDefault) {
     const Screen& s = fresh.screen();
     EXPECT_EQ(s.rowText(1), padded(c.errorText));
     EXPECT_EQ(s.rowText(2), padded(""));
-    EXPECT_EQ(s.rowText(3), padded("Run tunerix.exe to try and fix the error."));
+    EXPECT_EQ(s.rowText(3), padded("Run mervo-setup to try and fix the error."));
     EXPECT_EQ(s.rowText(4), padded(""));
     EXPECT_EQ(s.rowText(5), padded("<Press a key>"));
     EXPECT_EQ(s.cell(1, 1).fg, 7);
@@ -145,7 +145,7 @@ TEST_F(Kavi, SecondRunAfterHelpShowsTheLostMessage) {
   again.f.files = r.f.files;
   again.terminal.press('a');
   EXPECT_THROW(companionMain(again.services), ProcessEnded);
-  EXPECT_EQ(again.screen().rowText(1), padded("Hello..I think your lost..run mervo.exe"));
+  EXPECT_EQ(again.screen().rowText(1), padded("Hello..I think your lost..run mervo"));
 }
 
 TEST_F(Kavi, EndsEvenWhenKaviCfgCannotBeWritten) {

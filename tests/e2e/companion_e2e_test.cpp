@@ -121,7 +121,7 @@ TEST_F(Kavi, SleepScreenShowsTheBotAndTheClockUntilAKey) {
 TEST_F(Kavi, DefaultModeShowsTheLostMessage) {
   mode("default");
   PtySession s(KAVI_BIN, dir.path());
-  ASSERT_TRUE(s.waitForRow(1, "Hello..I think your lost..run mervo.exe")) << s.screenUtf8();
+  ASSERT_TRUE(s.waitForRow(1, "Hello..I think your lost..run mervo")) << s.screenUtf8();
   ASSERT_TRUE(s.waitForRow(3, "(Type /help if you need help with Mervo."));
   EXPECT_EQ(s.foreground(3, 1), 4);
   s.send("q");
@@ -133,7 +133,7 @@ TEST_F(Kavi, ErrorScreensForAMissingProfileOrModeFile) {
     TempFolder empty;
     PtySession s(KAVI_BIN, empty.path());
     ASSERT_TRUE(s.waitForRow(1, "Unable to open the botsetup file.")) << s.screenUtf8();
-    EXPECT_TRUE(s.waitForRow(3, "Run tunerix.exe to try and fix the error."));
+    EXPECT_TRUE(s.waitForRow(3, "Run mervo-setup to try and fix the error."));
     EXPECT_TRUE(s.waitForRow(5, "<Press a key>"));
     s.send("q");
     ASSERT_TRUE(s.waitExit().has_value());
@@ -157,7 +157,7 @@ TEST_F(Kavi, SecondStartAfterHelpShowsTheLostMessage) {
     expectEndsWithDefault(s);
   }
   PtySession s(KAVI_BIN, dir.path());
-  ASSERT_TRUE(s.waitForRow(1, "Hello..I think your lost..run mervo.exe")) << s.screenUtf8();
+  ASSERT_TRUE(s.waitForRow(1, "Hello..I think your lost..run mervo")) << s.screenUtf8();
   s.send("q");
   expectEndsWithDefault(s);
 }

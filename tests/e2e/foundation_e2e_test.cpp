@@ -36,7 +36,7 @@ TEST(Foundation, WithoutAProfileItAsksForSetupAndEnds) {
   PtySession s(MERVO_BIN, dir.path());
   ASSERT_TRUE(s.waitForRow(4, "<Press a key>")) << s.screenUtf8();
   EXPECT_EQ(s.rowTrimmed(1), "Loading..");
-  EXPECT_EQ(s.rowTrimmed(2), "Error loading botsetup file.  Run setup.exe.");
+  EXPECT_EQ(s.rowTrimmed(2), "Error loading botsetup file.  Run mervo-setup.");
   EXPECT_EQ(s.rowTrimmed(3), "");
   EXPECT_EQ(s.foreground(2, 1), 10);
   EXPECT_EQ(s.foreground(4, 1), 10);

@@ -87,9 +87,16 @@ bool TempFolder::exists(const std::string& name) const {
   return ::stat((path_ + "/" + name).c_str(), &st) == 0;
 }
 
-PtySession::PtySession(const std::string& program, const std::string& folder, int rows, int cols,
-                       const std::function<void()>& beforeExec)
-    : rows_(rows), cols_(cols) {
+PtySession::PtySession(const std::string& program, const std::string& folder, int rows, int cols)
+    : PtySession(program, folder, SessionOptions{.rows = rows, .cols = cols}) {}
+
+PtySession::PtySession(const std::string& program, const std::string& folder,
+                       const SessionOptions& options)
+    : rows_(options.rows), cols_(options.cols) {
+  const int rows = options.rows, cols = options.cols;
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
@@ -101,14 +108,18 @@ PtySession::PtySession(const std::string& program, const std::string& folder, in
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    ::setenv("TERM", "xterm-256color", 1);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
+    if (options.term)
+      ::setenv("TERM", options.term->c_str(), 1);
+    else
+      ::unsetenv("TERM");
+    ::setenv("LC_ALL", options.locale.c_str(), 1);
+    ::unsetenv("LANG");
     ::setenv("PATH", path.c_str(), 1);
     // curses would take these over the terminal's real size.
     ::unsetenv("LINES");
     ::unsetenv("COLUMNS");
-    if (beforeExec) beforeExec();
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    if (options.beforeExec) options.beforeExec();
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
@@ -163,6 +174,7 @@ PtySession::Pumped PtySession::pump(int timeoutMs) {
   ssize_t got = ::read(master_, buf, sizeof buf);
   if (got > 0) {
     vterm_input_write(vt_, buf, static_cast<size_t>(got));
+    output_.append(buf, static_cast<std::size_t>(got));
     return Pumped::output;
   }
   if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Pumped::nothing;
@@ -292,6 +304,12 @@ bool PtySession::blinking(int row, int col) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
   return cell.attrs.blink;
+}
+
+bool PtySession::bold(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+  return cell.attrs.bold;
 }
 
 bool PtySession::lineMode() const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -53,15 +54,24 @@ std::string record(const Fields&... fields) {
   return line + "\r\n";
 }
 
-// A program running in a pseudo-terminal of rows x cols with
+// The environment a session's program starts in.
+struct SessionOptions {
+  std::optional<std::string> term = "xterm-256color";  // nullopt: TERM unset
+  std::string locale = "C.UTF-8";                      // LC_ALL; LANG is unset
+  std::vector<std::string> args;
+  int rows = 25, cols = 80;
+  // Runs in the child just before the program starts (to drop privileges or
+  // set limits).
+  std::function<void()> beforeExec;
+};
+
+// A program running in a pseudo-terminal of rows x cols, by default with
 // TERM=xterm-256color and a UTF-8 locale. The folders of the built programs
 // lead its PATH, so mervo finds kavi and mervo-setup.
 class PtySession {
  public:
-  // beforeExec runs in the child just before the program starts (to drop
-  // privileges or set limits).
-  PtySession(const std::string& program, const std::string& folder, int rows = 25, int cols = 80,
-             const std::function<void()>& beforeExec = {});
+  PtySession(const std::string& program, const std::string& folder, int rows = 25, int cols = 80);
+  PtySession(const std::string& program, const std::string& folder, const SessionOptions& options);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -93,9 +103,12 @@ class PtySession {
   std::string rowUtf8(int row) const;
   std::string rowBytes(int row) const;  // mapped back to code page 437
   std::string screenUtf8() const;       // every row, for failure messages
+  // Every byte the program has written so far, escape sequences and all.
+  const std::string& output() const { return output_; }
   int foreground(int row, int col) const;  // palette index 0..15
   int background(int row, int col) const;
   bool blinking(int row, int col) const;
+  bool bold(int row, int col) const;
   int rows() const { return rows_; }
   int cols() const { return cols_; }
 
@@ -133,6 +146,7 @@ class PtySession {
   int rows_, cols_;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
+  std::string output_;
 };
 
 // Waits until the row (from 1) holds the text at its start with at most

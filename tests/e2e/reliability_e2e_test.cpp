@@ -61,7 +61,7 @@ TEST(Reliability, EverySignalToEndSavesTheSession) {
     SCOPED_TRACE(sig.name);
     TempFolder dir;
     dir.write("botsetup", kProfile);
-    PtySession s(MERVO_BIN, dir.path(), 25, 80, noCoreFiles);
+    PtySession s(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = noCoreFiles});
     ASSERT_TRUE(startAs(s, "Sam"));
     ASSERT_TRUE(teachPair(s));
     // With /sterm, 15 typed lines: the history file is written.
@@ -150,7 +150,7 @@ TEST(Reliability, AnUnwritableFolderIsToldNotHidden) {
   TempFolder dir;
   dir.write("botsetup", kProfile);
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  PtySession s(MERVO_BIN, dir.path(), 25, 80, asNobody);
+  PtySession s(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = asNobody});
   ASSERT_TRUE(startAs(s, "Sam"));
   EXPECT_EQ(s.rowTrimmed(25), "Could not save kavi.cfg: Permission denied");
   ASSERT_TRUE(type(s, "/learn"));
@@ -181,7 +181,7 @@ TEST(Reliability, AfterASignalTheUnsavedFilesAreListedOnStandardError) {
   TempFolder dir;
   dir.write("botsetup", kProfile);
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  PtySession s(MERVO_BIN, dir.path(), 25, 80, asNobody);
+  PtySession s(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = asNobody});
   ASSERT_TRUE(startAs(s, "Sam"));
   s.signal(SIGTERM);
   ASSERT_TRUE(s.waitExit());
@@ -199,11 +199,11 @@ TEST(Reliability, AFullDiskFailsTheWriteNotTheProcess) {
   dir.write("botsetup", kProfile);
   const std::string facts = record("dog", "a friend", 1);
   dir.write("learn.cfg", facts);
-  PtySession s(MERVO_BIN, dir.path(), 25, 80, [] {
-    noCoreFiles();
-    rlimit limit{64, 64};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  });
+  PtySession s(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = [] {
+                                        noCoreFiles();
+                                        rlimit limit{64, 64};
+                                        setrlimit(RLIMIT_FSIZE, &limit);
+                                      }});
   ASSERT_TRUE(startAs(s, "Sam"));
   ASSERT_TRUE(type(s, "/learn"));
   ASSERT_TRUE(s.waitFor("Learn what/who?"));

@@ -45,3 +45,20 @@ TEST(Cp437, TextsConvertAndUnknownsBecomeQuestionMarks) {
   EXPECT_EQ(utf8ToCp437("5€ \xFF!"), "5? ?!");
   EXPECT_EQ(utf8ToCp437("cut \xE2\x94"), "cut ?");
 }
+
+TEST(Cp437, AsciiFormsAreLinesLettersAndPrintables) {
+  struct Case {
+    std::uint8_t byte;
+    char ascii;
+  };
+  constexpr Case cases[] = {
+      {218, '+'}, {191, '+'}, {192, '+'}, {217, '+'}, {197, '+'}, {196, '-'}, {179, '|'},
+      {201, '+'}, {205, '-'}, {186, '|'}, {206, '+'}, {130, 'e'}, {128, 'C'}, {165, 'N'},
+      {219, '#'}, {223, '#'}, {0, ' '},   {'A', 'A'}, {'~', '~'}, {' ', ' '}, {255, ' '},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mervo::platform::cp437ToAscii(c.byte), c.ascii) << int(c.byte);
+  for (int b = 0; b < 256; ++b) {
+    char a = mervo::platform::cp437ToAscii(static_cast<std::uint8_t>(b));
+    EXPECT_TRUE(a >= 32 && a < 127) << b;
+  }
+}
