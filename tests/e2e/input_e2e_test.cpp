@@ -1,5 +1,6 @@
-// A large paste at mervo's prompt: read as it arrives, drawn once it is
-// consumed, cut at the line limit, and light on the processor.
+// Input that could cost too much: a large paste at mervo's prompt (read as
+// it arrives, drawn once it is consumed, cut at the line limit, light on the
+// processor) and a long folder listing left with Escape.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,26 @@ TEST(Paste, AHundredKilobytesAtThePromptAreCutAtTheLineLimitAndCostLittle) {
   SKIP_CPU_CHECKS_WHEN_SANITIZED();
   // Drawn once per key, the paste took about ten seconds of processor time.
   EXPECT_LT(cpu, 2.0) << cpu << "s of CPU in " << wall << "s";
+}
+
+TEST(LongListing, EscapeAtAPauseOfDirEndsTheListingWithItsClosingLines) {
+  ChatSession chat;
+  for (int i = 0; i < 100; ++i) chat.dir.write("file" + std::to_string(1000 + i), "x");
+  ASSERT_TRUE(chat.start(record("Tom", 3, "ann", 30, 0, 0)));
+  PtySession& s = *chat.s;
+  ASSERT_TRUE(chat.type("/dir"));
+  ASSERT_TRUE(s.waitFor("Press any key to continue . . .")) << s.screenUtf8();
+  s.send("\x1b");
+  ASSERT_TRUE(s.waitFor("******** Press a key to Continue **********")) << s.screenUtf8();
+  int closing = 1;
+  while (s.rowTrimmed(closing) != "******** Press a key to Continue **********") ++closing;
+  ASSERT_GE(closing, 3);
+  EXPECT_NE(s.rowTrimmed(closing - 1).find(" file(s) "), std::string::npos) << s.screenUtf8();
+  EXPECT_EQ(s.rowTrimmed(closing - 2), "Press any key to continue . . .");
+  s.send(" ");
+  ASSERT_TRUE(chat.backAtPrompt()) << s.screenUtf8();
+  EXPECT_TRUE(s.waitFor("That was my current directory."));
+  ASSERT_TRUE(chat.leave());
 }
 
 }  // namespace
