@@ -119,7 +119,7 @@ void listPaged(ChatState& st, int count, const std::function<void(int)>& writeEn
       c.setForeground(memory::roundHalfEven(st.draw() * 16 + 1));
       c.printLine("---- <more> ----");
       pageLimit += 10;
-      waitForKey(st);
+      if (c.waitForKey() == platform::kEscape) return;
     }
   }
 }

@@ -51,7 +51,8 @@ void promptField(ChatState& st, std::string_view prompt, Mark mark, std::string&
 void promptField(ChatState& st, std::string_view prompt, Mark mark, float& number);
 
 // Writes entries 1 to count through writeEntry, with a "---- <more> ----"
-// line in a random colour and a key wait after every tenth.
+// line in a random colour and a key wait after every tenth. Escape at a wait
+// leaves the listing there, and the caller closes it as at its end.
 void listPaged(ChatState& st, int count, const std::function<void(int)>& writeEntry);
 
 // The colour of one listed pair: floor(u * 16) + 2, with 17 shown as 1.

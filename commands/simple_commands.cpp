@@ -98,24 +98,27 @@ std::string listingDate(std::int64_t seconds) {
 
 // The folder listing pauses after each screenful, as a paged listing of a
 // command interpreter does; the pause line itself takes the last row.
+// Escape at a pause leaves the listing: no pause follows.
 class PagedLines {
  public:
   explicit PagedLines(ChatState& st) : st_(st) {}
   void line(const std::string& text) {
     auto& c = st_.console();
     c.printLine(text);
-    if (++lines_ == kScreenful) {
+    if (!left_ && ++lines_ == kScreenful) {
       c.print("Press any key to continue . . .");
-      waitForKey(st_);
+      left_ = c.waitForKey() == platform::kEscape;
       c.printLine();
       lines_ = 0;
     }
   }
+  bool left() const { return left_; }
 
  private:
   static constexpr int kScreenful = 23;
   ChatState& st_;
   int lines_ = 0;
+  bool left_ = false;
 };
 
 // One cell of the search listing: the name in 8 columns, the dot and
@@ -213,6 +216,7 @@ void listDirectory(ChatState& st) {
   out.line(" Directory of " + search.currentDirectory());
   out.line("");
   for (const auto& e : entries) {
+    if (out.left()) break;  // the closing lines follow as at the end
     std::string size = e.isDirectory ? "<DIR>" : std::to_string(e.size);
     out.line(padRight(e.name, 24) + " " + padLeft(size, 12) + "  " + listingDate(e.modified));
   }

@@ -35,8 +35,11 @@ void Console::present() {
 std::string Console::readLine(std::size_t maxLength) {
   std::string line;
   for (;;) {
-    present();
-    int key = device_.readKey(-1);
+    int key = device_.waitingKey();
+    if (key == kNoKey) {
+      present();
+      key = device_.readKey(-1);
+    }
     if (key == kEnter) break;
     if (key == kBackspace || key == 127) {
       if (!line.empty()) {
@@ -55,19 +58,22 @@ std::string Console::readLine(std::size_t maxLength) {
 }
 
 bool Console::pollKey() {
+  if (device_.waitingKey() != kNoKey) return true;
   present();
   return device_.readKey(0) != kNoKey;
 }
 
 int Console::waitForKey() {
+  int key = device_.waitingKey();
+  if (key != kNoKey) return key;
   present();
-  int key;
   do key = device_.readKey(-1);
   while (key == kNoKey);
   return key;
 }
 
 bool Console::waitKeyFor(double seconds) {
+  if (device_.waitingKey() != kNoKey) return true;
   present();
   int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0);
   return device_.readKey(ms) != kNoKey;

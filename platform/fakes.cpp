@@ -27,6 +27,12 @@ void FakeTerminal::present(const CellGrid& grid, int, int, bool) {
     *lastGrid = grid;
 }
 
+namespace {
+
+int withoutPasteFlag(int key) { return key >= 0 ? key & ~FakeTerminal::kPasted : key; }
+
+}  // namespace
+
 int FakeTerminal::readKey(int timeoutMs) {
   if (keepScreens && lastGrid) screens.push_back(*lastGrid);
   if (timeoutMs < 0) {
@@ -36,7 +42,7 @@ int FakeTerminal::readKey(int timeoutMs) {
     keys.pop_front();
     idleReads_ = 0;
     if (k == kSignal) throw Interrupted{};
-    return k;
+    return withoutPasteFlag(k);
   }
   if (!keys.empty()) {
     int k = keys.front();
@@ -44,7 +50,7 @@ int FakeTerminal::readKey(int timeoutMs) {
     if (k == kSignal) throw Interrupted{};
     if (k != kTimeout) {
       idleReads_ = 0;
-      return k;
+      return withoutPasteFlag(k);
     }
   } else if (++idleReads_ > 1000000) {
     throw ScriptExhausted("polled a million times without a scripted key");
@@ -52,6 +58,18 @@ int FakeTerminal::readKey(int timeoutMs) {
   ++polls;
   if (clock_) clock_->advanceMs(timeoutMs);
   return kNoKey;
+}
+
+int FakeTerminal::waitingKey() {
+  if (keys.empty() || keys.front() < 0 || !(keys.front() & kPasted)) return kNoKey;
+  int k = keys.front();
+  keys.pop_front();
+  idleReads_ = 0;
+  return withoutPasteFlag(k);
+}
+
+void FakeTerminal::paste(std::string_view text) {
+  for (char c : text) keys.push_back(static_cast<unsigned char>(c) | kPasted);
 }
 
 void FakeTerminal::type(std::string_view text) {

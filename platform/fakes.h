@@ -41,11 +41,14 @@ class FakeClock : public Clock {
 
 // Keys come from a script. A blocking read with an empty script throws
 // ScriptExhausted; a timed read with nothing scripted lets the time pass on
-// the fake clock and answers kNoKey.
+// the fake clock and answers kNoKey. Typed keys come one at a time, each
+// once the program waits for it; pasted keys have all arrived already, so
+// waitingKey takes them.
 class FakeTerminal : public TerminalDevice {
  public:
   static constexpr int kTimeout = -2;  // script entry: one timed wait expires
   static constexpr int kSignal = -3;   // script entry: the read throws Interrupted
+  static constexpr int kPasted = 1 << 20;  // flag of a script entry: pasted
 
   explicit FakeTerminal(FakeClock* clock = nullptr) : clock_(clock) {}
 
@@ -53,6 +56,7 @@ class FakeTerminal : public TerminalDevice {
   int rows() override { return rows_; }
   int cols() override { return cols_; }
   int readKey(int timeoutMs) override;
+  int waitingKey() override;
   void suspend() override { ++suspends; }
   void resume() override { ++resumes; }
   void bell() override { ++bells; }
@@ -60,6 +64,7 @@ class FakeTerminal : public TerminalDevice {
   void press(int key) { keys.push_back(key); }
   void type(std::string_view text);
   void typeLine(std::string_view text);  // text then Enter
+  void paste(std::string_view text);
   void expire() { keys.push_back(kTimeout); }
   void interrupt() { keys.push_back(kSignal); }
   void setSize(int rows, int cols) {
@@ -72,7 +77,8 @@ class FakeTerminal : public TerminalDevice {
   int polls = 0;  // timed reads that found no key
   // The last grid presented (graphics frames included).
   std::unique_ptr<CellGrid> lastGrid;
-  // With keepScreens set, the grid shown at every read of a key, in order.
+  // With keepScreens set, the grid shown at every wait for a key (every
+  // readKey), in order.
   bool keepScreens = false;
   std::vector<CellGrid> screens;
 

@@ -34,6 +34,9 @@ class TerminalDevice {
   // The next key, waiting at most timeoutMs (negative: without limit);
   // kNoKey when the time ran out. Never spins: it blocks on the terminal.
   virtual int readKey(int timeoutMs) = 0;
+  // A key that has already arrived, or kNoKey at once: it neither waits nor
+  // shows anything.
+  virtual int waitingKey() { return readKey(0); }
   // Hands the terminal to a child program and takes it back afterwards.
   virtual void suspend() = 0;
   virtual void resume() = 0;
@@ -41,7 +44,9 @@ class TerminalDevice {
 };
 
 // The 80x25 console the programs print to: the screen model plus the device
-// that shows it. The model is presented before every wait for a key.
+// that shows it. The model is presented before every wait for a key; a key
+// that has already arrived is taken without one, so keys that arrive
+// together (a paste, typing ahead) are read together and drawn once.
 class Console {
  public:
   explicit Console(TerminalDevice& device) : device_(device) {}

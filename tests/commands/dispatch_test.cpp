@@ -198,6 +198,19 @@ TEST_F(Paged, TenEntriesEndWithTheMoreLineAndAKeyWait) {
   EXPECT_TRUE(f.terminal.keys.empty());
 }
 
+TEST_F(Paged, EscapeAtAPauseLeavesTheListingThere) {
+  draws({0.0f, 0.0f});
+  key();
+  f.terminal.press(platform::kEscape);
+  key();  // left for the caller
+  list(35);
+  EXPECT_EQ(written.size(), 20u);
+  EXPECT_EQ(row(21), "entry20");
+  EXPECT_EQ(row(22), "---- <more> ----");
+  EXPECT_EQ(row(23), "");
+  EXPECT_EQ(f.terminal.keys.size(), 1u);
+}
+
 TEST_F(Paged, ElevenEntriesWaitOnceAfterTheTenth) {
   keepScreens();
   draws({0.999f});  // 0.999 * 16 + 1 rounds to 17

@@ -45,6 +45,20 @@ TEST_F(History, TenLinesEndWithTheMoreLineAndAKeyBeforeTheDoneLine) {
   EXPECT_EQ(st.reply, "previous");
 }
 
+TEST_F(History, EscapeAtAPauseEndsTheListingWithItsClosingLines) {
+  addHistory(25);
+  draws({0.5f, pick(9, 10)});
+  f.terminal.press(platform::kEscape);
+  key();
+  run("/history");
+  EXPECT_EQ(row(11), " 10 : u10");
+  EXPECT_EQ(row(12), "---- <more> ----");
+  EXPECT_EQ(row(13), "-------------------------- <Done> -----------------------------");
+  EXPECT_EQ(row(15), "<Press any key to Continue>");
+  EXPECT_TRUE(f.terminal.keys.empty());
+  EXPECT_EQ(st.reply, "Hrm" + std::string(45, '.'));
+}
+
 TEST_F(History, BotHistoryReplacesEmptyLinesInTheTable) {
   addHistory(3);
   st.botHistory.lines[2] = "";

@@ -143,6 +143,24 @@ TEST_F(Dir, ALongListingPausesAfterEachScreenful) {
   EXPECT_TRUE(f.terminal.keys.empty());
 }
 
+TEST_F(Dir, EscapeAtAPauseEndsTheListingWithItsClosingLines) {
+  for (int i = 0; i < 60; ++i) f.search.entries.push_back({"f" + std::to_string(i), false, 1, 0});
+  keepScreens();
+  key();
+  f.terminal.press(platform::kEscape);
+  key();
+  run("/dir");
+  EXPECT_EQ(f.terminal.screens.size(), 3u);
+  auto shown = rows();
+  auto last = std::find(shown.begin(), shown.end(), "******** Press a key to Continue **********");
+  ASSERT_GE(last - shown.begin(), 3);
+  EXPECT_EQ(last[-1], "       60 file(s)         1234567 bytes free");
+  EXPECT_EQ(last[-2], "Press any key to continue . . .");
+  EXPECT_EQ(last[-3], "f43" + std::string(33, ' ') + "1  01-01-70  00:00");
+  EXPECT_TRUE(f.terminal.keys.empty());
+  EXPECT_EQ(st.reply, "That was my current directory.");
+}
+
 // /search
 
 struct Search : CommandFixture {

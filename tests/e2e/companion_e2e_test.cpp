@@ -1,30 +1,18 @@
 // kavi on its own in a pseudo-terminal: each mode word, each start check,
 // and "default" left in kavi.cfg after every run.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cctype>
-#include <chrono>
 #include <optional>
 #include <set>
 
+#include "tests/e2e/cpu_share.h"
 #include "tests/e2e/harness.h"
 
 namespace mervo::e2e {
 namespace {
 
 const std::string kDefault = "\"default\"\r\n";
-
-double childCpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double wallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // The hh:mm:ss after the label, when the row holds it whole.
 std::optional<std::string> timeIn(const std::string& row, const std::string& label) {
@@ -89,6 +77,7 @@ TEST_F(Kavi, AboutScreenRunsItsStagesUntilKeysAndStaysLight) {
   expectEndsWithDefault(s);  // after the closing sweep
   const double cpu = childCpuSeconds() - cpuBefore;
   const double wall = wallSeconds() - wallBefore;
+  SKIP_CPU_CHECKS_WHEN_SANITIZED();
   EXPECT_LT(cpu, wall / 5) << cpu << "s of CPU in " << wall << "s";
 }
 
@@ -115,6 +104,7 @@ TEST_F(Kavi, SleepScreenShowsTheBotAndTheClockUntilAKey) {
   EXPECT_TRUE(s.running());
   s.send("k");
   expectEndsWithDefault(s);
+  SKIP_CPU_CHECKS_WHEN_SANITIZED();
   EXPECT_LT(childCpuSeconds() - cpuBefore, (wallSeconds() - wallBefore) / 20);
 }
 
