@@ -43,7 +43,7 @@ void shutDown(ChatState& st) {
   st.lastDate = st.io.clock.date();
   memory::writeTimeDate(st);
 
-  if (st.userHistory.count < 15) {
+  if (st.userHistory.count() < 15) {
     st.io.files.remove(memory::historyFileName(st.userName));
     for (int row : {10, 13}) {
       c.locate(row, 1);
@@ -54,11 +54,11 @@ void shutDown(ChatState& st) {
     memory::writeHistory(st, st.io.clock.timeOfDay(), st.io.clock.date());
   }
 
-  if (st.sterm.triggerCount != 0) memory::writeSterm(st);
+  if (st.sterm.count() != 0) memory::writeSterm(st);
 
   // The taught facts are written whatever the short-term memory holds, so
   // that no fact taught or forgotten since the last save is lost.
-  if (st.learn.count == 0)
+  if (st.learn.count() == 0)
     st.io.files.remove(memory::kLearnFile);
   else
     memory::writeLearn(st);
