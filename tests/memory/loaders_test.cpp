@@ -176,3 +176,13 @@ TEST(ClampedInt, EveryFileNumberBecomesAnIntInRange) {
   for (const Case& c : cases) EXPECT_EQ(memory::clampedInt(c.value, 0, 1000), c.expected) << c.value;
   EXPECT_EQ(memory::clampedInt(std::nanf(""), 1, 5), 1);
 }
+
+TEST_F(Loaders, ReadingBackAMissingLearnFileKeepsTheTable) {
+  st.learn.add("cats", "furry");
+  st.learn.add("dogs", "loud");
+  readLearnBack(st);
+  EXPECT_EQ(st.learn.count(), 2);
+  file("learn.cfg") = learnRecord("cats", "furry", 2);  // one whole record of two
+  readLearnBack(st);
+  EXPECT_EQ(st.learn.count(), 1);
+}
