@@ -160,3 +160,13 @@ TEST_F(TurnLoop, ColourModeDrawsBothColoursEveryTurn) {
   EXPECT_EQ(f.screen().cell(3, 18).fg, 17);  // 11 + 6, blinking blue
   EXPECT_EQ(f.screen().cell(7, 1).fg, 14);
 }
+
+TEST_F(TurnLoop, AStermWithoutATriggerIsRefusedOnTheBotsLine) {
+  f.terminal.typeLine("/sterm");
+  f.terminal.typeLine("");
+  f.terminal.expire();
+  run();
+  EXPECT_EQ(trimmedRow(7), "<tom> Hrm..I need a word to hold onto.");
+  EXPECT_EQ(st.sterm.count(), 21);
+  EXPECT_EQ(st.botHistory.line(2), "Hrm..I need a word to hold onto.");
+}
