@@ -65,13 +65,12 @@ struct Engine {
     st.greeting = "true";
     if (!fullTables) return;
     for (int i = 1; i <= 1000; ++i) {
-      st.sterm.triggers[i] = randomWord(gen);
-      st.sterm.replies[i] = randomWord(gen) + " " + randomWord(gen);
-      st.learn.subjects[i] = randomWord(gen);
-      st.learn.descriptions[i] = randomWord(gen);
+      std::string trigger = randomWord(gen);
+      std::string reply = randomWord(gen) + " " + randomWord(gen);
+      std::string subject = randomWord(gen);
+      st.sterm.add(std::move(trigger), std::move(reply));
+      st.learn.add(std::move(subject), randomWord(gen));
     }
-    st.sterm.triggerCount = st.sterm.replyCount = 1000;
-    st.learn.count = 1000;
   }
 
   // One typed line with the turn loop's bookkeeping around the engine.
@@ -86,7 +85,7 @@ struct Engine {
     } catch (const platform::ScriptExhausted&) {
       ++ended;
     }
-    if (st.captures.count == CaptureRing::capacity) st.captures.count -= 10;
+    if (st.captures.count() == CaptureRing::capacity) st.captures.setCount(CaptureRing::capacity - 10);
     st.modeMarker.clear();
     st.inputLine.clear();
   }

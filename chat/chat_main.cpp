@@ -39,9 +39,9 @@ void drawTurnScreen(ChatState& st) {
   c.setColours(fg + 6, bg);
   c.locate(3, 18);
   c.print("Sterm:");
-  c.print(memory::screenNumber(static_cast<float>(st.sterm.triggerCount)));
+  c.print(memory::screenNumber(static_cast<float>(st.sterm.count())));
   c.print("     Learned: ");
-  c.printLine(memory::screenNumber(static_cast<float>(st.learn.count)));
+  c.printLine(memory::screenNumber(static_cast<float>(st.learn.count())));
   for (int i = 0; i < 3; ++i) c.printLine();
 
   c.setForeground(14);
@@ -63,7 +63,7 @@ void runTurns(ChatState& st) {
   for (;;) {
     if (fromFirstStep) st.reseed();
     if (st.reply.empty()) replyToLine(st);
-    if (st.captures.count == CaptureRing::capacity) st.captures.count -= 10;
+    if (st.captures.count() == CaptureRing::capacity) st.captures.setCount(CaptureRing::capacity - 10);
     st.modeMarker.clear();
     st.inputLine.clear();
     if (++st.turnsSinceSave == 5) {

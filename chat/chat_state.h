@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chat/bot_profile.h"
@@ -12,40 +13,116 @@
 namespace mervo {
 
 // Tables are used from slot 1 to their count; slot 0 is never read (start-up
-// leaves the first pair of sterm.s there). Removal shifts later slots down.
-struct StermTable {
-  static constexpr int capacity = 1000;
-  std::vector<std::string> triggers = std::vector<std::string>(capacity + 1);
-  std::vector<std::string> replies = std::vector<std::string>(capacity + 1);
-  int triggerCount = 0;
-  int replyCount = 0;
+// leaves the first pair of sterm.s there). Every count stays in 0..capacity
+// whatever a file says or a command does: it changes only through the
+// operations below, and a slot outside 0..capacity reads as empty text.
+// Slots past the count keep their old texts, as a removal leaves them.
+template <int Capacity>
+class TextPairs {
+ public:
+  static constexpr int capacity = Capacity;
+
+  int count() const { return count_; }
+  bool full() const { return count_ >= capacity; }
+  // Stores a pair at count + 1; refused (false) when the table is full.
+  bool add(std::string first, std::string second) {
+    if (full()) return false;
+    ++count_;
+    firsts_[count_] = std::move(first);
+    seconds_[count_] = std::move(second);
+    return true;
+  }
+  // Removes pair i of 1..count; the later pairs move down one slot.
+  void remove(int i) {
+    if (i < 1 || i > count_) return;
+    for (int k = i; k < count_; ++k) {
+      firsts_[k] = std::move(firsts_[k + 1]);
+      seconds_[k] = std::move(seconds_[k + 1]);
+    }
+    --count_;
+  }
+  void clear() { count_ = 0; }
+  void setCount(int n) { count_ = n < 0 ? 0 : n > capacity ? capacity : n; }
+  // Fills slot i (0..capacity) without touching the count; loaders use it.
+  void put(int i, std::string first, std::string second) {
+    if (i < 0 || i > capacity) return;
+    firsts_[i] = std::move(first);
+    seconds_[i] = std::move(second);
+  }
+
+ protected:
+  const std::string& first(int i) const { return slot(firsts_, i); }
+  const std::string& second(int i) const { return slot(seconds_, i); }
+
+ private:
+  static const std::string& slot(const std::vector<std::string>& slots, int i) {
+    static const std::string none;
+    return i < 0 || i > capacity ? none : slots[i];
+  }
+  std::vector<std::string> firsts_ = std::vector<std::string>(capacity + 1);
+  std::vector<std::string> seconds_ = std::vector<std::string>(capacity + 1);
+  int count_ = 0;
 };
 
-struct LearnTable {
-  static constexpr int capacity = 1000;
-  std::vector<std::string> subjects = std::vector<std::string>(capacity + 1);
-  std::vector<std::string> descriptions = std::vector<std::string>(capacity + 1);
-  int count = 0;
+// One count for both lists: sterm.s repeats it as its fields 3 and 4.
+struct StermTable : TextPairs<1000> {
+  const std::string& trigger(int i) const { return first(i); }
+  const std::string& reply(int i) const { return second(i); }
+};
+
+struct LearnTable : TextPairs<1000> {
+  const std::string& subject(int i) const { return first(i); }
+  const std::string& description(int i) const { return second(i); }
 };
 
 // Each entry is a one-character CaptureCode followed by the captured text.
-struct CaptureRing {
+class CaptureRing {
+ public:
   static constexpr int capacity = 25;
-  std::vector<std::string> entries = std::vector<std::string>(capacity + 1);
-  int count = 0;
+  int count() const { return count_; }
+  const std::string& entry(int i) const {
+    static const std::string none;
+    return i < 0 || i > capacity ? none : entries_[i];
+  }
+  // Stores at count + 1; a full ring takes nothing until it is cut back.
+  bool add(std::string text) {
+    if (count_ >= capacity) return false;
+    entries_[++count_] = std::move(text);
+    return true;
+  }
+  void clear() { count_ = 0; }
+  void setCount(int n) { count_ = n < 0 ? 0 : n > capacity ? capacity : n; }
+
+ private:
+  std::vector<std::string> entries_ = std::vector<std::string>(capacity + 1);
+  int count_ = 0;
 };
 
 // The lines of one side of the conversation. Storing stops at the capacity:
-// a run longer than that keeps its first 500 pairs.
-struct HistoryTable {
+// a run longer than that keeps its first 500 pairs. The recall of the last
+// run fills slots while the count stays 0, so this run overwrites them.
+class HistoryTable {
+ public:
   static constexpr int capacity = 500;
-  std::vector<std::string> lines = std::vector<std::string>(capacity + 1);
-  int count = 0;
-  // Adds a line at count + 1; does nothing once the table is full.
-  void append(const std::string& line) {
-    if (count >= capacity) return;
-    lines[++count] = line;
+  int count() const { return count_; }
+  const std::string& line(int i) const {
+    static const std::string none;
+    return i < 0 || i > capacity ? none : lines_[i];
   }
+  // Adds a line at count + 1; does nothing once the table is full.
+  void append(std::string text) {
+    if (count_ >= capacity) return;
+    lines_[++count_] = std::move(text);
+  }
+  // Fills slot i (0..capacity) without touching the count.
+  void put(int i, std::string text) {
+    if (i >= 0 && i <= capacity) lines_[i] = std::move(text);
+  }
+  void clear() { count_ = 0; }
+
+ private:
+  std::vector<std::string> lines_ = std::vector<std::string>(capacity + 1);
+  int count_ = 0;
 };
 using UserHistory = HistoryTable;
 using BotHistory = HistoryTable;

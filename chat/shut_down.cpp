@@ -40,18 +40,18 @@ void saveForEnd(ChatState& st) {
   // Before a name is typed there is no conversation and no history file.
   if (!st.userName.empty()) {
     const std::string history = memory::historyFileName(st.userName);
-    if (st.userHistory.count < 15)
+    if (st.userHistory.count() < 15)
       memory::noteRemoval(st, history, st.io.files.remove(history));
     else
       memory::noteWrite(st, history,
                         memory::writeHistory(st, st.io.clock.timeOfDay(), st.io.clock.date()));
   }
 
-  if (st.sterm.triggerCount != 0) memory::noteWrite(st, memory::kStermFile, memory::writeSterm(st));
+  if (st.sterm.count() != 0) memory::noteWrite(st, memory::kStermFile, memory::writeSterm(st));
 
   // The taught facts are written whatever the short-term memory holds, so
   // that no fact taught or forgotten since the last save is lost.
-  if (st.learn.count == 0)
+  if (st.learn.count() == 0)
     memory::noteRemoval(st, memory::kLearnFile, st.io.files.remove(memory::kLearnFile));
   else
     memory::noteWrite(st, memory::kLearnFile, memory::writeLearn(st));
@@ -66,7 +66,7 @@ void shutDown(ChatState& st) {
   st.reseed();
 
   saveForEnd(st);
-  if (st.userHistory.count < 15) {
+  if (st.userHistory.count() < 15) {
     for (int row : {10, 13}) {
       c.locate(row, 1);
       c.setForeground(0);

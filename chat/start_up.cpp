@@ -109,16 +109,16 @@ void showRecall(ChatState& st, memory::HistoryHead& head) {
   c.printLine("<" + st.profile.botName + "> " + st.reply);
   c.waitKeyFor(2);
 
-  memory::readHistoryAll(st, head);
+  const int read = memory::readHistoryAll(st, head);
 
   // Pairs 1, 2, ... up to the first number that reaches the file's count
-  // (pair 1 at least), and no further than the table holds.
-  const int pairs = std::clamp(static_cast<int>(std::ceil(head.count)), 1, HistoryTable::capacity);
+  // (pair 1 at least), and no further than the records read.
+  const int pairs = memory::clampedInt(std::ceil(head.count), 1, std::max(1, read));
   commands::listPaged(st, pairs, [&](int k) {
     c.setForeground(commands::pairColour(st));
     const std::string number = memory::screenNumber(static_cast<float>(k));
-    c.printLine(number + "I Said: " + st.botHistory.lines[k]);
-    c.printLine(number + "You Replied: " + st.userHistory.lines[k]);
+    c.printLine(number + "I Said: " + st.botHistory.line(k));
+    c.printLine(number + "You Replied: " + st.userHistory.line(k));
   });
   commands::closeListing(st, "-------------------------- <Done> -----------------------------");
 }

@@ -66,9 +66,9 @@ void showHistory(ChatState& st) {
   c.clear();
   c.setForeground(15);
   c.printLine("<" + st.profile.botName + "> All that you have said to me during this session.");
-  listPaged(st, h.count, [&](int i) {
+  listPaged(st, h.count(), [&](int i) {
     c.setForeground(10);
-    c.printLine(screenNumber(asNumber(i)) + ": " + h.lines[i]);
+    c.printLine(screenNumber(asNumber(i)) + ": " + h.line(i));
   });
   closeListing(st, "-------------------------- <Done> -----------------------------");
   pickReply(st, kHistoryReplies);
@@ -82,10 +82,10 @@ void showBotHistory(ChatState& st) {
   c.printLine("<" + st.profile.botName + "> All that I have said to you during this session.");
   // Numbered by the user's lines: while a command runs both tables hold the
   // same count.
-  listPaged(st, st.userHistory.count, [&](int i) {
+  listPaged(st, st.userHistory.count(), [&](int i) {
     c.setForeground(14);
-    if (h.lines[i].empty()) h.lines[i] = kEmptyBotLine;
-    c.printLine(screenNumber(asNumber(i)) + ": " + h.lines[i]);
+    if (h.line(i).empty()) h.put(i, std::string(kEmptyBotLine));
+    c.printLine(screenNumber(asNumber(i)) + ": " + h.line(i));
   });
   closeListing(st, "---- <Done> ----");
   pickReply(st, kBotHistoryReplies);
@@ -93,20 +93,20 @@ void showBotHistory(ChatState& st) {
 
 void clearAllHistory(ChatState& st) {
   auto& c = st.console();
-  for (int k = st.captures.count; k > 0; --k) {
+  for (int k = st.captures.count(); k > 0; --k) {
     c.setForeground(memory::roundHalfEven(st.draw() * 16));
     c.printLine("Refreshing Brain...");
   }
-  st.userHistory.count = 0;
-  st.botHistory.count = 0;
-  st.captures.count = 0;
+  st.userHistory.clear();
+  st.botHistory.clear();
+  st.captures.clear();
   pickReply(st, kClearHistoryReplies);
 }
 
 void showStats(ChatState& st) {
   auto& c = st.console();
   const BotProfile& p = st.profile;
-  const int sterm = st.sterm.triggerCount, learned = st.learn.count;
+  const int sterm = st.sterm.count(), learned = st.learn.count();
   c.clear();
   c.printLine();
   c.setForeground(15);

@@ -93,6 +93,9 @@ constexpr ReplyPick kEraseStermReplies{3, {
 // Said when an addition finds its table at its capacity.
 constexpr std::string_view kMemoryFull = "My memory is full.";
 
+// Said when /sterm is given no trigger: an empty one would answer every line.
+constexpr std::string_view kStermNeedsWord = "Hrm..I need a word to hold onto.";
+
 constexpr std::string_view kDoneLine =
     "-------------------------- <Done> -----------------------------";
 
@@ -128,7 +131,7 @@ void learnFact(ChatState& st) {
   LearnTable& t = st.learn;
   c.clear();
   c.setForeground(15);
-  c.printLine("This will be learn #" + screenNumber(asNumber(t.count + 1)));
+  c.printLine("This will be learn #" + screenNumber(asNumber(t.count() + 1)));
   c.setForeground(14);
   c.printLine();
   c.printLine("<" + st.profile.botName + "> Learn what/who?");
@@ -136,13 +139,13 @@ void learnFact(ChatState& st) {
   promptField(st, "<you> ", Mark::none, st.subjectText);
   lowerCase(st.subjectText);
 
-  for (int j = 1; j <= t.count; ++j) {
-    if (t.subjects[j] != st.subjectText) continue;
+  for (int j = 1; j <= t.count(); ++j) {
+    if (t.subject(j) != st.subjectText) continue;
     c.setForeground(3);
     c.printLine(st.subjectText + " already exists in my brain as..");
     c.setForeground(12);
     c.printLine("Number: " + screenNumber(asNumber(j)) + " - " + st.subjectText + " is " +
-                t.descriptions[j] + ".");
+                t.description(j) + ".");
     c.setForeground(3);
     c.waitKeyFor(4);
     st.reply = "To make me forget something use the /forgetlearn command.";
@@ -161,14 +164,9 @@ void learnFact(ChatState& st) {
     return;
   }
 
-  const bool full = t.count >= LearnTable::capacity;
-  if (!full) {
-    ++t.count;
-    t.subjects[t.count] = st.subjectText;
-    t.descriptions[t.count] = description;
-  }
+  const bool stored = t.add(st.subjectText, description);
   memory::saveState(st);
-  if (full) {
+  if (!stored) {
     st.reply = kMemoryFull;
     return;
   }
@@ -180,16 +178,16 @@ void showLearn(ChatState& st) {
   const LearnTable& t = st.learn;
   c.clear();
   c.setForeground(2);
-  if (t.count == 0) {
+  if (t.count() == 0) {
     c.printLine("I have not learned anything with the /learn command.");
     c.waitKeyFor(3);
     st.reply = "Make me learn stuff..";
     return;
   }
   c.printLine("<" + st.profile.botName + "> I have learned the following..");
-  listPaged(st, t.count, [&](int i) {
+  listPaged(st, t.count(), [&](int i) {
     c.setForeground(10);
-    c.printLine(screenNumber(asNumber(i)) + ": " + t.subjects[i]);
+    c.printLine(screenNumber(asNumber(i)) + ": " + t.subject(i));
   });
   c.setForeground(14);
   c.printLine(kDoneLine);
@@ -202,28 +200,24 @@ void forgetLearn(ChatState& st) {
   auto& c = st.console();
   LearnTable& t = st.learn;
   c.clear();
-  if (t.count == 0) {
+  if (t.count() == 0) {
     st.reply = "I have not learned anything with the /learn command.";
     return;
   }
   float typed = 0;
-  const int k = chooseEntry(st, "/learn Number to remove:", t.count, typed);
+  const int k = chooseEntry(st, "/learn Number to remove:", t.count(), typed);
   if (k == 0) return;
 
   c.printLine();
   c.setForeground(15);
-  c.printLine(screenNumber(typed) + " " + t.subjects[k]);
-  c.printLine(screenNumber(typed) + " " + t.descriptions[k]);
+  c.printLine(screenNumber(typed) + " " + t.subject(k));
+  c.printLine(screenNumber(typed) + " " + t.description(k));
   c.printLine();
 
   c.setForeground(3);
   switch (confirmation(st, "Remove Above Learned? (y-n) ")) {
     case 'y':
-      for (int i = k; i < t.count; ++i) {
-        t.subjects[i] = std::move(t.subjects[i + 1]);
-        t.descriptions[i] = std::move(t.descriptions[i + 1]);
-      }
-      --t.count;
+      t.remove(k);
       pickReply(st, kForgetLearnYes);
       deleteFile(st, memory::kLearnFile);
       break;
@@ -237,8 +231,8 @@ void forgetLearn(ChatState& st) {
 
 void eraseLearn(ChatState& st) {
   deleteFile(st, memory::kLearnFile);
-  st.profile.score -= static_cast<float>(st.learn.count / 2);
-  st.learn.count = 0;
+  st.profile.score -= static_cast<float>(st.learn.count() / 2);
+  st.learn.clear();
   memory::saveState(st);
   pickReply(st, kEraseLearnReplies);
 }
@@ -248,13 +242,17 @@ void addSterm(ChatState& st) {
   StermTable& t = st.sterm;
   c.clear();
   c.setForeground(3);
-  c.printLine("This will sterm #" + screenNumber(asNumber(t.triggerCount + 1)));
+  c.printLine("This will sterm #" + screenNumber(asNumber(t.count() + 1)));
   c.setForeground(14);
   c.printLine();
   c.printLine("<" + st.profile.botName + "> What should I hold in my short-term-memory? (Word or Phrase)");
   c.setForeground(10);
   std::string trigger, reply;
   promptLine(st, "<you> ", trigger);
+  if (trigger.find_first_not_of(' ') == std::string::npos) {
+    st.reply = kStermNeedsWord;
+    return;
+  }
   c.setForeground(14);
   c.printLine("<" + st.profile.botName + "> How should I reply to that? (Word or Phrase)");
   c.setForeground(10);
@@ -262,12 +260,10 @@ void addSterm(ChatState& st) {
   lowerCase(trigger);
   lowerCase(reply);
 
-  if (t.triggerCount >= StermTable::capacity || t.replyCount >= StermTable::capacity) {
+  if (!t.add(std::move(trigger), std::move(reply))) {
     st.reply = kMemoryFull;
     return;
   }
-  t.triggers[++t.triggerCount] = trigger;
-  t.replies[++t.replyCount] = reply;
   pickReply(st, kStermReplies);
 }
 
@@ -275,7 +271,7 @@ void showSterm(ChatState& st) {
   auto& c = st.console();
   const StermTable& t = st.sterm;
   c.clear();
-  if (t.triggerCount == 0) {
+  if (t.count() == 0) {
     c.printLine("No sterm in memory....");
     c.waitKeyFor(3);
     pickReply(st, kNoStermReplies);
@@ -284,10 +280,10 @@ void showSterm(ChatState& st) {
   c.setForeground(14);
   c.printLine("<" + st.profile.botName + "> All my sterm memory...");
   c.printLine();
-  listPaged(st, t.triggerCount, [&](int i) {
+  listPaged(st, t.count(), [&](int i) {
     c.setForeground(pairColour(st));
-    c.printLine(screenNumber(asNumber(i)) + "Input:" + t.triggers[i]);
-    c.printLine(screenNumber(asNumber(i)) + "Output:" + t.replies[i]);
+    c.printLine(screenNumber(asNumber(i)) + "Input:" + t.trigger(i));
+    c.printLine(screenNumber(asNumber(i)) + "Output:" + t.reply(i));
   });
   closeListing(st, kDoneLine);
   pickReply(st, kShowStermReplies);
@@ -296,31 +292,26 @@ void showSterm(ChatState& st) {
 void forgetSterm(ChatState& st) {
   auto& c = st.console();
   StermTable& t = st.sterm;
-  if (t.triggerCount == 0) {
+  if (t.count() == 0) {
     st.reply = "I have not learned anything with the /sterm command.";
     return;
   }
   c.clear();
   c.setForeground(14);
   float typed = 0;
-  const int k = chooseEntry(st, "/Sterm Number to Remove: ", t.triggerCount, typed);
+  const int k = chooseEntry(st, "/Sterm Number to Remove: ", t.count(), typed);
   if (k == 0) return;
 
   c.printLine();
   c.setForeground(15);
-  c.printLine(screenNumber(typed) + "Input: " + t.triggers[k]);
-  c.printLine(screenNumber(typed) + "Output: " + t.replies[k]);
+  c.printLine(screenNumber(typed) + "Input: " + t.trigger(k));
+  c.printLine(screenNumber(typed) + "Output: " + t.reply(k));
   c.printLine();
 
   c.setForeground(3);
   switch (confirmation(st, "Remove Above Sterm? (y-n) ")) {
     case 'y':
-      for (int i = k; i < t.triggerCount; ++i) {
-        t.triggers[i] = std::move(t.triggers[i + 1]);
-        t.replies[i] = std::move(t.replies[i + 1]);
-      }
-      --t.triggerCount;
-      --t.replyCount;
+      t.remove(k);
       pickReply(st, kForgetStermYes);
       deleteFile(st, memory::kStermFile);
       break;
@@ -334,8 +325,7 @@ void forgetSterm(ChatState& st) {
 
 void eraseSterm(ChatState& st) {
   deleteFile(st, memory::kStermFile);
-  st.sterm.triggerCount = 0;
-  st.sterm.replyCount = 0;
+  st.sterm.clear();
   pickReply(st, kEraseStermReplies);
 }
 

@@ -189,7 +189,7 @@ void runSetup(ChatState& st) {
   c.printLine();
 
   const BotProfile& p = st.profile;
-  const int learned = st.learn.count, sterm = st.sterm.triggerCount;
+  const int learned = st.learn.count(), sterm = st.sterm.count();
   c.setForeground(10);
   c.printLine("Bots Name: " + p.botName);
   c.printLine("Masters Name: " + p.masterName);

@@ -11,15 +11,6 @@
 
 namespace mervo::memory {
 
-namespace {
-
-// A count read from a file, made safe to index a table of this capacity.
-int tableCount(float value, int capacity) {
-  return std::clamp(roundHalfEven(value), 0, capacity);
-}
-
-}  // namespace
-
 void loadTimeDate(ChatState& st) {
   RecordReader in(st.io.files.read(kTimeDateFile));
   in.readText(st.lastTime) && in.readText(st.lastDate);
@@ -33,38 +24,45 @@ platform::FileResult writeTimeDate(ChatState& st) {
 
 void loadSterm(ChatState& st) {
   StermTable& t = st.sterm;
-  float triggers = 0, replies = 0;
-  std::string flag;
+  float count = 0, replyCount = 0;
+  std::string trigger, reply, flag;
   {
     RecordReader in(st.io.files.read(kStermFile));
-    in.readText(t.triggers[0]) && in.readText(t.replies[0]) && in.readNumber(triggers) &&
-        in.readNumber(replies) && in.readText(flag);
+    in.readText(trigger) && in.readText(reply) && in.readNumber(count) &&
+        in.readNumber(replyCount) && in.readText(flag);
   }
-  t.triggerCount = tableCount(triggers, StermTable::capacity);
-  t.replyCount = tableCount(replies, StermTable::capacity);
-  if (t.triggerCount == 0) t.triggerCount = 1;
+  t.put(0, trigger, reply);
+  const int last = std::max(1, clampedInt(count, 0, StermTable::capacity));
 
+  // Field 4 repeats the count as written; only field 3 is taken. The count
+  // names no more pairs than there are whole records.
   RecordReader in(st.io.files.read(kStermFile));
-  const int last = t.triggerCount;
-  for (int i = 1; i <= last; ++i) {
-    if (!(in.readText(t.triggers[i]) && in.readText(t.replies[i]) && in.readNumber(triggers) &&
-          in.readNumber(replies) && in.readText(flag)))
+  int read = 0;
+  while (read < last) {
+    trigger.clear();
+    reply.clear();
+    if (!(in.readText(trigger) && in.readText(reply) && in.readNumber(count) &&
+          in.readNumber(replyCount) && in.readText(flag)))
       break;
+    t.put(++read, std::move(trigger), std::move(reply));
   }
-  t.triggerCount = tableCount(triggers, StermTable::capacity);
-  t.replyCount = tableCount(replies, StermTable::capacity);
+  t.setCount(clampedInt(count, 0, read));
 }
 
 void readLearnBack(ChatState& st) {
   LearnTable& t = st.learn;
-  RecordReader in(st.io.files.read(kLearnFile));
-  float count = static_cast<float>(t.count);
-  for (int i = 1; i <= LearnTable::capacity; ++i) {
-    if (!(in.readText(t.subjects[i]) && in.readText(t.descriptions[i]) && in.readNumber(count)))
-      break;
-    if (roundHalfEven(count) == i) break;
+  const std::optional<std::string> data = st.io.files.read(kLearnFile);
+  if (!data) return;
+  RecordReader in(*data);
+  float count = static_cast<float>(t.count());
+  int read = 0;
+  while (read < LearnTable::capacity) {
+    std::string subject, description;
+    if (!(in.readText(subject) && in.readText(description) && in.readNumber(count))) break;
+    t.put(++read, std::move(subject), std::move(description));
+    if (clampedInt(count, 0, LearnTable::capacity) == read) break;
   }
-  t.count = tableCount(count, LearnTable::capacity);
+  t.setCount(clampedInt(count, 0, read));
 }
 
 void loadLearn(ChatState& st) {
@@ -74,27 +72,26 @@ void loadLearn(ChatState& st) {
     std::string subject, description;
     in.readText(subject) && in.readText(description) && in.readNumber(count);
   }
-  st.learn.count = tableCount(count, LearnTable::capacity);
-  if (st.learn.count == 0) return;
+  st.learn.setCount(clampedInt(count, 0, LearnTable::capacity));
+  if (st.learn.count() == 0) return;
   readLearnBack(st);
 }
 
 platform::FileResult writeSterm(ChatState& st) {
   const StermTable& t = st.sterm;
-  const float triggers = static_cast<float>(t.triggerCount);
-  const float replies = static_cast<float>(t.replyCount);
+  const float count = static_cast<float>(t.count());
   RecordWriter out;
-  for (int i = 1; i <= std::min(t.triggerCount, StermTable::capacity); ++i)
-    out.text(t.triggers[i]).text(t.replies[i]).number(triggers).number(replies).text("yes").endRecord();
+  for (int i = 1; i <= t.count(); ++i)
+    out.text(t.trigger(i)).text(t.reply(i)).number(count).number(count).text("yes").endRecord();
   return out.writeTo(st.io.files, kStermFile);
 }
 
 platform::FileResult writeLearn(ChatState& st) {
   const LearnTable& t = st.learn;
-  const float count = static_cast<float>(t.count);
+  const float count = static_cast<float>(t.count());
   RecordWriter out;
-  for (int i = 1; i <= std::min(t.count, LearnTable::capacity); ++i)
-    out.text(t.subjects[i]).text(t.descriptions[i]).number(count).endRecord();
+  for (int i = 1; i <= t.count(); ++i)
+    out.text(t.subject(i)).text(t.description(i)).number(count).endRecord();
   return out.writeTo(st.io.files, kLearnFile);
 }
 
@@ -113,26 +110,34 @@ std::string historyFileName(const std::string& userName) {
 
 void readHistoryFirst(ChatState& st, HistoryHead& head) {
   RecordReader in(st.io.files.read(historyFileName(st.userName)));
-  in.readText(st.botHistory.lines[1]) && in.readText(st.userHistory.lines[1]) &&
-      in.readNumber(head.count) && in.readText(head.time) && in.readText(head.date);
+  std::string bot = st.botHistory.line(1), user = st.userHistory.line(1);
+  in.readText(bot) && in.readText(user) && in.readNumber(head.count) && in.readText(head.time) &&
+      in.readText(head.date);
+  st.botHistory.put(1, std::move(bot));
+  st.userHistory.put(1, std::move(user));
 }
 
-void readHistoryAll(ChatState& st, HistoryHead& head) {
+int readHistoryAll(ChatState& st, HistoryHead& head) {
   RecordReader in(st.io.files.read(historyFileName(st.userName)));
-  for (int i = 1; i <= HistoryTable::capacity; ++i) {
-    if (!(in.readText(st.botHistory.lines[i]) && in.readText(st.userHistory.lines[i]) &&
-          in.readNumber(head.count) && in.readText(head.time) && in.readText(head.date)))
+  int read = 0;
+  while (read < HistoryTable::capacity) {
+    std::string bot, user;
+    if (!(in.readText(bot) && in.readText(user) && in.readNumber(head.count) &&
+          in.readText(head.time) && in.readText(head.date)))
       break;
-    if (static_cast<float>(i) >= head.count) break;
+    st.botHistory.put(++read, std::move(bot));
+    st.userHistory.put(read, std::move(user));
+    if (static_cast<float>(read) >= head.count) break;
   }
+  return read;
 }
 
 platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date) {
-  const int count = std::min(st.userHistory.count, HistoryTable::capacity);
+  const int count = st.userHistory.count();
   RecordWriter out;
   for (int i = 1; i <= count; ++i)
-    out.text(st.botHistory.lines[i])
-        .text(st.userHistory.lines[i])
+    out.text(st.botHistory.line(i))
+        .text(st.userHistory.line(i))
         .number(static_cast<float>(count))
         .text(time)
         .text(date)
@@ -232,18 +237,16 @@ void saveState(ChatState& st) {
   if (noteWrite(st, kProfileFile, writeProfile(st.io.files, st.profile)))
     loadProfile(st.io.files, st.profile);
 
-  if (st.sterm.triggerCount != 0) noteWrite(st, kStermFile, writeSterm(st));
+  if (st.sterm.count() != 0) noteWrite(st, kStermFile, writeSterm(st));
 
-  if (st.learn.count != 0 && noteWrite(st, kLearnFile, writeLearn(st))) readLearnBack(st);
+  if (st.learn.count() != 0 && noteWrite(st, kLearnFile, writeLearn(st))) readLearnBack(st);
 
-  if (st.learn.count >= LearnTable::capacity) {
+  if (st.learn.full()) {
     warnFull(st, kLearnFull);
-    st.learn.count = LearnTable::capacity;
     c.waitForKey();
   }
-  if (st.sterm.triggerCount >= StermTable::capacity) {
+  if (st.sterm.full()) {
     warnFull(st, kStermFull);
-    st.sterm.triggerCount = StermTable::capacity;
     c.waitForKey();
   }
 }

@@ -1,6 +1,7 @@
 // Loading and writing the chat program's files, and the state save.
 // A failing file operation is skipped silently: targets not read keep their
-// values. Readers stop at the end of a file and at a table's capacity.
+// values. Readers stop at the end of a file and at a table's capacity, and a
+// count read from a file never names more records than were read whole.
 #pragma once
 
 #include <string>
@@ -14,13 +15,15 @@ namespace mervo::memory {
 void loadTimeDate(ChatState& st);
 platform::FileResult writeTimeDate(ChatState& st);
 
-// The two-pass loaders of sterm.s and learn.cfg.
+// The two-pass loaders of sterm.s and learn.cfg. An unreadable learn.cfg
+// leaves the table as it was.
 void loadSterm(ChatState& st);
 void loadLearn(ChatState& st);
 // The second pass of the learn.cfg loader alone.
 void readLearnBack(ChatState& st);
 
-// sterm.s with triggerCount records; learn.cfg with count records.
+// sterm.s with count records (the count as fields 3 and 4); learn.cfg with
+// count records.
 platform::FileResult writeSterm(ChatState& st);
 platform::FileResult writeLearn(ChatState& st);
 
@@ -35,8 +38,9 @@ struct HistoryHead {
 // First pass: the first record into slot 1 of both histories and head.
 void readHistoryFirst(ChatState& st, HistoryHead& head);
 // Second pass: records 1, 2, ... into slots 1, 2, ... until the record whose
-// number reaches the count read from it (or the end, or slot 500).
-void readHistoryAll(ChatState& st, HistoryHead& head);
+// number reaches the count read from it (or the end, or slot 500). Answers
+// the number of whole records read.
+int readHistoryAll(ChatState& st, HistoryHead& head);
 // One record a pair for pairs 1 to UserHistory's count.
 platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date);
 

@@ -54,6 +54,11 @@ int roundHalfEven(float value) {
   return static_cast<int>(r);
 }
 
+int clampedInt(float value, int lowest, int highest) {
+  const int n = roundHalfEven(value);
+  return n < lowest ? lowest : n > highest ? highest : n;
+}
+
 bool parseNumber(const std::string& text, float& value) {
   const char* begin = text.c_str();
   while (*begin == ' ' || *begin == '\t') ++begin;

@@ -17,6 +17,11 @@ std::string screenNumber(float value);
 // numbers are rounded where they are used.
 int roundHalfEven(float value);
 
+// The one way a number read from a file becomes a count or an index: rounded
+// as above (NaN as 0) and clamped to lowest..highest, so no file value is an
+// out-of-range conversion or an index past a table.
+int clampedInt(float value, int lowest, int highest);
+
 // Parses the leading decimal number of a text ("", "abc" give 0); answers
 // false when the text holds anything but one number and spaces.
 bool parseNumber(const std::string& text, float& value);

@@ -46,7 +46,7 @@ bool captureTemplate(ChatState& st, const LineIndex& line) {
     if (words.empty()) return false;
 
     st.captureText.assign(1, ph.code).append(words);
-    st.captures.entries[++st.captures.count] = st.captureText;
+    st.captures.add(st.captureText);
     st.inputLine.clear();
     st.modeMarker = "eliza";
     replySecondPass(st);

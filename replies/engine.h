@@ -60,9 +60,6 @@ void sayAge(ChatState& st, int r);
 // floor(u * count) + 1: a slot of a table, slot 1 when the table is empty.
 int drawSlot(ChatState& st, int count);
 
-// The text in a slot; empty for a slot the table does not have.
-const std::string& slotText(const std::vector<std::string>& slots, int i);
-
 // The values a reply text can insert, as they stand in the state.
 Inserts insertsOf(const ChatState& st);
 

@@ -1,5 +1,4 @@
 // The things the user taught: short-term pairs and taught facts.
-#include <algorithm>
 #include <array>
 
 #include "replies/engine.h"
@@ -42,16 +41,15 @@ constexpr bool sentencesWellFormed() {
 }
 static_assert(sentencesWellFormed());
 
-// Slots 1 to count, never past the table's own slots.
-int usedSlots(int count, int capacity) { return std::clamp(count, 0, capacity); }
-
 }  // namespace
 
 bool lookupSterm(ChatState& st, const LineIndex& line) {
-  const int count = usedSlots(st.sterm.triggerCount, StermTable::capacity);
-  for (int i = 1; i <= count; ++i) {
-    if (!line.occurs(st.sterm.triggers[i])) continue;
-    st.reply = st.sterm.replies[i];
+  const StermTable& t = st.sterm;
+  for (int i = 1; i <= t.count(); ++i) {
+    // A trigger without a word would occur in every line.
+    const std::string& trigger = t.trigger(i);
+    if (trigger.find_first_not_of(' ') == std::string::npos || !line.occurs(trigger)) continue;
+    st.reply = t.reply(i);
     return true;
   }
   return false;
@@ -63,11 +61,11 @@ bool lookupSterm(ChatState& st) {
 }
 
 bool lookupFact(ChatState& st) {
-  const int count = usedSlots(st.learn.count, LearnTable::capacity);
-  for (int i = 1; i <= count; ++i) {
-    if (st.learn.subjects[i] != st.inputLine) continue;
-    st.subjectText = st.learn.subjects[i];
-    const std::string& description = st.learn.descriptions[i];
+  const LearnTable& t = st.learn;
+  for (int i = 1; i <= t.count(); ++i) {
+    if (t.subject(i) != st.inputLine) continue;
+    st.subjectText = t.subject(i);
+    const std::string& description = t.description(i);
     const int r = pickChoice(st, static_cast<int>(kFactSentences.size()));
     if (r != 0) {
       Inserts v = insertsOf(st);

@@ -57,9 +57,9 @@ void closingSplit(ChatState& st) {
     if (st.reply.empty())
       defaultRemark(st);
     else
-      st.reply = slotText(st.userHistory.lines, drawSlot(st, st.userHistory.count));
+      st.reply = st.userHistory.line(drawSlot(st, st.userHistory.count()));
   } else {
-    if (st.captures.count == 0)
+    if (st.captures.count() == 0)
       defaultRemark(st);
     else
       templateReply(st);

@@ -67,11 +67,11 @@ static_assert(remarksWellFormed());
 // A random taught fact as a question; false when there is none to tell
 // (no facts, or the one drawn has no subject).
 bool recallFact(ChatState& st) {
-  if (st.learn.count == 0) return false;
-  const int i = drawSlot(st, st.learn.count);
-  const std::string& subject = slotText(st.learn.subjects, i);
+  if (st.learn.count() == 0) return false;
+  const int i = drawSlot(st, st.learn.count());
+  const std::string& subject = st.learn.subject(i);
   if (subject.empty()) return false;
-  st.reply = "Did you know " + subject + " is " + slotText(st.learn.descriptions, i) + "?";
+  st.reply = "Did you know " + subject + " is " + st.learn.description(i) + "?";
   return true;
 }
 
@@ -92,16 +92,16 @@ bool tryRemark(ChatState& st, const RemarkRow& row) {
       return true;
     }
     case Remark::stermTrigger:
-      st.reply = slotText(st.sterm.triggers, drawSlot(st, st.sterm.triggerCount));
+      st.reply = st.sterm.trigger(drawSlot(st, st.sterm.count()));
       return true;
     case Remark::stermReply:
-      st.reply = slotText(st.sterm.replies, drawSlot(st, st.sterm.replyCount));
+      st.reply = st.sterm.reply(drawSlot(st, st.sterm.count()));
       return true;
     case Remark::botLine:
-      st.reply = slotText(st.botHistory.lines, drawSlot(st, st.botHistory.count));
+      st.reply = st.botHistory.line(drawSlot(st, st.botHistory.count()));
       return true;
     case Remark::userLine:
-      st.reply = slotText(st.userHistory.lines, drawSlot(st, st.userHistory.count));
+      st.reply = st.userHistory.line(drawSlot(st, st.userHistory.count()));
       return true;
     case Remark::fact:
       return recallFact(st);

@@ -41,11 +41,6 @@ Inserts insertsOf(const ChatState& st) {
   return v;
 }
 
-const std::string& slotText(const std::vector<std::string>& slots, int i) {
-  static const std::string kNone;
-  return i >= 0 && static_cast<std::size_t>(i) < slots.size() ? slots[i] : kNone;
-}
-
 namespace {
 
 bool keyMatches(const Key& key, const ChatState& st, const LineIndex& ix) {

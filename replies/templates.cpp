@@ -159,7 +159,7 @@ void reflectPronouns(std::string& text) {
 }
 
 void templateReply(ChatState& st) {
-  st.captureText = slotText(st.captures.entries, st.captures.count);
+  st.captureText = st.captures.entry(st.captures.count());
   lowerCase(st.captureText);
   reflectPronouns(st.captureText);
   st.reseed();

@@ -65,9 +65,7 @@ TEST_F(ShutDown, WritesProfileAndTimedate) {
 
 TEST_F(ShutDown, EmptyFactsDeleteLearnCfgAndStermIsWritten) {
   f.files.files["learn.cfg"] = "old";
-  st.sterm.triggers[1] = "x";
-  st.sterm.replies[1] = "y";
-  st.sterm.triggerCount = st.sterm.replyCount = 1;
+  st.sterm.add("x", "y");
   draws({pick(1, 12)});
   run();
   EXPECT_EQ(f.files.files.count("learn.cfg"), 0u);
@@ -75,9 +73,7 @@ TEST_F(ShutDown, EmptyFactsDeleteLearnCfgAndStermIsWritten) {
 }
 
 TEST_F(ShutDown, FactsAreWrittenEvenWithAnEmptyShortTermMemory) {
-  st.learn.subjects[1] = "cats";
-  st.learn.descriptions[1] = "furry";
-  st.learn.count = 1;
+  st.learn.add("cats", "furry");
   draws({pick(1, 12)});
   run();
   EXPECT_EQ(f.files.files["learn.cfg"], "\"cats\",\"furry\",1\r\n");

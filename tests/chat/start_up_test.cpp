@@ -52,7 +52,7 @@ TEST_F(StartUp, WithoutTimedateTheStartTimeStands) {
   startUp(st);
   EXPECT_EQ(st.lastTime, "08:15:30");
   EXPECT_EQ(st.lastDate, "12-23-2026");
-  EXPECT_EQ(st.learn.count, 1);  // the later files are still loaded
+  EXPECT_EQ(st.learn.count(), 1);  // the later files are still loaded
 }
 
 TEST_F(StartUp, AnEmptyMasterNameIsNoProfileEither) {
@@ -69,8 +69,8 @@ TEST_F(StartUp, FirstRunAsksTheNameAndGreets) {
   EXPECT_EQ(st.userName, "ann");
   EXPECT_EQ(st.greeting, "Hey ann.");
   EXPECT_EQ(st.profile.botName, "Tom");
-  EXPECT_EQ(st.sterm.triggerCount, 0);
-  EXPECT_EQ(st.learn.count, 0);
+  EXPECT_EQ(st.sterm.count(), 0);
+  EXPECT_EQ(st.learn.count(), 0);
   EXPECT_EQ(st.reply, "");
 
   EXPECT_EQ(row(2).substr(0, 59), "\xB3" + std::string(19, ' ') + "Welcome to MERVO" +
@@ -156,9 +156,9 @@ TEST_F(StartUp, AShortHistoryFillsOnlySlotOne) {
   f.terminal.typeLine("ann");
   startUp(st);
   EXPECT_EQ(st.reply, "");
-  EXPECT_EQ(st.botHistory.lines[1], "b1");
-  EXPECT_EQ(st.userHistory.lines[1], "u1");
-  EXPECT_EQ(st.userHistory.lines[2], "");
+  EXPECT_EQ(st.botHistory.line(1), "b1");
+  EXPECT_EQ(st.userHistory.line(1), "u1");
+  EXPECT_EQ(st.userHistory.line(2), "");
 }
 
 namespace {
@@ -190,10 +190,10 @@ TEST_F(StartUp, RecallOf25PairsPagesByTen) {
   EXPECT_TRUE(f.terminal.keys.empty());
   EXPECT_EQ(f.random.remaining(), 0u);
   EXPECT_EQ(st.reply, "Hey, I remember you.  This is our last conversation...");
-  EXPECT_EQ(st.userHistory.lines[25], "u25");
-  EXPECT_EQ(st.botHistory.lines[25], "b25");
-  EXPECT_EQ(st.userHistory.count, 0);
-  EXPECT_EQ(st.botHistory.count, 0);
+  EXPECT_EQ(st.userHistory.line(25), "u25");
+  EXPECT_EQ(st.botHistory.line(25), "b25");
+  EXPECT_EQ(st.userHistory.count(), 0);
+  EXPECT_EQ(st.botHistory.count(), 0);
   EXPECT_EQ(st.lastTime, "23:00:00");
 
   auto all = rows();  // the last line break scrolled the screen once more
@@ -209,6 +209,37 @@ TEST_F(StartUp, RecallOf25PairsPagesByTen) {
   EXPECT_EQ(trimmedRow(more + 1), " 21 I Said: b21");
   EXPECT_EQ(f.screen().cell(more - 1, 2).fg, 2);
   EXPECT_EQ(f.screen().cell(more, 1).fg, 6);  // 0.3 * 16 + 1 rounds to 6
+}
+
+// A count far past the records (or past what an int holds) shows the pairs
+// the file has and no more.
+TEST_F(StartUp, RecallShowsNoMorePairsThanTheFileHolds) {
+  writeProfile();
+  for (const char* count : {"999999999", "3e9", "1e30"}) {
+    platform::FakeServices fresh;
+    ChatState state(fresh.services);
+    std::string h;
+    for (int i = 1; i <= 12; ++i)
+      h += "\"b" + std::to_string(i) + "\",\"u" + std::to_string(i) + "\"," + count +
+           ",\"09:08:07\",\"01-02-2025\"\r\n";
+    fresh.files.files = f.files.files;
+    fresh.files.files["ann.h"] = h;
+    recallDraws(fresh.random, 12);
+    fresh.terminal.typeLine("ann");
+    fresh.terminal.expire();
+    fresh.terminal.press('1');  // after pair 10
+    fresh.terminal.press('2');  // the closing wait
+    startUp(state);
+    EXPECT_TRUE(fresh.terminal.keys.empty()) << count;
+    EXPECT_EQ(fresh.random.remaining(), 0u) << count;
+    std::vector<std::string> all;
+    for (int r = 1; r <= 25; ++r) {
+      std::string text = fresh.screen().rowText(r);
+      all.push_back(text.erase(text.find_last_not_of(' ') + 1));
+    }
+    EXPECT_EQ(all[21], "-------------------------- <Done> -----------------------------") << count;
+    EXPECT_EQ(all[20], " 12 You Replied: u12") << count;
+  }
 }
 
 TEST_F(StartUp, RecallOf20PairsEndsWithAMoreLineBeforeDone) {
@@ -253,6 +284,6 @@ TEST_F(StartUp, LoadsTheTablesAndTheLastRun) {
   startUp(st);
   EXPECT_EQ(st.lastTime, "23:00:00");
   EXPECT_EQ(st.lastDate, "12-01-2026");
-  EXPECT_EQ(st.sterm.triggerCount, 1);
-  EXPECT_EQ(st.learn.subjects[1], "cats");
+  EXPECT_EQ(st.sterm.count(), 1);
+  EXPECT_EQ(st.learn.subject(1), "cats");
 }

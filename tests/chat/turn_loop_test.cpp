@@ -50,8 +50,8 @@ TEST_F(TurnLoop, TheFirstScreenShowsTheGreetingWhileBotHistoryKeepsTheReply) {
   EXPECT_EQ(trimmedRow(7), "<tom> Hello.");  // the engine ran once before this screen
   EXPECT_EQ(f.screen().cell(7, 1).fg, 14);
   EXPECT_EQ(st.greeting, "true");
-  EXPECT_EQ(st.botHistory.count, 1);
-  EXPECT_EQ(st.botHistory.lines[1], "Oh..I see...");
+  EXPECT_EQ(st.botHistory.count(), 1);
+  EXPECT_EQ(st.botHistory.line(1), "Oh..I see...");
   EXPECT_EQ(st.previousReply, "Oh..I see...");
   EXPECT_EQ(trimmedRow(9), "<You>");
   EXPECT_EQ(f.screen().cell(9, 1).fg, 10);
@@ -79,11 +79,11 @@ TEST_F(TurnLoop, EachLineIsAnsweredAndBothHistoriesGrowInPairs) {
   typeKeys(1, 3);
   run();
   EXPECT_EQ(trimmedRow(7), "<tom> r3");  // the engine lower-cases the bot's name
-  EXPECT_EQ(st.userHistory.count, 3);
-  EXPECT_EQ(st.userHistory.lines[3], "<k03>");
-  EXPECT_EQ(st.botHistory.count, 4);
-  EXPECT_EQ(st.botHistory.lines[2], "r1");
-  EXPECT_EQ(st.botHistory.lines[4], "r3");
+  EXPECT_EQ(st.userHistory.count(), 3);
+  EXPECT_EQ(st.userHistory.line(3), "<k03>");
+  EXPECT_EQ(st.botHistory.count(), 4);
+  EXPECT_EQ(st.botHistory.line(2), "r1");
+  EXPECT_EQ(st.botHistory.line(4), "r3");
 }
 
 TEST_F(TurnLoop, ARepeatedReplyIsReplacedByAFreshOne) {
@@ -92,14 +92,14 @@ TEST_F(TurnLoop, ARepeatedReplyIsReplacedByAFreshOne) {
   draws({0.0f, pick(3, 30)});  // the re-call with the empty line: a default remark
   run();
   EXPECT_EQ(trimmedRow(7), "<tom> Thats cool..");
-  EXPECT_EQ(st.botHistory.lines[3], "Thats cool..");
+  EXPECT_EQ(st.botHistory.line(3), "Thats cool..");
 }
 
 TEST_F(TurnLoop, AnEmptyReplyGetsOneMoreTryWithTheSameLineThenStands) {
   say("<e>");
   run();
   EXPECT_EQ(trimmedRow(7), "<tom>");
-  EXPECT_EQ(st.botHistory.lines[2], "");
+  EXPECT_EQ(st.botHistory.line(2), "");
   EXPECT_EQ(st.previousReply, "");
 }
 
@@ -125,7 +125,7 @@ TEST_F(TurnLoop, AnEmptyLineShowsThePromptAgainOneRowLower) {
   EXPECT_EQ(trimmedRow(9), "<You>");
   EXPECT_EQ(trimmedRow(10), "<You>");
   EXPECT_EQ(trimmedRow(11), "<You>");
-  EXPECT_EQ(st.userHistory.count, 0);
+  EXPECT_EQ(st.userHistory.count(), 0);
 }
 
 TEST_F(TurnLoop, AKeyPressedDuringTheEngineIsSwallowed) {
@@ -133,7 +133,7 @@ TEST_F(TurnLoop, AKeyPressedDuringTheEngineIsSwallowed) {
   f.terminal.press('x');  // typed ahead while the engine works
   say(key(2));
   run();
-  EXPECT_EQ(st.userHistory.lines[2], "<k02>");
+  EXPECT_EQ(st.userHistory.line(2), "<k02>");
   EXPECT_EQ(trimmedRow(7), "<tom> r2");
 }
 
@@ -141,9 +141,9 @@ TEST_F(TurnLoop, TheCaptureRingFoldsBackFrom25To15) {
   st.profile = BotProfile{"tom", 1, "ann", 2, 0, 0};
   st.greeting = "true";
   st.reply = "shown";
-  st.captures.count = 25;
+  st.captures.setCount(25);
   EXPECT_THROW(runTurns(st), platform::ScriptExhausted);
-  EXPECT_EQ(st.captures.count, 15);
+  EXPECT_EQ(st.captures.count(), 15);
 }
 
 TEST_F(TurnLoop, ColourModeDrawsBothColoursEveryTurn) {
@@ -172,4 +172,14 @@ TEST_F(TurnLoop, AFailedWriteIsToldOnceOnTheStatusRow) {
   EXPECT_EQ(trimmedRow(9), "<You>");  // the prompt stays where it was
   next.run();
   EXPECT_EQ(next.trimmedRow(25), "");
+}
+
+TEST_F(TurnLoop, AStermWithoutATriggerIsRefusedOnTheBotsLine) {
+  f.terminal.typeLine("/sterm");
+  f.terminal.typeLine("");
+  f.terminal.expire();
+  run();
+  EXPECT_EQ(trimmedRow(7), "<tom> Hrm..I need a word to hold onto.");
+  EXPECT_EQ(st.sterm.count(), 21);
+  EXPECT_EQ(st.botHistory.line(2), "Hrm..I need a word to hold onto.");
 }

@@ -44,19 +44,14 @@ struct CommandWorld {
   void type(const std::string& line) { f.terminal.typeLine(line); }
   void key() { f.terminal.press('k'); }
 
+  // Fill a table with entries 1 to n in place of what it held.
   void addFacts(int n) {
-    for (int i = 1; i <= n; ++i) {
-      st.learn.subjects[i] = "s" + std::to_string(i);
-      st.learn.descriptions[i] = "d" + std::to_string(i);
-    }
-    st.learn.count = n;
+    st.learn.clear();
+    for (int i = 1; i <= n; ++i) st.learn.add("s" + std::to_string(i), "d" + std::to_string(i));
   }
   void addPairs(int n) {
-    for (int i = 1; i <= n; ++i) {
-      st.sterm.triggers[i] = "t" + std::to_string(i);
-      st.sterm.replies[i] = "r" + std::to_string(i);
-    }
-    st.sterm.triggerCount = st.sterm.replyCount = n;
+    st.sterm.clear();
+    for (int i = 1; i <= n; ++i) st.sterm.add("t" + std::to_string(i), "r" + std::to_string(i));
   }
   void addHistory(int n) {
     for (int i = 1; i <= n; ++i) {

@@ -61,7 +61,7 @@ TEST_F(History, EscapeAtAPauseEndsTheListingWithItsClosingLines) {
 
 TEST_F(History, BotHistoryReplacesEmptyLinesInTheTable) {
   addHistory(3);
-  st.botHistory.lines[2] = "";
+  st.botHistory.put(2, "");
   draws({pick(6, 10)});
   key();
   run("/bothistory");
@@ -73,7 +73,7 @@ TEST_F(History, BotHistoryReplacesEmptyLinesInTheTable) {
   EXPECT_EQ(row(5), "---- <Done> ----");
   EXPECT_EQ(row(7), "<Press any key to Continue>");
   EXPECT_EQ(fg(7), 4);
-  EXPECT_EQ(st.botHistory.lines[2], "-* ERROR PROCESSING BOTS INPUT *-");
+  EXPECT_EQ(st.botHistory.line(2), "-* ERROR PROCESSING BOTS INPUT *-");
   EXPECT_EQ(st.reply, "Arrays are so cool.");
 }
 
@@ -92,8 +92,8 @@ TEST_F(History, BotHistoryIsNumberedByTheUsersLines) {
 
 TEST_F(History, ClearAllHistoryRefreshesOncePerCaptureAndEmptiesTheTables) {
   addHistory(5);
-  st.captures.count = 12;
-  st.captures.entries[1] = "4a cat";
+  st.captures.add("4a cat");
+  st.captures.setCount(12);
   st.console().printLine("kept");
   for (int i = 0; i < 11; ++i) draws({0.5f});
   draws({0.999f, pick(3, 4)});  // the last round in colour 16
@@ -103,11 +103,11 @@ TEST_F(History, ClearAllHistoryRefreshesOncePerCaptureAndEmptiesTheTables) {
   EXPECT_EQ(row(14), "");
   EXPECT_EQ(fg(2), 8);
   EXPECT_EQ(fg(13), 16);
-  EXPECT_EQ(st.userHistory.count, 0);
-  EXPECT_EQ(st.botHistory.count, 0);
-  EXPECT_EQ(st.captures.count, 0);
-  EXPECT_EQ(st.userHistory.lines[1], "u1");  // later lines overwrite the slots
-  EXPECT_EQ(st.captures.entries[1], "4a cat");
+  EXPECT_EQ(st.userHistory.count(), 0);
+  EXPECT_EQ(st.botHistory.count(), 0);
+  EXPECT_EQ(st.captures.count(), 0);
+  EXPECT_EQ(st.userHistory.line(1), "u1");  // later lines overwrite the slots
+  EXPECT_EQ(st.captures.entry(1), "4a cat");
   EXPECT_EQ(st.reply, "Dang...that was hard keeping track of all that.");
 }
 
@@ -116,7 +116,7 @@ TEST_F(History, ClearAllHistoryWithoutCapturesPrintsNothing) {
   draws({pick(2, 4)});
   run("/clearallhistory");
   EXPECT_EQ(row(1), "");
-  EXPECT_EQ(st.userHistory.count, 0);
+  EXPECT_EQ(st.userHistory.count(), 0);
   EXPECT_EQ(st.reply, "Thanks!");
 }
 

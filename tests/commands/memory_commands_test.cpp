@@ -22,9 +22,9 @@ TEST_F(Learn, StoresTheFactInLowerCaseAndSavesIt) {
   addFacts(2);
   draws({pick(8, 9)});
   learn("Big Cat", "A LION");
-  EXPECT_EQ(st.learn.count, 3);
-  EXPECT_EQ(st.learn.subjects[3], "big cat");
-  EXPECT_EQ(st.learn.descriptions[3], "a lion");
+  EXPECT_EQ(st.learn.count(), 3);
+  EXPECT_EQ(st.learn.subject(3), "big cat");
+  EXPECT_EQ(st.learn.description(3), "a lion");
   EXPECT_EQ(f.files.files["learn.cfg"],
             "\"s1\",\"d1\",3\r\n\"s2\",\"d2\",3\r\n\"big cat\",\"a lion\",3\r\n");
   EXPECT_EQ(st.reply, "Added big cat to my memory.");
@@ -47,7 +47,7 @@ TEST_F(Learn, RSevenAndRZeroHaveNoText) {
     learn("x" + std::to_string(r), "y");
     EXPECT_EQ(st.reply, "previous") << r;
   }
-  EXPECT_EQ(st.learn.count, 2);
+  EXPECT_EQ(st.learn.count(), 2);
 }
 
 TEST_F(Learn, AnExistingSubjectIsShownAndNothingIsStored) {
@@ -55,7 +55,7 @@ TEST_F(Learn, AnExistingSubjectIsShownAndNothingIsStored) {
   type("S2");
   f.terminal.expire();  // the four-second wait runs out
   run("/learn");
-  EXPECT_EQ(st.learn.count, 3);
+  EXPECT_EQ(st.learn.count(), 3);
   EXPECT_EQ(row(5), "s2 already exists in my brain as..");
   EXPECT_EQ(fg(5), 3);
   EXPECT_EQ(row(6), "Number:  2  - s2 is d2.");
@@ -69,21 +69,21 @@ TEST_F(Learn, ThreeWordsAreRefusedAfterTheDescriptionTwoAreStored) {
   learn("one two three", "desc");
   EXPECT_EQ(row(5), "one two three is....");  // the description was asked for
   EXPECT_TRUE(f.terminal.keys.empty());
-  EXPECT_EQ(st.learn.count, 0);
+  EXPECT_EQ(st.learn.count(), 0);
   EXPECT_EQ(st.reply, "*Dont use more than 1 space in the word I'm supposed to learn.");
 
   draws({pick(1, 9)});
   learn("one two", "desc");
-  EXPECT_EQ(st.learn.count, 1);
-  EXPECT_EQ(st.learn.subjects[1], "one two");
+  EXPECT_EQ(st.learn.count(), 1);
+  EXPECT_EQ(st.learn.subject(1), "one two");
   EXPECT_EQ(st.reply, "Gotcha!");
 }
 
 TEST_F(Learn, AnEmptySubjectIsAccepted) {
   draws({pick(2, 9)});
   learn("", "nothing");
-  EXPECT_EQ(st.learn.count, 1);
-  EXPECT_EQ(st.learn.subjects[1], "");
+  EXPECT_EQ(st.learn.count(), 1);
+  EXPECT_EQ(st.learn.subject(1), "");
   EXPECT_EQ(st.reply, "Got it!");
 }
 
@@ -93,8 +93,8 @@ TEST_F(Learn, AFullTableStoresNothingAndSaysSo) {
   type("fact");
   key();  // the full-table warning of the save
   run("/learn");
-  EXPECT_EQ(st.learn.count, 1000);
-  EXPECT_EQ(st.learn.subjects[1000], "s1000");
+  EXPECT_EQ(st.learn.count(), 1000);
+  EXPECT_EQ(st.learn.subject(1000), "s1000");
   EXPECT_EQ(row(1), "The /learn array if full (1000 entries).");
   EXPECT_EQ(st.reply, "My memory is full.");
   EXPECT_EQ(f.random.remaining(), 0u);
@@ -159,7 +159,7 @@ struct ForgetLearn : CommandFixture {
 };
 
 TEST_F(ForgetLearn, AnEmptyTableIsRefusedWithoutAQuestion) {
-  st.learn.count = 0;
+  st.learn.clear();
   run("/forgetlearn");
   EXPECT_EQ(st.reply, "I have not learned anything with the /learn command.");
   EXPECT_EQ(row(1), "");
@@ -181,7 +181,7 @@ TEST_F(ForgetLearn, NumbersOutsideTheTableAreRefusedWithoutAConfirmation) {
     EXPECT_EQ(st.reply, c.reply) << c.typed;
     EXPECT_EQ(row(2), "") << c.typed;
   }
-  EXPECT_EQ(st.learn.count, 5);
+  EXPECT_EQ(st.learn.count(), 5);
   EXPECT_TRUE(hasFile("learn.cfg"));
 }
 
@@ -206,10 +206,10 @@ TEST_F(ForgetLearn, RemovingEntryTwoRenumbersTheRestAndDeletesTheFile) {
   EXPECT_EQ(row(6), "Remove Above Learned? (y-n) ? y");
   EXPECT_EQ(fg(6), 3);
   EXPECT_EQ(st.reply, "Ok..I can handle that brain change.");
-  EXPECT_EQ(st.learn.count, 4);
+  EXPECT_EQ(st.learn.count(), 4);
   for (int i = 2; i <= 4; ++i) {
-    EXPECT_EQ(st.learn.subjects[i], "s" + std::to_string(i + 1));
-    EXPECT_EQ(st.learn.descriptions[i], "d" + std::to_string(i + 1));
+    EXPECT_EQ(st.learn.subject(i), "s" + std::to_string(i + 1));
+    EXPECT_EQ(st.learn.description(i), "d" + std::to_string(i + 1));
   }
   EXPECT_FALSE(hasFile("learn.cfg"));
   EXPECT_EQ(rowOf("File not found"), 0);
@@ -223,7 +223,7 @@ TEST_F(ForgetLearn, TheNumberIsRoundedHalvesToEven) {
   draws({pick(2, 3)});
   forget("2.5", "Yes");
   EXPECT_EQ(row(3), " 2.5  s2");
-  EXPECT_EQ(st.learn.subjects[2], "s3");
+  EXPECT_EQ(st.learn.subject(2), "s3");
   EXPECT_EQ(st.reply, "Thanks.");
 }
 
@@ -247,7 +247,7 @@ TEST_F(ForgetLearn, TheAnswerDecidesByItsFirstLetter) {
     draws({c.u});
     forget("1", c.answer);
     EXPECT_EQ(st.reply, c.reply) << '"' << c.answer << '"';
-    EXPECT_EQ(st.learn.count, c.count) << '"' << c.answer << '"';
+    EXPECT_EQ(st.learn.count(), c.count) << '"' << c.answer << '"';
   }
 }
 
@@ -258,7 +258,7 @@ TEST_F(ForgetLearn, TwoFieldsInTheAnswerAreAskedAgain) {
   draws({pick(1, 3)});
   run("/forgetlearn");
   EXPECT_NE(rowOf("Redo from start"), 0);
-  EXPECT_EQ(st.learn.count, 5);
+  EXPECT_EQ(st.learn.count(), 5);
   EXPECT_EQ(st.reply, "Are you confused?");
 }
 
@@ -269,7 +269,7 @@ TEST_F(CommandFixture, EraseLearnForgetsEveryFactAndLowersTheScore) {
   f.files.files["learn.cfg"] = "old";
   draws({pick(4, 5)});
   run("/eraselearn");
-  EXPECT_EQ(st.learn.count, 0);
+  EXPECT_EQ(st.learn.count(), 0);
   EXPECT_EQ(st.profile.score, 7.0f);
   EXPECT_FALSE(hasFile("learn.cfg"));  // the save writes no empty table
   EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,7\r\n");
@@ -299,10 +299,9 @@ TEST_F(Sterm, StoresThePairInLowerCaseWithoutSaving) {
   addPairs(1);
   draws({pick(2, 7)});
   sterm("Hello There", "HI, YOU");
-  EXPECT_EQ(st.sterm.triggerCount, 2);
-  EXPECT_EQ(st.sterm.replyCount, 2);
-  EXPECT_EQ(st.sterm.triggers[2], "hello there");
-  EXPECT_EQ(st.sterm.replies[2], "hi, you");
+  EXPECT_EQ(st.sterm.count(), 2);
+  EXPECT_EQ(st.sterm.trigger(2), "hello there");
+  EXPECT_EQ(st.sterm.reply(2), "hi, you");
   EXPECT_FALSE(hasFile("sterm.s"));
   EXPECT_EQ(st.reply, "Thank you bob.");
   EXPECT_EQ(row(1), "This will sterm # 2");
@@ -315,23 +314,34 @@ TEST_F(Sterm, StoresThePairInLowerCaseWithoutSaving) {
   EXPECT_EQ(row(6), "<you> HI, YOU");
 }
 
-TEST_F(Sterm, EmptyAndRepeatedTextsAreStoredAsTheyAre) {
+TEST_F(Sterm, RepeatedTriggersAndAnEmptyReplyAreStoredAsTheyAre) {
   draws({pick(6, 7), pick(0, 7)});
-  sterm("", "");
+  sterm("x", "");
   st.reply = "previous";
-  sterm("", "x");
-  EXPECT_EQ(st.sterm.triggerCount, 2);
-  EXPECT_EQ(st.sterm.triggers[1], "");
-  EXPECT_EQ(st.sterm.triggers[2], "");
+  sterm("x", "y");
+  EXPECT_EQ(st.sterm.count(), 2);
+  EXPECT_EQ(st.sterm.reply(1), "");
+  EXPECT_EQ(st.sterm.trigger(2), "x");
   EXPECT_EQ(st.reply, "previous");
+}
+
+TEST_F(Sterm, ATriggerWithoutAWordIsRefusedBeforeTheReplyIsAsked) {
+  addPairs(1);
+  for (const char* trigger : {"", "   "}) {
+    type(trigger);
+    run("/sterm");
+    EXPECT_EQ(st.reply, "Hrm..I need a word to hold onto.") << '"' << trigger << '"';
+    EXPECT_EQ(st.sterm.count(), 1);
+    EXPECT_EQ(row(5), "");  // no question for the reply
+    EXPECT_TRUE(f.terminal.keys.empty());
+  }
 }
 
 TEST_F(Sterm, AFullTableStoresNothingAndSaysSo) {
   addPairs(1000);
   sterm("one", "more");
-  EXPECT_EQ(st.sterm.triggerCount, 1000);
-  EXPECT_EQ(st.sterm.replyCount, 1000);
-  EXPECT_EQ(st.sterm.triggers[1000], "t1000");
+  EXPECT_EQ(st.sterm.count(), 1000);
+  EXPECT_EQ(st.sterm.trigger(1000), "t1000");
   EXPECT_EQ(st.reply, "My memory is full.");
 }
 
@@ -371,7 +381,7 @@ TEST_F(ShowSterm, EachPairIsTwoLinesInOneColour) {
 }
 
 TEST_F(ShowSterm, AnEmptyPairIsListedWithNothingAfterTheColons) {
-  st.sterm.triggerCount = st.sterm.replyCount = 1;
+  st.sterm.add("", "");
   draws({0.5f, pick(1, 4)});
   key();
   run("/showsterm");
@@ -409,7 +419,7 @@ struct ForgetSterm : CommandFixture {
 };
 
 TEST_F(ForgetSterm, AnEmptyTableIsRefusedAndTheScreenKept) {
-  st.sterm.triggerCount = st.sterm.replyCount = 0;
+  st.sterm.clear();
   st.console().printLine("kept");
   run("/forgetsterm");
   EXPECT_EQ(row(1), "kept");
@@ -423,7 +433,7 @@ TEST_F(ForgetSterm, NumbersOutsideTheTableAreRefused) {
   type("0");
   run("/forgetsterm");
   EXPECT_EQ(st.reply, "Pick a larger number.");
-  EXPECT_EQ(st.sterm.triggerCount, 3);
+  EXPECT_EQ(st.sterm.count(), 3);
 }
 
 TEST_F(ForgetSterm, RemovingAPairShiftsTheLaterOnesAndDeletesTheFile) {
@@ -436,11 +446,10 @@ TEST_F(ForgetSterm, RemovingAPairShiftsTheLaterOnesAndDeletesTheFile) {
   EXPECT_EQ(fg(3), 15);
   EXPECT_EQ(row(6), "Remove Above Sterm? (y-n) ? y");
   EXPECT_EQ(fg(6), 3);
-  EXPECT_EQ(st.sterm.triggerCount, 2);
-  EXPECT_EQ(st.sterm.replyCount, 2);
-  EXPECT_EQ(st.sterm.triggers[1], "t2");
-  EXPECT_EQ(st.sterm.replies[1], "r2");
-  EXPECT_EQ(st.sterm.triggers[2], "t3");
+  EXPECT_EQ(st.sterm.count(), 2);
+  EXPECT_EQ(st.sterm.trigger(1), "t2");
+  EXPECT_EQ(st.sterm.reply(1), "r2");
+  EXPECT_EQ(st.sterm.trigger(2), "t3");
   EXPECT_FALSE(hasFile("sterm.s"));
   EXPECT_EQ(st.reply, "Thanks..I was getting tired of holding that in my mind.");
 }
@@ -449,7 +458,7 @@ TEST_F(ForgetSterm, RemovingTheOnlyPairLeavesTheFileDeletedForGood) {
   addPairs(1);
   draws({pick(1, 3)});
   forget("1", "y");
-  EXPECT_EQ(st.sterm.triggerCount, 0);
+  EXPECT_EQ(st.sterm.count(), 0);
   EXPECT_EQ(st.reply, "Sterm Editing Done.");
   memory::saveState(st);
   EXPECT_FALSE(hasFile("sterm.s"));
@@ -465,7 +474,7 @@ TEST_F(ForgetSterm, NoAndOtherAnswersChangeNothing) {
   draws({pick(9, 10)});
   forget("2", "");
   EXPECT_EQ(st.reply, "Unkown Command, please type it right.");
-  EXPECT_EQ(st.sterm.triggerCount, 3);
+  EXPECT_EQ(st.sterm.count(), 3);
   EXPECT_TRUE(hasFile("sterm.s"));
 }
 
@@ -477,9 +486,31 @@ TEST_F(CommandFixture, EraseStermEmptiesTheTableAndDeletesTheFile) {
   st.console().printLine("kept");
   draws({pick(2, 3)});
   run("/erasesterm");
-  EXPECT_EQ(st.sterm.triggerCount, 0);
-  EXPECT_EQ(st.sterm.replyCount, 0);
+  EXPECT_EQ(st.sterm.count(), 0);
   EXPECT_FALSE(hasFile("sterm.s"));
   EXPECT_EQ(row(1), "kept");
   EXPECT_EQ(st.reply, "Ahh man, what did you do that for?");
+}
+
+// A sterm.s whose reply count is below its trigger count, then removals and
+// an addition: the pairs stay whole and the file is written with one count.
+TEST_F(ForgetSterm, ADamagedFileKeepsPairsWholeThroughRemovalsAndAnAddition) {
+  f.files.files["sterm.s"] = "\"a\",\"x\",2,0,\"yes\"\r\n";
+  memory::loadSterm(st);
+  ASSERT_EQ(st.sterm.count(), 1);
+  draws({pick(1, 3)});
+  forget("1", "y");
+  EXPECT_EQ(st.sterm.count(), 0);
+  run("/forgetsterm");  // the file named two pairs: only one was there
+  EXPECT_EQ(st.reply, "I have not learned anything with the /sterm command.");
+  draws({pick(4, 7)});
+  type("trig");
+  type("resp");
+  run("/sterm");
+  EXPECT_EQ(st.reply, "Ok, i'll hold that.");
+  ASSERT_EQ(st.sterm.count(), 1);
+  EXPECT_EQ(st.sterm.trigger(1), "trig");
+  EXPECT_EQ(st.sterm.reply(1), "resp");
+  ASSERT_TRUE(memory::writeSterm(st));
+  EXPECT_EQ(f.files.files["sterm.s"], "\"trig\",\"resp\",1,1,\"yes\"\r\n");
 }

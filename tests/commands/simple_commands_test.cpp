@@ -322,7 +322,7 @@ struct Sleep : CommandFixture {
   std::int64_t startedAtMs = -1;
   Sleep() {
     addHistory(3);
-    st.captures.count = 2;
+    st.captures.setCount(2);
     f.runner.programs["kavi"] = [&] {
       modeSeen = f.files.files["kavi.cfg"];
       startedAtMs = f.clock.monotonic;
@@ -338,9 +338,9 @@ TEST_F(Sleep, ShowsTheSleepScreenThenClearsAllHistory) {
   EXPECT_EQ(modeSeen, "\"sleep\"\r\n");
   EXPECT_EQ(startedAtMs, 1000);  // after the one-second wait
   EXPECT_EQ(f.runner.started, std::vector<std::string>{"kavi"});
-  EXPECT_EQ(st.userHistory.count, 0);
-  EXPECT_EQ(st.botHistory.count, 0);
-  EXPECT_EQ(st.captures.count, 0);
+  EXPECT_EQ(st.userHistory.count(), 0);
+  EXPECT_EQ(st.botHistory.count(), 0);
+  EXPECT_EQ(st.captures.count(), 0);
   EXPECT_EQ(row(1), "Refreshing Brain...");
   EXPECT_EQ(row(2), "Refreshing Brain...");
   EXPECT_EQ(row(3), "");

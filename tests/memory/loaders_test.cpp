@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "chat/chat_state.h"
 #include "memory/memory.h"
+#include "memory/number.h"
 #include "platform/fakes.h"
 
 using namespace mervo;
@@ -26,44 +29,60 @@ std::string learnRecord(const std::string& s, const std::string& d, int n) {
 }  // namespace
 
 TEST_F(Loaders, StermRoundTripWithTwoPairs) {
-  st.sterm.triggers[1] = "hi there";
-  st.sterm.replies[1] = "hello, you";
-  st.sterm.triggers[2] = "";
-  st.sterm.replies[2] = "empty trigger";
-  st.sterm.triggerCount = st.sterm.replyCount = 2;
+  st.sterm.add("hi there", "hello, you");
+  st.sterm.add("", "empty trigger");
   ASSERT_TRUE(writeSterm(st));
   EXPECT_EQ(file("sterm.s"),
             stermRecord("hi there", "hello, you", 2, 2) + stermRecord("", "empty trigger", 2, 2));
 
   ChatState back(f.services);
   loadSterm(back);
-  EXPECT_EQ(back.sterm.triggerCount, 2);
-  EXPECT_EQ(back.sterm.replyCount, 2);
-  EXPECT_EQ(back.sterm.triggers[0], "hi there");  // the first pair also lands in slot 0
-  EXPECT_EQ(back.sterm.replies[1], "hello, you");
-  EXPECT_EQ(back.sterm.triggers[2], "");
-  EXPECT_EQ(back.sterm.replies[2], "empty trigger");
+  EXPECT_EQ(back.sterm.count(), 2);
+  EXPECT_EQ(back.sterm.trigger(0), "hi there");  // the first pair also lands in slot 0
+  EXPECT_EQ(back.sterm.reply(1), "hello, you");
+  EXPECT_EQ(back.sterm.trigger(2), "");
+  EXPECT_EQ(back.sterm.reply(2), "empty trigger");
 }
 
 TEST_F(Loaders, MissingStermGivesAnEmptyTable) {
   loadSterm(st);
-  EXPECT_EQ(st.sterm.triggerCount, 0);
-  EXPECT_EQ(st.sterm.replyCount, 0);
+  EXPECT_EQ(st.sterm.count(), 0);
 }
 
-TEST_F(Loaders, ShortStermTakesTheCountsOfItsLastRecord) {
-  file("sterm.s") = stermRecord("a", "b", 5, 5) + stermRecord("c", "d", 5, 5);
+TEST_F(Loaders, ACountNamesNoMoreRecordsThanWereReadWhole) {
+  struct Case {
+    const char* name;
+    std::string data;
+    int count;
+  } cases[] = {
+      {"short", stermRecord("a", "b", 5, 5) + stermRecord("c", "d", 5, 5), 2},
+      {"huge", stermRecord("a", "b", 1000, 1000) + stermRecord("c", "d", 1000, 1000), 2},
+      {"last record cut", stermRecord("a", "b", 3, 3) + stermRecord("c", "d", 3, 3) + "\"e\",\"f\",3", 2},
+      {"lower last count", stermRecord("a", "b", 3, 3) + stermRecord("c", "d", 3, 3) + stermRecord("e", "f", 1, 1), 1},
+      {"reply count lower", stermRecord("a", "x", 2, 0), 1},
+      {"reply count higher", stermRecord("a", "x", 1, 7) + stermRecord("b", "y", 1, 7), 1},
+      {"not a number", "\"a\",\"b\",x,x,\"yes\"\r\n", 0},
+      {"empty", "", 0},
+  };
+  for (const Case& c : cases) {
+    ChatState fresh(f.services);
+    file("sterm.s") = c.data;
+    loadSterm(fresh);
+    EXPECT_EQ(fresh.sterm.count(), c.count) << c.name;
+  }
+  file("sterm.s") = cases[0].data;
   loadSterm(st);
-  EXPECT_EQ(st.sterm.triggerCount, 5);  // names more pairs than the file held
-  EXPECT_EQ(st.sterm.triggers[2], "c");
-  EXPECT_EQ(st.sterm.triggers[3], "");
+  EXPECT_EQ(st.sterm.trigger(2), "c");
+  EXPECT_EQ(st.sterm.trigger(3), "");
+  ASSERT_TRUE(writeSterm(st));
+  EXPECT_EQ(file("sterm.s"), stermRecord("a", "b", 2, 2) + stermRecord("c", "d", 2, 2));
 }
 
 TEST_F(Loaders, StermWithACountOfZeroStillReadsItsFirstPair) {
   file("sterm.s") = stermRecord("a", "b", 0, 0) + stermRecord("c", "d", 0, 0);
   loadSterm(st);
-  EXPECT_EQ(st.sterm.triggerCount, 0);
-  EXPECT_EQ(st.sterm.triggers[1], "a");
+  EXPECT_EQ(st.sterm.count(), 0);
+  EXPECT_EQ(st.sterm.trigger(1), "a");
 }
 
 TEST_F(Loaders, DamagedCountsStopAtTheCapacity) {
@@ -71,33 +90,31 @@ TEST_F(Loaders, DamagedCountsStopAtTheCapacity) {
   for (int i = 0; i < 1200; ++i) big += stermRecord("t", "r", 99999, 99999);
   file("sterm.s") = big;
   loadSterm(st);
-  EXPECT_EQ(st.sterm.triggerCount, 1000);
-  EXPECT_EQ(st.sterm.replyCount, 1000);
+  EXPECT_EQ(st.sterm.count(), 1000);
 
   std::string learn;
   for (int i = 0; i < 1200; ++i) learn += learnRecord("s", "d", -7);  // never reached
   file("learn.cfg") = learn;
   loadLearn(st);
-  EXPECT_EQ(st.learn.count, 0);  // a negative count is no count at all
-  file("learn.cfg") = learnRecord("s", "d", 5000) + learnRecord("s2", "d2", 5000);
+  EXPECT_EQ(st.learn.count(), 0);  // a negative count is no count at all
+  learn.clear();
+  for (int i = 0; i < 1200; ++i) learn += learnRecord("s", "d", 5000);
+  file("learn.cfg") = learn;
   loadLearn(st);
-  EXPECT_EQ(st.learn.count, 1000);
-  EXPECT_EQ(st.learn.subjects[2], "s2");
+  EXPECT_EQ(st.learn.count(), 1000);
 }
 
-TEST_F(Loaders, ShortLearnKeepsItsCountAndLeavesTheSlotEmpty) {
+TEST_F(Loaders, ShortLearnCountsOnlyTheRecordsReadAndLeavesTheSlotEmpty) {
   file("learn.cfg") = learnRecord("cats", "furry", 3) + learnRecord("dogs", "loud", 3);
   loadLearn(st);
-  EXPECT_EQ(st.learn.count, 3);
-  EXPECT_EQ(st.learn.subjects[1], "cats");
-  EXPECT_EQ(st.learn.descriptions[2], "loud");
-  EXPECT_EQ(st.learn.subjects[3], "");
+  EXPECT_EQ(st.learn.count(), 2);
+  EXPECT_EQ(st.learn.subject(1), "cats");
+  EXPECT_EQ(st.learn.description(2), "loud");
+  EXPECT_EQ(st.learn.subject(3), "");
 }
 
 TEST_F(Loaders, LearnRoundTripAndTimeDate) {
-  st.learn.subjects[1] = "the sky";
-  st.learn.descriptions[1] = "blue";
-  st.learn.count = 1;
+  st.learn.add("the sky", "blue");
   writeLearn(st);
   EXPECT_EQ(file("learn.cfg"), learnRecord("the sky", "blue", 1));
   st.lastTime = "23:59:01";
@@ -108,8 +125,8 @@ TEST_F(Loaders, LearnRoundTripAndTimeDate) {
   ChatState back(f.services);
   loadLearn(back);
   loadTimeDate(back);
-  EXPECT_EQ(back.learn.count, 1);
-  EXPECT_EQ(back.learn.subjects[1], "the sky");
+  EXPECT_EQ(back.learn.count(), 1);
+  EXPECT_EQ(back.learn.subject(1), "the sky");
   EXPECT_EQ(back.lastTime, "23:59:01");
   EXPECT_EQ(back.lastDate, "12-25-2026");
 }
@@ -130,11 +147,11 @@ TEST_F(Loaders, HistoryRoundTripAndTheFirstPassAlone) {
   readHistoryFirst(back, head);
   EXPECT_EQ(head.count, 12);
   EXPECT_EQ(head.time, "10:00:00");
-  EXPECT_EQ(back.botHistory.lines[1], "bot 1");
-  EXPECT_EQ(back.userHistory.lines[2], "");
-  readHistoryAll(back, head);
-  EXPECT_EQ(back.userHistory.lines[12], "user 12");
-  EXPECT_EQ(back.userHistory.count, 0);  // loading leaves the counts alone
+  EXPECT_EQ(back.botHistory.line(1), "bot 1");
+  EXPECT_EQ(back.userHistory.line(2), "");
+  EXPECT_EQ(readHistoryAll(back, head), 12);
+  EXPECT_EQ(back.userHistory.line(12), "user 12");
+  EXPECT_EQ(back.userHistory.count(), 0);  // loading leaves the counts alone
 }
 
 TEST(HistoryFileName, KeepsTheFileInTheCurrentFolder) {
@@ -147,4 +164,25 @@ TEST(HistoryFileName, KeepsTheFileInTheCurrentFolder) {
   };
   for (const auto& c : cases) EXPECT_EQ(historyFileName(c.name), c.file) << c.name;
   EXPECT_EQ(historyFileName(std::string(200, 'x')), std::string(32, 'x') + ".h");
+}
+
+TEST(ClampedInt, EveryFileNumberBecomesAnIntInRange) {
+  struct Case {
+    float value;
+    int expected;
+  } cases[] = {
+      {3e9f, 1000}, {-3e9f, 0}, {1e30f, 1000}, {2.5f, 2}, {3.5f, 4}, {-0.4f, 0}, {7, 7},
+  };
+  for (const Case& c : cases) EXPECT_EQ(memory::clampedInt(c.value, 0, 1000), c.expected) << c.value;
+  EXPECT_EQ(memory::clampedInt(std::nanf(""), 1, 5), 1);
+}
+
+TEST_F(Loaders, ReadingBackAMissingLearnFileKeepsTheTable) {
+  st.learn.add("cats", "furry");
+  st.learn.add("dogs", "loud");
+  readLearnBack(st);
+  EXPECT_EQ(st.learn.count(), 2);
+  file("learn.cfg") = learnRecord("cats", "furry", 2);  // one whole record of two
+  readLearnBack(st);
+  EXPECT_EQ(st.learn.count(), 1);
 }

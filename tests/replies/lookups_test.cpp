@@ -14,7 +14,7 @@ TEST_F(Sterm, TheLowerPositionAnswersWhenTwoTriggersOccur) {
   teachSterm("cat", "first");
   teachSterm("my cat", "second");
   EXPECT_EQ(say("my cat sleeps"), "first");
-  EXPECT_EQ(st.captures.count, 0);  // answered before the capture
+  EXPECT_EQ(st.captures.count(), 0);  // answered before the capture
 }
 
 TEST_F(Sterm, ATriggerIsASubstringOfTheLine) {
@@ -28,17 +28,18 @@ TEST_F(Sterm, ARepliesAreGivenExactlyAsStored) {
   EXPECT_EQ(say("sky"), "The Sky Is {Blue}");
 }
 
-TEST_F(Sterm, AnEmptyTriggerAnswersEveryNonEmptyLineButNotTheEmptyOne) {
+TEST_F(Sterm, ATriggerWithoutAWordNeverAnswers) {
   teachSterm("zzz", "never");
   teachSterm("", "always");
-  EXPECT_EQ(say("anything at all"), "always");
+  teachSterm("  ", "spaces");
+  teachSterm("all", "the word");
+  EXPECT_EQ(say("anything at all"), "the word");
   EXPECT_EQ(say("", {pick(0, 100), pick(3, 30)}), "Thats cool..");
 }
 
 TEST_F(Sterm, ATriggerPastTheCountIsNotConsulted) {
   teachSterm("one", "counted");
-  st.sterm.triggers[2] = "two";
-  st.sterm.replies[2] = "stale";
+  st.sterm.put(2, "two", "stale");
   EXPECT_EQ(say("two", {pick(0, 100), pick(4, 30)}), "Are you a nerd?");
 }
 
@@ -47,7 +48,7 @@ TEST_F(Sterm, ManyTriggersWithSharedLettersStillMatchExactly) {
   teachSterm("ba x", "late");
   EXPECT_EQ(say("q ab299x q"), "r299");
   EXPECT_EQ(say("xx ba xx"), "late");
-  st.sterm.triggers[5] = "ba";  // replaced in place, same count
+  st.sterm.put(5, "ba", st.sterm.reply(5));  // replaced in place, same count
   EXPECT_EQ(say("xx ba xx"), "r4");
 }
 

@@ -91,14 +91,14 @@ TEST_F(Pipeline, ASpaceBeforeTheSlashMakesAnOrdinaryLine) {
 TEST_F(Pipeline, AMatchedRuleWithNoTextLeavesTheSlotAndEndsTheCall) {
   // r = 0 of "hello": no later family runs, so no further draw is taken.
   EXPECT_EQ(say("hello there", {pick(0, 6)}), kBefore);
-  EXPECT_EQ(st.captures.count, 0);
+  EXPECT_EQ(st.captures.count(), 0);
 }
 
 TEST_F(Pipeline, AnEmptyLinePassesThroughToTheClosingSplit) {
   teachSterm("", "answers every non-empty line");
   // s = 1: a default remark, r = 1.
   EXPECT_EQ(say("", {pick(0, 100), pick(1, 30)}), "Oh..I see...");
-  EXPECT_EQ(st.captures.count, 0);
+  EXPECT_EQ(st.captures.count(), 0);
   EXPECT_EQ(st.remarkCount, 1);
 }
 

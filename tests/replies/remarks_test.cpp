@@ -15,8 +15,7 @@ float split(int s) { return pick(s - 1, 100); }
 
 TEST_F(Split, HalfRemarksAQuarterEchoesAQuarterTemplates) {
   st.userHistory.append("What Is LIFE");
-  st.captures.entries[1] = "4a cat";
-  st.captures.count = 1;
+  st.captures.add("4a cat");
   struct Case {
     int s;
     std::initializer_list<float> more;
@@ -63,9 +62,10 @@ TEST_F(Split, AnEmptyRingGetsARemarkInsteadOfATemplate) {
 }
 
 TEST_F(Split, TheTemplateRecallUsesTheEntryAtTheCount) {
-  st.captures.entries[15] = "1old news";
-  st.captures.entries[16] = "1newest";
-  st.captures.count = 15;  // just folded back from 25
+  for (int i = 1; i < 15; ++i) st.captures.add("1older");
+  st.captures.add("1old news");
+  st.captures.add("1newest");
+  st.captures.setCount(15);  // just folded back from 25
   f.random.add({split(80), pick(5, 6)});
   closingSplit(st);
   EXPECT_EQ(st.reply, "That's odd how your  old news...");
@@ -148,7 +148,8 @@ TEST_F(Remarks, AnEmptyTableRecallsSlotOne) {
   f.random.add({pick(8, 30), 0.5f});
   defaultRemark(st);
   EXPECT_EQ(st.reply, "");  // a table that never held a pair
-  st.sterm.triggers[1] = "forgotten";  // emptied by a command, text kept
+  st.sterm.add("forgotten", "");
+  st.sterm.clear();  // emptied by a command, text kept
   f.random.add({pick(8, 30), 0.5f});
   defaultRemark(st);
   EXPECT_EQ(st.reply, "forgotten");

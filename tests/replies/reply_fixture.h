@@ -38,13 +38,10 @@ struct ReplyWorld {
     return st.reply;
   }
   void teachSterm(const std::string& trigger, const std::string& reply) {
-    ++st.sterm.replyCount;
-    st.sterm.triggers[++st.sterm.triggerCount] = trigger;
-    st.sterm.replies[st.sterm.replyCount] = reply;
+    st.sterm.add(trigger, reply);
   }
   void teachFact(const std::string& subject, const std::string& description) {
-    st.learn.subjects[++st.learn.count] = subject;
-    st.learn.descriptions[st.learn.count] = description;
+    st.learn.add(subject, description);
   }
   std::string row(int r) {
     std::string s = f.screen().rowText(r);

@@ -101,17 +101,15 @@ TEST_F(Templates, RZeroInAnyFamilyKeepsTheSlot) {
 }
 
 TEST_F(Templates, TheRingEntryStaysAsStoredAndIsReadLowerCased) {
-  st.captures.entries[1] = "1Dog Likes YOU";
-  st.captures.count = 1;
+  st.captures.add("1Dog Likes YOU");
   f.random.add({pick(5, 6)});
   templateReply(st);
   EXPECT_EQ(st.reply, "That's odd how your  dog likes me ...");
-  EXPECT_EQ(st.captures.entries[1], "1Dog Likes YOU");
+  EXPECT_EQ(st.captures.entry(1), "1Dog Likes YOU");
 }
 
 TEST_F(Templates, AnEntryWithNoKnownCodeFallsToADefaultRemark) {
-  st.captures.entries[1] = "8no such family";
-  st.captures.count = 1;
+  st.captures.add("8no such family");
   f.random.add({pick(3, 30)});
   templateReply(st);
   EXPECT_EQ(st.reply, "Thats cool..");
@@ -124,5 +122,5 @@ TEST_F(Templates, AnEmptyReplySlotAfterACaptureGetsTheTemplateDrawnAgain) {
   say("i have a cat", {0.0f});
   EXPECT_EQ(st.reply, "");
   EXPECT_EQ(say("", {pick(3, 5)}), "I wish I had  a cat...");
-  EXPECT_EQ(st.captures.count, 1);
+  EXPECT_EQ(st.captures.count(), 1);
 }

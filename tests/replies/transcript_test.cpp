@@ -61,11 +61,11 @@ TEST_F(Transcript, AConversationWithEveryKindOfAnswer) {
       {"bad bot", {pick(2, 7)}, "AHh man..i'm sorry sam..", 10},
       {"hi", {pick(3, 5)}, "Uh...what's up?", 10},
   });
-  EXPECT_EQ(st.captures.count, 2);
-  EXPECT_EQ(st.captures.entries[2], "1cat is fat");
+  EXPECT_EQ(st.captures.count(), 2);
+  EXPECT_EQ(st.captures.entry(2), "1cat is fat");
   EXPECT_EQ(st.factAnswerCount, 0);
   EXPECT_EQ(st.remarkCount, 1);
-  EXPECT_EQ(st.userHistory.count, 17);
+  EXPECT_EQ(st.userHistory.count(), 17);
 
   f.random.add({0.0f});  // the farewell keeps the reply shown
   st.userHistory.append("Bye");

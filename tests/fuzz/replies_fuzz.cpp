@@ -1,0 +1,74 @@
+// Arbitrary lines (any bytes, any length) to the reply engine with the turn
+// loop's bookkeeping around each call: the histories, the capture ring cut
+// back at 25, the save every fifth turn and the redraw of a repeated reply.
+// The input is cut into lines at line feeds.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "chat/chat_state.h"
+#include "memory/memory.h"
+#include "platform/fakes.h"
+#include "replies/replies.h"
+#include "session_input.h"
+
+namespace {
+
+using namespace mervo;
+
+constexpr int kMostTurns = 64;
+constexpr int kMostRedraws = 20;  // the turn loop draws again until the reply changes
+
+// Runs the engine once; a command that waits for keys stops at the script's
+// end, and an exit word ends the session.
+bool answer(ChatState& st) {
+  try {
+    replyToLine(st);
+  } catch (const platform::ScriptExhausted&) {
+  } catch (const platform::ProcessEnded&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string_view data(reinterpret_cast<const char*>(bytes), size);
+  platform::FakeServices f;
+  fuzz::scriptDraws(f.random, data);
+  ChatState st(f.services);
+  st.profile = BotProfile{"mervo", 3, "ann", 30, 0, 0};
+  st.userName = "sam";
+  st.greeting = "true";
+  st.sterm.add("cat", "meow");
+  st.sterm.add("", "never");
+  st.learn.add("the sky", "blue");
+  st.learn.add("", "");
+
+  int turns = 0;
+  for (const std::string& line : fuzz::splitOn(data, "\n")) {
+    if (++turns > kMostTurns) break;
+    f.terminal.keys.clear();
+    st.userHistory.append(line);
+    st.inputLine = line;
+    if (!answer(st)) break;
+    if (st.captures.count() == CaptureRing::capacity) st.captures.setCount(CaptureRing::capacity - 10);
+    st.modeMarker.clear();
+    st.inputLine.clear();
+    if (++st.turnsSinceSave == 5) {
+      try {
+        memory::saveState(st);
+      } catch (const platform::ScriptExhausted&) {
+      }
+      st.turnsSinceSave = 0;
+    }
+    bool going = true;
+    for (int i = 0; going && i < kMostRedraws && st.reply == st.previousReply; ++i) going = answer(st);
+    if (!going) break;
+    st.previousReply = st.reply;
+    st.botHistory.append(st.reply);
+  }
+  return 0;
+}
