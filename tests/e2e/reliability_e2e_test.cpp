@@ -40,6 +40,19 @@ void asNobody() {
   if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
 }
 
+// mervo as an ordinary user in a folder it may read but not write.
+struct UnwritableFolder : ::testing::Test {
+  TempFolder dir;
+  std::optional<PtySession> started;
+  PtySession& s;
+  UnwritableFolder() : s(prepare()) {}
+  PtySession& prepare() {
+    dir.write("botsetup", kProfile);
+    chmod(dir.path().c_str(), 0755);
+    return started.emplace(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = asNobody});
+  }
+};
+
 struct Signal {
   const char* name;
   int number;
@@ -146,11 +159,7 @@ TEST(Reliability, OneCopyPerFolder) {
 
 // A folder the user may read but not write: every save fails, the chat goes
 // on, each failure is told, and the end lists them and waits for a key.
-TEST(Reliability, AnUnwritableFolderIsToldNotHidden) {
-  TempFolder dir;
-  dir.write("botsetup", kProfile);
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  PtySession s(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = asNobody});
+TEST_F(UnwritableFolder, FailuresAreToldNotHidden) {
   ASSERT_TRUE(startAs(s, "Sam"));
   EXPECT_EQ(s.rowTrimmed(25), "Could not save kavi.cfg: Permission denied");
   ASSERT_TRUE(type(s, "/learn"));
@@ -177,11 +186,7 @@ TEST(Reliability, AnUnwritableFolderIsToldNotHidden) {
 }
 
 // After a signal the list goes to the terminal given back, on stderr.
-TEST(Reliability, AfterASignalTheUnsavedFilesAreListedOnStandardError) {
-  TempFolder dir;
-  dir.write("botsetup", kProfile);
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  PtySession s(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = asNobody});
+TEST_F(UnwritableFolder, AfterASignalTheUnsavedFilesAreListedOnStandardError) {
   ASSERT_TRUE(startAs(s, "Sam"));
   s.signal(SIGTERM);
   ASSERT_TRUE(s.waitExit());
