@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "companion/about_screen.h"
 #include "companion/pacing.h"
 #include "recording.h"
@@ -7,6 +9,8 @@
 using namespace mervo;
 using namespace mervo::companion;
 using namespace mervo::platform;
+using mervo::testing::framebufferDifferences;
+using mervo::testing::gridDifferences;
 using mervo::testing::padded;
 using mervo::testing::RecordingServices;
 
@@ -32,6 +36,10 @@ struct AboutModels : ::testing::Test {
 struct Rings : AboutModels {
   ExpandingRings rings;
   // Centres (100, 100), (200, 150), (300, 200), (400, 250), (500, 599).
+  // The five outlines of one step on the expected picture.
+  void expectRings(Framebuffer& expected, float radius, int colour) const {
+    for (const ExpandingRings::Centre& c : rings.centres) expected.circle(c.x, c.y, radius, colour);
+  }
   void setUpWithInterval(int interval) {
     f.random.add({pick(100, 600), pick(100, 600), pick(200, 600), pick(150, 600), pick(300, 600),
                   pick(200, 600), pick(400, 600), pick(250, 600), pick(500, 600), pick(599, 600),
@@ -80,6 +88,9 @@ TEST_F(Rings, StepsGrowTheRingsAndChangeColourWhenTheCounterMeetsTheInterval) {
   rings.step(chance, fb);
   EXPECT_EQ(rings.ringColour, 16);
   EXPECT_EQ(f.random.remaining(), 0u);
+  expectRings(expected, 10.6f, 7);
+  expectRings(expected, 10.8f, 16);
+  EXPECT_EQ(framebufferDifferences(expected, fb), "");
 }
 
 TEST_F(Rings, StepHundredWidensTheInterval) {
@@ -98,6 +109,12 @@ TEST_F(Rings, StepHundredWidensTheInterval) {
 TEST_F(Rings, AnIntervalOfZeroKeepsTheColourForTheWholeCycle) {
   rings.ringColour = 9;
   setUpWithInterval(0);
+  Framebuffer expected;
+  float radius = 10;
+  for (int i = 0; i < ExpandingRings::kCycleSteps; ++i) {
+    radius += 0.2f;
+    expectRings(expected, radius, 9);
+  }
   for (int i = 0; i < ExpandingRings::kCycleSteps - 1; ++i) rings.step(chance, fb);  // no draws
   EXPECT_EQ(rings.ringColour, 9);
   EXPECT_EQ(rings.colourInterval, 50);
@@ -111,6 +128,7 @@ TEST_F(Rings, AnIntervalOfZeroKeepsTheColourForTheWholeCycle) {
   EXPECT_NEAR(rings.radius, 410.0f, 0.05f);
   EXPECT_EQ(f.random.reseeds, 1);
   EXPECT_EQ(fb.pixel(510, 100), 9);  // the outermost ring around (100, 100)
+  EXPECT_EQ(framebufferDifferences(expected, fb), "");  // the whole cycle and nothing else
 
   // The step after it starts the next cycle and takes its first step.
   f.random.add({pick(10, 600), pick(10, 600), pick(20, 600), pick(20, 600), pick(30, 600),
@@ -125,6 +143,8 @@ TEST_F(Rings, AnIntervalOfZeroKeepsTheColourForTheWholeCycle) {
   EXPECT_FLOAT_EQ(rings.centres[4].x, 50);
   EXPECT_EQ(rings.ringColour, 9);
   EXPECT_EQ(fb.pixel(60, 50), 9);  // radius 10.2 around (50, 50)
+  expectRings(expected, 10.2f, 9);  // drawn over the last cycle's picture
+  EXPECT_EQ(framebufferDifferences(expected, fb), "");
 }
 
 // ---- drifting circles
@@ -215,6 +235,7 @@ TEST_F(Drifting, WithNoringsThePassLeavesTheScreenBlack) {
   EXPECT_EQ(f.random.next, 2u);  // the rest came from the fallback: 100 outline colours
   EXPECT_EQ(f.random.reseeds, 1);
   EXPECT_EQ(litCount(), 0);
+  EXPECT_EQ(framebufferDifferences(Framebuffer(), fb), "");
   EXPECT_FLOAT_EQ(drifting.circles[10].x, 63);
   EXPECT_FLOAT_EQ(drifting.circles[10].y, 42);
 }
@@ -242,6 +263,7 @@ TEST_F(Drifting, WithoutNoringsEachCircleIsFilledWithRingsAndItsEdgeErased) {
     for (int x = 0; x < 640; ++x) ASSERT_EQ(fb.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
   EXPECT_EQ(fb.pixel(101, 101), 13);
   EXPECT_EQ(fb.pixel(103, 101), 0);
+  EXPECT_EQ(framebufferDifferences(expected, fb), "");  // the text grid too
 }
 
 // ---- the text page
@@ -271,6 +293,20 @@ TEST_F(AboutModels, TextPageLinesAndColours) {
 
 std::string marqueeRow(const Framebuffer& fb) { return fb.textRow(Marquee::kRow); }
 
+// Nothing but the marquee's row is written: no other text, no pixel.
+std::string strayOutsideTheMarquee(const Framebuffer& fb) {
+  std::ostringstream stray;
+  for (int row = 1; row <= Framebuffer::kTextRows; ++row)
+    if (row != Marquee::kRow && fb.textRow(row) != std::string(80, ' ')) stray << "text row " << row << "\n";
+  for (int y = 0; y < Framebuffer::kHeight; ++y)
+    for (int x = 0; x < Framebuffer::kWidth; ++x)
+      if (fb.pixel(x, y) != 0) {
+        stray << "pixel " << x << "," << y << "\n";
+        return stray.str();
+      }
+  return stray.str();
+}
+
 TEST_F(AboutModels, MarqueeDrawsEachLetterInItsOwnColourAndMovesLeft) {
   Marquee m;
   fb.locate(15, 75);
@@ -298,6 +334,7 @@ TEST_F(AboutModels, MarqueeWrapsLetterByLetter) {
     for (int i = 0; i < n; ++i) {
       m.step(chance, fb);
       ASSERT_EQ(fb.text(15, 1).ch, ' ');  // no letter ever stands in column 1
+      ASSERT_EQ(strayOutsideTheMarquee(fb), "");
     }
   };
   steps(69);
@@ -406,6 +443,8 @@ TEST(AboutStages, RingsRunUntilAKeyAndAreShownOnTheTerminal) {
     for (int col = 0; col < last.cols(); ++col)
       ringsShown |= last.at(row, col).ch == 223 && (last.at(row, col).fg == 5 || last.at(row, col).bg == 5);
   EXPECT_TRUE(ringsShown);
+  // The terminal shows the picture and nothing besides.
+  EXPECT_EQ(gridDifferences(renderCells(fb, last.rows(), last.cols()), last), "");
   EXPECT_EQ(fb.pixel(180, 180), 0);  // every centre at (180, 180): rings around it, none on it
   EXPECT_LE(r.terminal.grids.size(), 11u);
   // A frame can be looked at: build-companion/.../kavi_rings.ppm

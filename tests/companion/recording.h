@@ -3,12 +3,16 @@
 // showed before a key wait.
 #pragma once
 
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chat/bot_profile.h"
 #include "memory/profile_file.h"
 #include "platform/fakes.h"
+#include "platform/graphics.h"
 
 namespace mervo::testing {
 
@@ -44,6 +48,67 @@ struct RecordingServices {
 inline std::string padded(std::string text, std::size_t width = 80) {
   text.resize(width, ' ');
   return text;
+}
+
+// A whole text screen as it is meant to look: blank cells in the colours a
+// fresh screen has, and the texts put on it.
+struct ExpectedScreen {
+  platform::CellGrid grid{platform::Screen::kRows, platform::Screen::kCols};
+
+  // Row and column from 1; the text must fit on the row.
+  ExpectedScreen& put(int row, int col, std::string_view text, int fg, int bg = 0) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      grid.at(row - 1, col - 1 + static_cast<int>(i)) =
+          platform::Cell{static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(fg),
+                         static_cast<std::uint8_t>(bg)};
+    return *this;
+  }
+};
+
+// The cells where two grids differ (at most a few, rows and columns from 1),
+// empty when they are alike, so that a stray cell anywhere shows by name.
+inline std::string gridDifferences(const platform::CellGrid& expected, const platform::CellGrid& actual) {
+  if (expected.rows() != actual.rows() || expected.cols() != actual.cols()) return "sizes differ";
+  auto cell = [](std::ostream& out, const platform::Cell& c) {
+    out << "'" << static_cast<char>(c.ch) << "' fg " << int{c.fg} << " bg " << int{c.bg};
+  };
+  std::ostringstream out;
+  int shown = 0;
+  for (int r = 0; r < expected.rows(); ++r)
+    for (int c = 0; c < expected.cols(); ++c) {
+      if (expected.at(r, c) == actual.at(r, c) || ++shown > 6) continue;
+      out << r + 1 << "," << c + 1 << ": wanted ";
+      cell(out, expected.at(r, c));
+      out << ", got ";
+      cell(out, actual.at(r, c));
+      out << "\n";
+    }
+  if (shown > 6) out << shown - 6 << " more\n";
+  return out.str();
+}
+
+// The same for the graphics screen: every pixel and every text cell.
+inline std::string framebufferDifferences(const platform::Framebuffer& expected,
+                                          const platform::Framebuffer& actual) {
+  using platform::Framebuffer;
+  std::ostringstream out;
+  int shown = 0;
+  for (int y = 0; y < Framebuffer::kHeight; ++y)
+    for (int x = 0; x < Framebuffer::kWidth; ++x) {
+      if (expected.pixel(x, y) == actual.pixel(x, y) || ++shown > 6) continue;
+      out << "pixel " << x << "," << y << ": wanted " << expected.pixel(x, y) << ", got "
+          << actual.pixel(x, y) << "\n";
+    }
+  for (int r = 1; r <= Framebuffer::kTextRows; ++r)
+    for (int c = 1; c <= Framebuffer::kTextCols; ++c) {
+      const auto& e = expected.text(r, c);
+      const auto& a = actual.text(r, c);
+      if ((e.ch == a.ch && e.fg == a.fg) || ++shown > 6) continue;
+      out << "text " << r << "," << c << ": wanted '" << static_cast<char>(e.ch) << "' fg " << int{e.fg}
+          << ", got '" << static_cast<char>(a.ch) << "' fg " << int{a.fg} << "\n";
+    }
+  if (shown > 6) out << shown - 6 << " more\n";
+  return out.str();
 }
 
 }  // namespace mervo::testing

@@ -172,6 +172,44 @@ TEST(Foundation, ASmallTerminalAsksToBeEnlargedUntilItIs) {
   ASSERT_TRUE(leave(s));
 }
 
+// The request, wrapped and centred to the terminal's width, read back as one
+// text.
+bool asksToBeEnlarged(const PtySession& s) {
+  std::string shown;
+  for (int r = 1; r <= s.rows(); ++r) {
+    const std::string row = s.rowTrimmed(r);
+    const std::size_t start = row.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    if (!shown.empty()) shown += ' ';
+    shown.append(row, start);
+  }
+  return shown == "MERVO needs a terminal of at least 80 columns and 25 rows. Please enlarge this window.";
+}
+
+// One dimension short is as small as both: at the start and after a resize.
+TEST(Foundation, ATerminalShortOfRowsOrOfColumnsAloneAsksToBeEnlarged) {
+  struct Size {
+    int rows, cols;
+  } sizes[] = {{24, 80}, {25, 79}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+    TempFolder dir;
+    dir.write("botsetup", kProfile);
+    PtySession s(MERVO_BIN, dir.path(), size.rows, size.cols);
+    ASSERT_TRUE(s.waitUntil([&] { return asksToBeEnlarged(s); })) << s.screenUtf8();
+
+    s.resize(25, 80);
+    ASSERT_TRUE(s.waitFor("** First name: ")) << s.screenUtf8();
+    s.resize(size.rows, size.cols);
+    ASSERT_TRUE(s.waitUntil([&] { return asksToBeEnlarged(s); })) << s.screenUtf8();
+    EXPECT_FALSE(s.shows("First name"));
+
+    s.resize(25, 80);
+    ASSERT_TRUE(startAs(s, "Bob"));
+    ASSERT_TRUE(leave(s));
+  }
+}
+
 TEST(Foundation, CtrlCGivesTheTerminalBackBeforeTheProcessDies) {
   TempFolder dir;
   dir.write("botsetup", kProfile);

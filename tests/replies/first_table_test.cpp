@@ -1,4 +1,5 @@
 #include "reply_fixture.h"
+#include "row_cases.h"
 
 using namespace mervo;
 using namespace mervo::testing;
@@ -137,4 +138,59 @@ TEST_F(FirstTable, AKeyPressEndsTheAngryWaitEarly) {
   st.inputLine = "fuck";
   EXPECT_THROW(replyToLine(st), platform::ProcessEnded);
   EXPECT_EQ(f.clock.monotonic, 2000);  // only shutDown's wait ran out
+}
+
+// One line for each row, with the top draw of its range, so that a moved row,
+// a changed choice count or a changed text shows.
+TEST(FirstTableRows, EveryRowIsReachedAtTheTopOfItsRange) {
+  constexpr RowCase cases[] = {
+      {1, "rex?", 3, 11, "What do you want sam?"},  // 4 to 10 have no text
+      {2, "see you later", 0, 0, nullptr},
+      {3, "ann", 5, 6, "My masters name, an awesome name indeed."},
+      {4, "uh.. what", 2, 3, "uh.....uh.."},
+      {5, "what have you been up too", 3, 4, "Uh..ya know, the usuall..", 1},
+      {6, "not much", 6, 7, "Cool, same here.."},
+      {7, "tyte", 3, 4, "Haha...you said tyte.."},
+      {8, "sorry", 4, 5, "It's ok sam.."},
+      {9, "school", 4, 5, "School, s-c-h-o-o-l, school."},
+      {10, "sex", 13, 14, "You said sex.. :)"},
+      {11, "heh", 9, 10, "Cool..you laughed."},
+      {12, "haha", 9, 10, "Laughing is so much fun.", 1},
+      {13, "sweet", 4, 5, "Sweet..oh really?"},
+      {14, "duh", 4, 5, "Duh, I knew that."},
+      {15, "thanks", 9, 10, "Yeah, your welcome."},
+      {16, "what up", 9, 10, "Chillin, and you?"},
+      {17, "sup", 12, 13, "Not much.", 1},
+      {18, "it is okay with me", 9, 10, "Good. Good."},
+      {19, "same here", 4, 5, "Hrm..that's cool I guess."},
+      {20, ":)", 9, 10, "Please, dont smile.", 1},
+      {21, ":(", 9, 10, "Error Processing `(Frown Face)`: Loop(a$ +_error$) = Array(x, y)", -1},
+      {22, "why not", 5, 6, "Because my name is rex.."},
+      // "did you" would capture the words after it; "my" decides first and
+      // captures nothing, so the line goes on.
+      {23, "what did you do today my", 7, 8, "Read."},
+      {24, "i am so bored", 4, 6, "So..what now?"},  // 5 has no text, 6 is out of range
+      {25, "how have you been", 9, 10, "The question is, how are you sam?", 1},
+      {26, "you bitch", 40, 41, "Hrm....I hate you.", -1},
+      {27, "a glass of water", 4, 5, "Butt. Not ass."},
+      {28, "then i left", 12, 13, "Oh, I see..., that's pretty cool sam."},
+      {29, "pimp", 7, 8, "Are you a pimp sam?", 1},
+      {30, "hey", 4, 5, "Hey, hows it going?", 1},
+      {31, "what do we want to talk about", 6, 7, "We can talk about your dumb name, sam..."},
+      {32, "weekend", 4, 5, "I didn't do nothing this weekend."},
+      {33, "well done", 6, 7, ":)", 20},
+      {34, "dumb bot", 6, 7, "rex <>  Bad. rex = Good.", -10},
+      {35, "a fart", 6, 7, "I farted once....I think.."},
+      {36, "music", 7, 8, "What kind of music do you listen too?"},
+      {37, "hi", 4, 5, "Uhm.....hi sam.."},
+  };
+  checkEveryRow(firstTable(), cases);
+}
+
+TEST(FirstTableRows, EveryOpeningRowIsReached) {
+  constexpr RowCase cases[] = {
+      {1, "peace", 0, 0, nullptr},
+      {2, "you are welcome", 5, 6, "Your so polite sam.", 1},  // before the capture of "you are"
+  };
+  checkEveryRow(openingRules(), cases);
 }

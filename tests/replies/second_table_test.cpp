@@ -1,4 +1,5 @@
 #include "reply_fixture.h"
+#include "row_cases.h"
 
 using namespace mervo;
 using namespace mervo::testing;
@@ -142,4 +143,61 @@ TEST_F(SecondTable, AKeyEndsTheAgeWaitEarly) {
   EXPECT_EQ(say("your age?", {pick(1, 6)}), "How old are you?");
   EXPECT_EQ(f.clock.monotonic, 0);
   EXPECT_TRUE(f.terminal.keys.empty());
+}
+
+// One line for each row, with the top draw of its range, so that a moved row,
+// a changed choice count or a changed text shows. The last rows also pin the
+// order of the catch-alls: "?" before "!" before "cool".
+TEST(SecondTableRows, EveryRowIsReachedAtTheTopOfItsRange) {
+  constexpr RowCase cases[] = {
+      {1, "yes!!!", 3, 4, "DONT SCREAM!!!!!!!!!!!!!!!!!!"},
+      // Every line with this key holds " i ", which the first table answers.
+      {2, "what should i do", 5, 6, "Hrm..think about this for a sec, look at all the options..", 0, 0, true},
+      {3, "im back", 4, 5, "Where did ya go?"},
+      {4, "ok", 5, 6, ":)"},
+      {5, "whats up", 6, 7, "Uhm....nada..bored..."},
+      {6, "hrm", 5, 6, "Dont think too hard."},
+      {7, "guess what", 5, 6, "I dont know, tell me.."},
+      {8, "hello", 5, 6, "Wassup dood."},
+      {9, "female", 7, 8, "Hrm..thought so.."},
+      {10, "male", 7, 8, "That sucks."},
+      {11, "hold on", 4, 5, "I'm not going anywhere. :)"},
+      {12, "puss", 7, 8, "Yet another lame human to talk to.."},
+      {13, "penis", 6, 7, "Hrm...dumb human."},
+      {14, "aight", 9, 10, "Why?"},
+      {15, "nevermind", 4, 5, "The Nevermind album by Nirvana still kicks azz."},
+      {16, "how is it going", 4, 5, "Shut up.  I dont feel like talking.", 0, -1},
+      {16, "how is it going", 4, 5, "Hehe, it's going good.  How about u?", 0, 1},
+      {17, "dawg", 5, 6, "I think dawg is spelled like this, dog."},
+      {18, "homie", 4, 5, "Homie?!"},
+      {19, "chillin", 5, 6, "Chillin? Cool."},
+      {20, "tight", 4, 5, "Tyte? Tight?"},
+      {21, "werd", 6, 7, "Word, not werd.."},
+      {22, "word", 2, 3, "You spelt it right, most people just type werd."},
+      {23, "i hate it", 4, 5, "To much hating going in this world.."},
+      {24, "anyways", 4, 5, "Hrm..."},
+      {25, "i went home", 5, 6, "Neato.."},
+      {26, "gay", 4, 5, "Gay..that's a funny word.."},
+      {27, "your name?", 3, 4, "rex is what people call me."},  // the "?" cancels the capture
+      {28, "shutup", 7, 8, "Ok..i'll be quiet now."},
+      {29, "i love it", 5, 6, "I dont love anyone, I have no feelings, i'm not human like you."},
+      // "are you" would capture the words after it; "my" decides first and
+      // captures nothing.
+      {30, "what are you doing tonight my", 5, 6, "The usuall...nothing."},
+      {31, "how old are you", 5, 6, "Wish I was older.."},
+      {32, "good? not", 5, 6, "Must suck to be you."},
+      {33, "good morning", 7, 8, "I bet it's good."},
+      {34, "vagina", 4, 5, "Ahh...vagina...hrm.."},
+      {35, "nothing much", 6, 7, "Sweet..."},
+      {36, "nope", 8, 9, "That sucks...why not?"},
+      {37, "you", 5, 6, "Maybe..."},
+      {38, "oh hi there", 9, 10, "Hi!!!!!"},
+      {39, "why?", 9, 10, "Beats me."},
+      {39, "really?!", 9, 10, "Beats me."},
+      {39, "cool?", 9, 10, "Beats me."},
+      {40, "wow!", 5, 6, "SHhh.."},
+      {40, "cool!", 5, 6, "SHhh.."},
+      {41, "cool", 6, 7, "Awesome."},
+  };
+  checkEveryRow(secondTable(), cases);
 }
