@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "chat/chat_state.h"
+#include "chat/chat.h"
 #include "platform/fakes.h"
-#include "replies/replies.h"
+#include "state/chat_state.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ struct Engine {
     st.userHistory.append(line);
     st.inputLine = line;
     try {
-      replyToLine(st);
+      answerLine(st);
     } catch (const platform::ProcessEnded&) {
       ++ended;
     } catch (const platform::ScriptExhausted&) {

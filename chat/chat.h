@@ -1,7 +1,7 @@
 // The conversation core: set-up, the turn loop, start-up and shutdown.
 #pragma once
 
-#include "chat/chat_state.h"
+#include "state/chat_state.h"
 
 namespace mervo {
 
@@ -16,6 +16,14 @@ namespace mervo {
 // The turn loop alone, from its first pass on.
 [[noreturn]] void runTurns(ChatState& st);
 
+// Answers st.inputLine through the reply engine and carries out what the
+// engine leaves to do: a command, or the end of the chat through shutDown.
+void answerLine(ChatState& st);
+
+// Carries out the command in st.inputLine, and the end of the chat when the
+// command asks for it.
+void carryOutCommand(ChatState& st);
+
 void startUp(ChatState& st);
 
 // Saves, says the farewell and ends the process.
@@ -29,9 +37,6 @@ void saveForEnd(ChatState& st);
 // that start-up loaded, then ends as killed by the signal, with the list of
 // files that could not be saved on standard error.
 [[noreturn]] void endAfterSignal(ChatState& st);
-
-// The status line the engine and the save routine show on row 10.
-void showStatusLine(ChatState& st);
 
 // The five banner rows of the turn screen and the six of the welcome box,
 // in code page 437.

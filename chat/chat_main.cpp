@@ -2,9 +2,11 @@
 #include <memory>
 
 #include "chat/chat.h"
+#include "commands/commands.h"
 #include "memory/memory.h"
-#include "memory/number.h"
-#include "replies/replies.h"
+#include "records/number.h"
+#include "replies/reply_engine.h"
+#include "state/conventions.h"
 
 namespace mervo {
 
@@ -58,11 +60,27 @@ void drawTurnScreen(ChatState& st) {
 
 }  // namespace
 
+void answerLine(ChatState& st) {
+  switch (replyToLine(st)) {
+    case TurnOutcome::answered:
+      return;
+    case TurnOutcome::runCommand:
+      carryOutCommand(st);
+      return;
+    case TurnOutcome::endChat:
+      shutDown(st);
+  }
+}
+
+void carryOutCommand(ChatState& st) {
+  if (runCommand(st)) shutDown(st);
+}
+
 void runTurns(ChatState& st) {
   bool fromFirstStep = true;
   for (;;) {
     if (fromFirstStep) st.reseed();
-    if (st.reply.empty()) replyToLine(st);
+    if (st.reply.empty()) answerLine(st);
     if (st.captures.count() == CaptureRing::capacity) st.captures.setCount(CaptureRing::capacity - 10);
     st.modeMarker.clear();
     st.inputLine.clear();
@@ -70,7 +88,7 @@ void runTurns(ChatState& st) {
       memory::saveState(st);
       st.turnsSinceSave = 0;
     }
-    while (st.reply == st.previousReply) replyToLine(st);
+    while (st.reply == st.previousReply) answerLine(st);
     st.previousReply = st.reply;
     st.botHistory.append(st.reply);
 
@@ -90,7 +108,7 @@ void runTurns(ChatState& st) {
       st.inputLine = c.readLine();
     } while (st.inputLine.empty());
     st.userHistory.append(st.inputLine);
-    replyToLine(st);
+    answerLine(st);
 
     fromFirstStep = c.pollKey();
   }

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "chat/chat.h"
-#include "chat/bot_lines.h"
 #include "memory/memory.h"
-#include "replies/replies.h"
+#include "replies/reply_engine.h"
+#include "state/conventions.h"
 
 namespace mervo {
 

@@ -4,12 +4,11 @@
 #include <string>
 
 #include "chat/chat.h"
-#include "chat/bot_lines.h"
-#include "commands/command_ops.h"
-#include "replies/text.h"
 #include "memory/memory.h"
-#include "replies/replies.h"
-#include "memory/number.h"
+#include "records/number.h"
+#include "replies/reply_engine.h"
+#include "replies/text.h"
+#include "state/conventions.h"
 
 namespace mervo {
 
@@ -114,13 +113,13 @@ void showRecall(ChatState& st, memory::HistoryHead& head) {
   // Pairs 1, 2, ... up to the first number that reaches the file's count
   // (pair 1 at least), and no further than the records read.
   const int pairs = memory::clampedInt(std::ceil(head.count), 1, std::max(1, read));
-  commands::listPaged(st, pairs, [&](int k) {
-    c.setForeground(commands::pairColour(st));
+  listPaged(st, pairs, [&](int k) {
+    c.setForeground(pairColour(st));
     const std::string number = memory::screenNumber(static_cast<float>(k));
     c.printLine(number + "I Said: " + st.botHistory.line(k));
     c.printLine(number + "You Replied: " + st.userHistory.line(k));
   });
-  commands::closeListing(st, "-------------------------- <Done> -----------------------------");
+  closeListing(st, "-------------------------- <Done> -----------------------------");
 }
 
 void showWelcome(ChatState& st, const std::string& question) {

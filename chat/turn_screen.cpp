@@ -20,13 +20,6 @@ std::string run(char c, int n) { return std::string(n, c); }
 
 }  // namespace
 
-void showStatusLine(ChatState& st) {
-  auto& c = st.console();
-  c.locate(10, 1);
-  c.setForeground(15);
-  c.printLine("Processing..");
-}
-
 // The left cell: the product name with its mark, the version, the credit,
 // each 14 columns wide.
 const std::string (&turnBanner())[5] {

@@ -1,13 +1,13 @@
 // The commands, one procedure each, in their three groups. runCommand
-// reaches them through its dispatch table.
+// reaches them through its dispatch table; /exit has none, as its work is
+// the end of the chat.
 #pragma once
 
-#include "chat/chat_state.h"
+#include "state/chat_state.h"
 
 namespace mervo::commands {
 
 // Simple commands.
-void exitChat(ChatState& st);         // /exit
 void saveMemory(ChatState& st);       // /save
 void runSetup(ChatState& st);         // /runsetup
 void listDirectory(ChatState& st);    // /dir

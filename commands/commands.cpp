@@ -15,7 +15,7 @@ enum class Match : unsigned char { wholeLine, anywhere };
 struct CommandRow {
   std::string_view name;
   Match match;
-  void (*run)(ChatState&);
+  void (*run)(ChatState&);  // none for /exit, whose whole work is the end
 };
 
 // Tried in this order; the first row that matches runs.
@@ -26,7 +26,7 @@ constexpr CommandRow kCommands[] = {
     {"/eraselearn", Match::wholeLine, eraseLearn},
     {"/runsetup", Match::wholeLine, runSetup},
     {"/showlearn", Match::wholeLine, showLearn},
-    {"/exit", Match::wholeLine, exitChat},
+    {"/exit", Match::wholeLine, nullptr},
     {"/dir", Match::wholeLine, listDirectory},
     {"/coloron", Match::wholeLine, colourOn},
     {"/coloroff", Match::wholeLine, colourOff},
@@ -54,16 +54,17 @@ bool matches(const CommandRow& row, std::string_view line) {
 
 }  // namespace
 
-void runCommand(ChatState& st) {
+bool runCommand(ChatState& st) {
   st.reseed();
   st.console().setForeground(2);
   for (const CommandRow& row : kCommands) {
-    if (matches(row, st.inputLine)) {
-      row.run(st);
-      return;
-    }
+    if (!matches(row, st.inputLine)) continue;
+    if (!row.run) return true;
+    row.run(st);
+    return false;
   }
   unknownCommand(st);
+  return false;
 }
 
 }  // namespace mervo

@@ -1,11 +1,12 @@
 // The slash commands.
 #pragma once
 
-#include "chat/chat_state.h"
+#include "state/chat_state.h"
 
 namespace mervo {
 
-// Carries out the command in st.inputLine (already lower-cased).
-void runCommand(ChatState& st);
+// Carries out the command in st.inputLine (already lower-cased). Answers true
+// when the command is the end of the chat, which the caller then carries out.
+[[nodiscard]] bool runCommand(ChatState& st);
 
 }  // namespace mervo

@@ -3,7 +3,7 @@
 #include "commands/command_groups.h"
 #include "commands/command_ops.h"
 #include "memory/memory.h"
-#include "memory/number.h"
+#include "records/number.h"
 
 namespace mervo::commands {
 

@@ -4,7 +4,7 @@
 #include "commands/command_groups.h"
 #include "commands/command_ops.h"
 #include "memory/memory.h"
-#include "memory/number.h"
+#include "records/number.h"
 #include "replies/text.h"
 
 namespace mervo::commands {

@@ -3,12 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "chat/chat.h"
 #include "commands/command_groups.h"
 #include "commands/command_ops.h"
 #include "commands/commands.h"
 #include "memory/memory.h"
-#include "memory/number.h"
+#include "records/number.h"
 
 namespace mervo::commands {
 
@@ -168,8 +167,6 @@ void listPattern(ChatState& st, const std::string& pattern) {
 
 }  // namespace
 
-void exitChat(ChatState& st) { shutDown(st); }
-
 void saveMemory(ChatState& st) {
   memory::saveState(st);
   pickReply(st, kSaveReplies);
@@ -313,7 +310,7 @@ void sleepScreen(ChatState& st) {
   runProgram(st, kCompanionProgram);
   c.clear();
   st.inputLine = "/clearallhistory";
-  runCommand(st);
+  static_cast<void>(runCommand(st));  // this one never ends the chat
   pickReply(st, kSleepReplies);
 }
 

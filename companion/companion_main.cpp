@@ -2,7 +2,7 @@
 
 #include "companion/companion.h"
 #include "companion/screens.h"
-#include "memory/profile_file.h"
+#include "records/profile_file.h"
 
 namespace mervo {
 

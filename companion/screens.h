@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "chat/bot_profile.h"
 #include "platform/services.h"
+#include "records/bot_profile.h"
 
 namespace mervo::companion {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "companion/pacing.h"
-#include "memory/number.h"
+#include "records/number.h"
 
 namespace mervo::companion {
 

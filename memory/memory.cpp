@@ -1,13 +1,13 @@
 #include "memory/memory.h"
 
-#include "chat/chat.h"
+#include "state/conventions.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "memory/number.h"
-#include "memory/records.h"
+#include "records/number.h"
+#include "records/records.h"
 
 namespace mervo::memory {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "chat/chat_state.h"
-#include "memory/profile_file.h"
+#include "records/profile_file.h"
+#include "state/chat_state.h"
 
 namespace mervo::memory {
 

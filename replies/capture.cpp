@@ -1,7 +1,6 @@
 // Template capture: the words after a template phrase, kept with the code of
 // the phrase so the template replies can turn them back at the user.
-#include "replies/engine.h"
-#include "replies/replies.h"
+#include "replies/detail/families.h"
 
 namespace mervo {
 

@@ -2,8 +2,7 @@
 // and the table after the taught facts, from the bot's name to "hi".
 #include <iterator>
 
-#include "chat/chat.h"
-#include "replies/engine.h"
+#include "replies/detail/families.h"
 
 namespace mervo {
 
@@ -379,7 +378,6 @@ void loseTemper(ChatState& st) {
   c.printLine("Ok damnit, that pissed me off!!!!!");
   c.waitKeyFor(2);
   for (const Tone& t : kAngryTones) st.io.speaker.tone(t.hz, t.ticks);
-  shutDown(st);
 }
 
 }  // namespace mervo

@@ -1,8 +1,7 @@
 // The things the user taught: short-term pairs and taught facts.
 #include <array>
 
-#include "replies/engine.h"
-#include "replies/replies.h"
+#include "replies/detail/families.h"
 
 namespace mervo {
 

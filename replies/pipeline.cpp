@@ -1,40 +1,32 @@
 // The reply pipeline: the order of the rule families across the engine's two
 // procedures.
-#include "chat/chat.h"
-#include "commands/commands.h"
-#include "replies/engine.h"
-#include "replies/replies.h"
+#include "replies/reply_engine.h"
+
+#include "replies/detail/families.h"
 #include "replies/text.h"
 
 namespace mervo {
 
-int pickChoice(ChatState& st, int n) {
-  // In double, a u below 1 times a small n stays below n.
-  return static_cast<int>(static_cast<double>(st.draw()) * n);
-}
-
 int drawSlot(ChatState& st, int count) { return pickChoice(st, count) + 1; }
 
-void replyToLine(ChatState& st) {
+TurnOutcome replyToLine(ChatState& st) {
   showStatusLine(st);
   st.reseed();
   lowerCase(st.inputLine);
   lowerCase(st.profile.botName);
 
-  if (!st.inputLine.empty() && st.inputLine.front() == '/') {
-    runCommand(st);
-    return;
-  }
+  if (!st.inputLine.empty() && st.inputLine.front() == '/') return TurnOutcome::runCommand;
 
   // Every family before replySecondPass reads the line unchanged; a capture
   // empties it and ends the call.
   const LineIndex line(st.inputLine);
-  if (answerFromTable(st, openingRules(), line)) return;
-  if (lookupSterm(st, line)) return;
-  if (captureTemplate(st, line)) return;
-  if (lookupFact(st)) return;
-  if (answerFromTable(st, firstTable(), line)) return;
+  if (const auto done = answerFromTable(st, openingRules(), line)) return *done;
+  if (lookupSterm(st, line)) return TurnOutcome::answered;
+  if (captureTemplate(st, line)) return TurnOutcome::answered;
+  if (lookupFact(st)) return TurnOutcome::answered;
+  if (const auto done = answerFromTable(st, firstTable(), line)) return *done;
   replySecondPass(st);
+  return TurnOutcome::answered;
 }
 
 void replySecondPass(ChatState& st) {
@@ -44,6 +36,7 @@ void replySecondPass(ChatState& st) {
     templateReply(st);
     return;
   }
+  // No row of the second table ends the chat.
   if (answerFromTable(st, secondTable())) return;
   closingSplit(st);
 }

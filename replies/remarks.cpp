@@ -1,8 +1,7 @@
 // The default remarks: filler lines and recalls of what the bot remembers.
 #include <array>
 
-#include "replies/engine.h"
-#include "replies/replies.h"
+#include "replies/detail/families.h"
 
 namespace mervo {
 

@@ -107,9 +107,9 @@ struct Choice {
 // What a row does besides its score change and its text.
 enum class Effect : std::uint8_t {
   none,
-  endChat,       // calls shutDown at once, without a draw
+  endChat,       // the chat ends at once, without a draw
   bonusOnOne,    // r = 1 raises the score by 2 more
-  rageOnSix,     // r = 6: the angry message, the tones, then shutDown
+  rageOnSix,     // r = 6: the angry message, the tones, then the end
   bySignOfScore, // texts for a score below 0, aboveZero for above; 0: no draw
   allKeys,       // every key must occur, in any order
   noUnlessW,     // the first "no" of the line must not be followed by "w"
@@ -132,6 +132,13 @@ constexpr bool wellFormed(std::span<const ReplyRule> rows) {
     for (const Choice& c : row.aboveZero)
       if (!wellFormed(c.text) || c.r < 0) return false;
   }
+  return true;
+}
+
+// True when no row ends the chat; replySecondPass relies on it for its table.
+constexpr bool endsNoChat(std::span<const ReplyRule> rows) {
+  for (const ReplyRule& row : rows)
+    if (row.effect == Effect::endChat || row.effect == Effect::rageOnSix) return false;
   return true;
 }
 

@@ -1,7 +1,6 @@
 // Matching and applying the rows of the keyword tables.
-#include "chat/chat.h"
-#include "replies/engine.h"
-#include "replies/replies.h"
+#include "replies/detail/families.h"
+#include "replies/reply_engine.h"
 
 namespace mervo {
 
@@ -39,6 +38,12 @@ Inserts insertsOf(const ChatState& st) {
   v.user = st.userName;
   v.bot = st.profile.botName;
   return v;
+}
+
+std::string withNames(std::string_view pattern, const ChatState& st) {
+  std::string out;
+  render(out, pattern, insertsOf(st));
+  return out;
 }
 
 namespace {
@@ -84,38 +89,41 @@ bool rowMatches(const ReplyRule& row, const ChatState& st, const LineIndex& ix) 
   }
 }
 
-void applyRow(ChatState& st, const ReplyRule& row) {
+// An ending row stops at once: nothing after it is drawn or set.
+TurnOutcome applyRow(ChatState& st, const ReplyRule& row) {
   st.profile.score += row.score;
-  if (row.effect == Effect::endChat) shutDown(st);
+  if (row.effect == Effect::endChat) return TurnOutcome::endChat;
 
   const InlineList<Choice, 41>* texts = &row.choices;
   const InlineList<Choice, 4>* above = nullptr;
   if (row.effect == Effect::bySignOfScore) {
-    if (st.profile.score == 0) return;
+    if (st.profile.score == 0) return TurnOutcome::answered;
     if (st.profile.score > 0) above = &row.aboveZero;
   }
 
   const int r = pickChoice(st, row.n);
-  if (row.effect == Effect::rageOnSix && r == 6) loseTemper(st);
+  if (row.effect == Effect::rageOnSix && r == 6) {
+    loseTemper(st);
+    return TurnOutcome::endChat;
+  }
   if (row.effect == Effect::sayAge) sayAge(st, r);
   if (row.effect == Effect::bonusOnOne && r == 1) st.profile.score += 2;
 
   const Choice* c = above ? boundTo(*above, r) : boundTo(*texts, r);
   if (c) render(st.reply, c->text, insertsOf(st));
+  return TurnOutcome::answered;
 }
 
 }  // namespace
 
-bool answerFromTable(ChatState& st, std::span<const ReplyRule> rows, const LineIndex& line) {
-  for (const ReplyRule& row : rows) {
-    if (!rowMatches(row, st, line)) continue;
-    applyRow(st, row);
-    return true;
-  }
-  return false;
+std::optional<TurnOutcome> answerFromTable(ChatState& st, std::span<const ReplyRule> rows,
+                                           const LineIndex& line) {
+  for (const ReplyRule& row : rows)
+    if (rowMatches(row, st, line)) return applyRow(st, row);
+  return std::nullopt;
 }
 
-bool answerFromTable(ChatState& st, std::span<const ReplyRule> rows) {
+std::optional<TurnOutcome> answerFromTable(ChatState& st, std::span<const ReplyRule> rows) {
   const LineIndex line(st.inputLine);
   return answerFromTable(st, rows, line);
 }

@@ -2,8 +2,8 @@
 // "!" and "cool".
 #include <iterator>
 
-#include "memory/number.h"
-#include "replies/engine.h"
+#include "records/number.h"
+#include "replies/detail/families.h"
 
 namespace mervo {
 
@@ -319,7 +319,7 @@ constexpr ReplyRule kSecondTable[] = {
 };
 
 static_assert(std::size(kSecondTable) == 41);
-static_assert(wellFormed(kSecondTable));
+static_assert(wellFormed(kSecondTable) && endsNoChat(kSecondTable));
 
 // The line the age rule prints for r before its reply, and the wait after it.
 struct AgeLine {

@@ -1,7 +1,6 @@
 // Template replies: the captured words put back into a question or remark,
 // with the pronouns turned round.
-#include "replies/engine.h"
-#include "replies/replies.h"
+#include "replies/detail/families.h"
 #include "replies/text.h"
 
 namespace mervo {

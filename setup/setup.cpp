@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "memory/number.h"
-#include "memory/profile_file.h"
+#include "records/number.h"
+#include "records/profile_file.h"
 
 namespace mervo {
 

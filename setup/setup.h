@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "chat/bot_profile.h"
 #include "platform/services.h"
+#include "records/bot_profile.h"
 
 namespace mervo {
 

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "chat_fixture.h"
-#include "commands/commands.h"
 
 using namespace mervo;
 using namespace mervo::testing;
@@ -138,7 +137,7 @@ TEST_F(StartUp, AMasterStoredByChangestatsIsGreetedAsTheMasterNextTime) {
   for (const char* answer : {"Tom", "3", "Ann", "30"}) f.terminal.typeLine(answer);
   draws({pick(1, 4)});
   st.inputLine = "/changestats";
-  runCommand(st);
+  carryOutCommand(st);
   ASSERT_EQ(f.files.files["botsetup"], "\"Tom\",3,\"Ann\",30,0,0\r\n");
 
   ChatState next{f.services};

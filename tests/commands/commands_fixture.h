@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "chat/chat_state.h"
-#include "commands/commands.h"
+#include "chat/chat.h"
 #include "platform/fakes.h"
+#include "state/chat_state.h"
 
 namespace mervo::testing {
 
@@ -35,7 +35,7 @@ struct CommandWorld {
   // Carries out one line as the reply engine hands it over.
   void run(const std::string& line) {
     st.inputLine = line;
-    runCommand(st);
+    carryOutCommand(st);
   }
 
   void draws(std::initializer_list<float> u) { f.random.add(u); }

@@ -1,7 +1,7 @@
 // The dispatch of command lines and the operations every command shares.
+#include "chat/chat.h"
 #include "commands/command_ops.h"
 #include "commands_fixture.h"
-#include "replies/replies.h"
 
 using namespace mervo;
 using namespace mervo::testing;
@@ -60,7 +60,7 @@ TEST_F(Dispatch, CapitalsReachTheCommandThroughTheReplyEngine) {
   for (const char* line : {"/HELP", "/Help"}) {
     st.inputLine = line;
     st.reply.clear();
-    replyToLine(st);
+    answerLine(st);
     EXPECT_EQ(st.reply, "Did you find what you needed?") << line;
   }
   EXPECT_EQ(f.runner.started, (std::vector<std::string>{"kavi", "kavi"}));

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "chat/bot_profile.h"
-#include "memory/profile_file.h"
 #include "platform/fakes.h"
 #include "platform/graphics.h"
+#include "records/bot_profile.h"
+#include "records/profile_file.h"
 
 namespace mervo::testing {
 

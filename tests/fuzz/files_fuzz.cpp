@@ -16,11 +16,9 @@
 #include <vector>
 
 #include "chat/chat.h"
-#include "commands/commands.h"
 #include "memory/memory.h"
-#include "memory/profile_file.h"
 #include "platform/fakes.h"
-#include "replies/replies.h"
+#include "records/profile_file.h"
 #include "session_input.h"
 
 namespace {
@@ -77,7 +75,7 @@ void say(ChatState& st, const std::string& line) {
   if (line.empty() || line[0] == '/') return;  // commands come from the script
   st.userHistory.append(line);
   st.inputLine = line;
-  replyToLine(st);
+  answerLine(st);
   if (st.captures.count() == CaptureRing::capacity) st.captures.setCount(CaptureRing::capacity - 10);
   st.modeMarker.clear();
   st.inputLine.clear();
@@ -140,7 +138,7 @@ bool runSession(const std::vector<std::string>& parts, std::string_view data, Fi
           say(st, step.typed.front());
         } else {
           st.inputLine = step.command;
-          runCommand(st);
+          carryOutCommand(st);
         }
       } catch (const platform::ScriptExhausted&) {
         // A prompt asked again and again; the next step goes on.

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "chat/chat_state.h"
+#include "chat/chat.h"
 #include "memory/memory.h"
 #include "platform/fakes.h"
-#include "replies/replies.h"
 #include "session_input.h"
+#include "state/chat_state.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr int kMostRedraws = 20;  // the turn loop draws again until the reply c
 // end, and an exit word ends the session.
 bool answer(ChatState& st) {
   try {
-    replyToLine(st);
+    answerLine(st);
   } catch (const platform::ScriptExhausted&) {
   } catch (const platform::ProcessEnded&) {
     return false;

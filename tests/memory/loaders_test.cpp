@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "chat/chat_state.h"
 #include "memory/memory.h"
-#include "memory/number.h"
 #include "platform/fakes.h"
+#include "records/number.h"
+#include "state/chat_state.h"
 
 using namespace mervo;
 using namespace mervo::memory;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "memory/number.h"
-#include "memory/profile_file.h"
-#include "memory/records.h"
 #include "platform/fakes.h"
+#include "records/number.h"
+#include "records/profile_file.h"
+#include "records/records.h"
 
 using namespace mervo;
 using namespace mervo::memory;

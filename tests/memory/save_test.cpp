@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
-#include "chat/chat_state.h"
 #include "memory/memory.h"
 #include "platform/fakes.h"
+#include "state/chat_state.h"
 
 using namespace mervo;
 using namespace mervo::memory;

@@ -1,7 +1,7 @@
 // The tables keep their counts in 0..capacity whatever they are asked.
 #include <gtest/gtest.h>
 
-#include "chat/chat_state.h"
+#include "state/chat_state.h"
 
 using namespace mervo;
 

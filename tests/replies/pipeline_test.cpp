@@ -40,7 +40,7 @@ TEST_F(Pipeline, ExitWordsAloneEndTheProgramWhateverTheirCase) {
     ReplyWorld w;
     w.f.random.add({kFarewell});
     w.st.inputLine = line;
-    EXPECT_THROW(replyToLine(w.st), platform::ProcessEnded) << line;
+    EXPECT_THROW(answerLine(w.st), platform::ProcessEnded) << line;
     EXPECT_EQ(w.f.process.ends, 1) << line;
   }
 }
@@ -50,7 +50,7 @@ TEST_F(Pipeline, FarewellWordsInsideALineEndTheProgramUnlessAnEarlierFamilyAnswe
     ReplyWorld w;
     w.f.random.add({kFarewell});
     w.st.inputLine = line;
-    EXPECT_THROW(replyToLine(w.st), platform::ProcessEnded) << line;
+    EXPECT_THROW(answerLine(w.st), platform::ProcessEnded) << line;
   }
   // A capture answers first: "my" takes the line.
   say("my bye", {pick(5, 6)});

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "chat/chat.h"
 #include "platform/fakes.h"
-#include "replies/engine.h"
-#include "replies/replies.h"
+#include "replies/detail/families.h"
 
 namespace mervo::testing {
 
@@ -33,7 +33,7 @@ struct ReplyWorld {
   const std::string& say(const std::string& line, std::initializer_list<float> u = {}) {
     f.random.add(u);
     st.inputLine = line;
-    replyToLine(st);
+    answerLine(st);
     EXPECT_EQ(f.random.remaining(), 0u) << "draws left after \"" << line << "\"";
     return st.reply;
   }

@@ -48,14 +48,14 @@ inline void runOneCase(const RowCase& c) {
   w.st.inputLine = c.line;
   if (c.reply == nullptr) {
     w.f.random.add({0.0f});  // the farewell's draw
-    EXPECT_THROW(replyToLine(w.st), platform::ProcessEnded) << c.line;
+    EXPECT_THROW(answerLine(w.st), platform::ProcessEnded) << c.line;
     EXPECT_EQ(w.f.random.remaining(), 0u) << c.line;
   } else {
     w.f.random.add({pick(c.r, c.n)});
     if (c.secondPassOnly)
       replySecondPass(w.st);
     else
-      replyToLine(w.st);
+      answerLine(w.st);
     EXPECT_EQ(w.f.random.remaining(), 0u) << c.line;
     EXPECT_EQ(w.st.reply, c.reply) << c.line << " r = " << c.r;
   }

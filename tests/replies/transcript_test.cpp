@@ -23,7 +23,7 @@ struct Transcript : ReplyFixture {
       if (*e.line) st.userHistory.append(e.line);
       f.random.add(e.draws);
       st.inputLine = e.line;
-      replyToLine(st);
+      answerLine(st);
       EXPECT_EQ(st.reply, e.reply) << "turn " << turn << ": " << e.line;
       EXPECT_EQ(st.profile.score, e.score) << "turn " << turn << ": " << e.line;
       EXPECT_EQ(f.random.remaining(), 0u) << "turn " << turn << ": " << e.line;
@@ -70,6 +70,6 @@ TEST_F(Transcript, AConversationWithEveryKindOfAnswer) {
   f.random.add({0.0f});  // the farewell keeps the reply shown
   st.userHistory.append("Bye");
   st.inputLine = "Bye";
-  EXPECT_THROW(replyToLine(st), platform::ProcessEnded);
+  EXPECT_THROW(answerLine(st), platform::ProcessEnded);
   EXPECT_EQ(f.files.files["botsetup"], "\"rex\",3,\"Ann\",30,0,10\r\n");
 }

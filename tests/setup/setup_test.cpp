@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "memory/profile_file.h"
 #include "platform/fakes.h"
+#include "records/profile_file.h"
 #include "setup/setup.h"
 
 using namespace mervo;

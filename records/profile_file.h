@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "chat/bot_profile.h"
 #include "platform/services.h"
+#include "records/bot_profile.h"
 
 namespace mervo::memory {
 

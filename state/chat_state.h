@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "chat/bot_profile.h"
 #include "platform/services.h"
+#include "records/bot_profile.h"
 
 namespace mervo {
 

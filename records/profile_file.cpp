@@ -1,6 +1,6 @@
-#include "memory/profile_file.h"
+#include "records/profile_file.h"
 
-#include "memory/records.h"
+#include "records/records.h"
 
 namespace mervo::memory {
 

@@ -1,6 +1,6 @@
-#include "memory/records.h"
+#include "records/records.h"
 
-#include "memory/number.h"
+#include "records/number.h"
 
 namespace mervo::memory {
 

@@ -1,14 +1,18 @@
-// The families of the reply engine, in the order replyToLine and
-// replySecondPass try them. Each takes the chat state and works through its
-// members; the lookups answer whether the calling procedure is to end.
+// The families of the reply engine, private to replies/, in the order
+// replyToLine and replySecondPass try them. Each takes the chat state and
+// works through its members; the lookups answer whether the calling
+// procedure is to end.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "chat/chat_state.h"
+#include "replies/reply_engine.h"
 #include "replies/reply_rule.h"
+#include "state/chat_state.h"
+#include "state/conventions.h"
 
 namespace mervo {
 
@@ -21,9 +25,14 @@ std::span<const ReplyRule> firstTable();
 std::span<const ReplyRule> secondTable();
 
 // Tries the rows in order; the first that matches has its effects applied and
-// its text drawn, and the answer is true (also when r had no text).
-bool answerFromTable(ChatState& st, std::span<const ReplyRule> rows, const LineIndex& line);
-bool answerFromTable(ChatState& st, std::span<const ReplyRule> rows);
+// its text drawn, and the answer is what the turn must do next (answered also
+// when r had no text). Nothing when no row matches.
+std::optional<TurnOutcome> answerFromTable(ChatState& st, std::span<const ReplyRule> rows,
+                                           const LineIndex& line);
+std::optional<TurnOutcome> answerFromTable(ChatState& st, std::span<const ReplyRule> rows);
+
+// The second half of the pipeline, after everything that may end the chat.
+void replySecondPass(ChatState& st);
 
 // The first short-term trigger that occurs in the line gives its reply.
 bool lookupSterm(ChatState& st);
@@ -53,8 +62,9 @@ void closingSplit(ChatState& st);
 // a point of score.
 void defaultRemark(ChatState& st);
 
-// Special row actions, kept next to the rows that use them.
-[[noreturn]] void loseTemper(ChatState& st);
+// Special row actions, kept next to the rows that use them. loseTemper shows
+// the angry message and sounds the tones; the chat ends after it.
+void loseTemper(ChatState& st);
 void sayAge(ChatState& st, int r);
 
 // floor(u * count) + 1: a slot of a table, slot 1 when the table is empty.

@@ -1,4 +1,4 @@
-#include "memory/number.h"
+#include "records/number.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,0 +1,114 @@
+#include "state/conventions.h"
+
+#include "records/number.h"
+
+namespace mervo {
+
+namespace {
+
+bool isSpace(char c) { return c == ' '; }
+
+// Takes the one field of a typed line. False when the line holds more than
+// one field (a comma outside quotes, or anything after a closing quote).
+bool takeField(const std::string& line, std::string& field) {
+  std::size_t i = 0, end = line.size();
+  while (i < end && isSpace(line[i])) ++i;
+  if (i < end && line[i] == '"') {
+    std::size_t close = line.find('"', i + 1);
+    if (close == std::string::npos) {
+      field = line.substr(i + 1);
+      return true;
+    }
+    field = line.substr(i + 1, close - i - 1);
+    std::size_t j = close + 1;
+    while (j < end && isSpace(line[j])) ++j;
+    return j == end;
+  }
+  if (line.find(',', i) != std::string::npos) return false;
+  while (end > i && isSpace(line[end - 1])) --end;
+  field = line.substr(i, end - i);
+  return true;
+}
+
+// Asks until the typed line holds one field that accept takes.
+template <typename Accept>
+void askField(ChatState& st, std::string_view prompt, Mark mark, Accept accept) {
+  auto& c = st.console();
+  for (;;) {
+    c.print(prompt);
+    if (mark == Mark::question) c.print("? ");
+    std::string line = c.readLine();
+    std::string field;
+    if (takeField(line, field) && accept(field)) return;
+    c.printLine("Redo from start");
+  }
+}
+
+}  // namespace
+
+int pickChoice(ChatState& st, int n) {
+  // In double, a u below 1 times a small n stays below n.
+  return static_cast<int>(static_cast<double>(st.draw()) * n);
+}
+
+void showStatusLine(ChatState& st) {
+  auto& c = st.console();
+  c.locate(10, 1);
+  c.setForeground(15);
+  c.printLine("Processing..");
+}
+
+void waitForKey(ChatState& st) { st.console().waitForKey(); }
+
+void promptLine(ChatState& st, std::string_view prompt, std::string& text) {
+  auto& c = st.console();
+  c.print(prompt);
+  text = c.readLine();
+}
+
+void promptField(ChatState& st, std::string_view prompt, Mark mark, std::string& text) {
+  askField(st, prompt, mark, [&](const std::string& field) {
+    text = field;
+    return true;
+  });
+}
+
+void promptField(ChatState& st, std::string_view prompt, Mark mark, float& number) {
+  askField(st, prompt, mark, [&](const std::string& field) {
+    float value = 0;
+    if (!memory::parseNumber(field, value)) return false;
+    number = value;
+    return true;
+  });
+}
+
+void listPaged(ChatState& st, int count, const std::function<void(int)>& writeEntry) {
+  auto& c = st.console();
+  int pageLimit = 10;
+  for (int i = 1; i <= count; ++i) {
+    writeEntry(i);
+    if (i == pageLimit) {
+      c.setForeground(memory::roundHalfEven(st.draw() * 16 + 1));
+      c.printLine("---- <more> ----");
+      pageLimit += 10;
+      if (c.waitForKey() == platform::kEscape) return;
+    }
+  }
+}
+
+int pairColour(ChatState& st) {
+  const int colour = static_cast<int>(st.draw() * 16) + 2;
+  return colour == 17 ? 1 : colour;
+}
+
+void closeListing(ChatState& st, std::string_view doneLine) {
+  auto& c = st.console();
+  c.setForeground(14);
+  c.printLine(doneLine);
+  c.setForeground(4);
+  c.printLine();
+  c.printLine("<Press any key to Continue>");
+  waitForKey(st);
+}
+
+}  // namespace mervo
