@@ -1,6 +1,7 @@
 // The dispatch of command lines and the operations every command shares.
 #include "chat/chat.h"
 #include "commands/command_ops.h"
+#include "commands/commands.h"
 #include "commands_fixture.h"
 
 using namespace mervo;
@@ -64,6 +65,17 @@ TEST_F(Dispatch, CapitalsReachTheCommandThroughTheReplyEngine) {
     EXPECT_EQ(st.reply, "Did you find what you needed?") << line;
   }
   EXPECT_EQ(f.runner.started, (std::vector<std::string>{"kavi", "kavi"}));
+}
+
+TEST_F(Dispatch, OnlyExitAsksForTheEndAndLeavesItToTheCaller) {
+  f.random.fallback = pick(1, 10);
+  for (const char* line : {"/exit", "/m", "/nothing"}) {
+    st.inputLine = line;
+    const bool ends = runCommand(st);
+    EXPECT_EQ(ends, std::string(line) == "/exit") << line;
+    EXPECT_EQ(f.process.ends, 0) << line;
+  }
+  EXPECT_TRUE(f.files.files.empty());
 }
 
 TEST_F(Dispatch, EachCallReseedsAndSetsTheForegroundToGreen) {

@@ -1,4 +1,5 @@
 #include "reply_fixture.h"
+#include "replies/reply_engine.h"
 
 using namespace mervo;
 using namespace mervo::testing;
@@ -42,6 +43,36 @@ TEST_F(Pipeline, ExitWordsAloneEndTheProgramWhateverTheirCase) {
     w.st.inputLine = line;
     EXPECT_THROW(answerLine(w.st), platform::ProcessEnded) << line;
     EXPECT_EQ(w.f.process.ends, 1) << line;
+  }
+}
+
+// The engine says what must follow and does none of it itself: no command
+// runs, the process goes on and nothing of the end is drawn or written.
+TEST(PipelineOutcome, CommandsAndTheEndAreLeftToTheCaller) {
+  struct Case {
+    const char* line;
+    std::initializer_list<float> draws;
+    TurnOutcome outcome;
+    const char* reply;
+  } cases[] = {
+      {"/HELP", {}, TurnOutcome::runCommand, kBefore},
+      {"/exit", {}, TurnOutcome::runCommand, kBefore},
+      {"bye", {}, TurnOutcome::endChat, kBefore},
+      {"see you later man", {}, TurnOutcome::endChat, kBefore},
+      {"you bitch", {pick(6, 41)}, TurnOutcome::endChat, kBefore},
+      {"you bitch", {pick(5, 41)}, TurnOutcome::answered, "Dont piss me off."},
+      {"hello", {pick(2, 6)}, TurnOutcome::answered, "Hello."},
+  };
+  for (const Case& c : cases) {
+    ReplyWorld w;
+    w.f.random.add(c.draws);
+    w.st.inputLine = c.line;
+    EXPECT_EQ(replyToLine(w.st), c.outcome) << c.line;
+    EXPECT_EQ(w.f.random.remaining(), 0u) << c.line;
+    EXPECT_EQ(w.st.reply, c.reply) << c.line;
+    EXPECT_EQ(w.f.process.ends, 0) << c.line;
+    EXPECT_TRUE(w.f.runner.started.empty()) << c.line;
+    EXPECT_TRUE(w.f.files.files.empty()) << c.line;
   }
 }
 
