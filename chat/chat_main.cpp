@@ -3,7 +3,8 @@
 
 #include "chat/chat.h"
 #include "commands/commands.h"
-#include "memory/memory.h"
+#include "memory/save.h"
+#include "memory/write_notes.h"
 #include "records/number.h"
 #include "replies/reply_engine.h"
 #include "state/conventions.h"

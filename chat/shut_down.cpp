@@ -2,7 +2,10 @@
 #include <string>
 
 #include "chat/chat.h"
-#include "memory/memory.h"
+#include "memory/loaders.h"
+#include "memory/save.h"
+#include "memory/write_notes.h"
+#include "records/profile_file.h"
 #include "replies/reply_engine.h"
 #include "state/conventions.h"
 

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "chat/chat.h"
-#include "memory/memory.h"
+#include "memory/loaders.h"
+#include "memory/write_notes.h"
+#include "records/profile_file.h"
 #include "records/number.h"
 #include "replies/reply_engine.h"
 #include "replies/text.h"

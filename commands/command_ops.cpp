@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "memory/memory.h"
+#include "memory/write_notes.h"
 #include "records/profile_file.h"
 
 namespace mervo::commands {

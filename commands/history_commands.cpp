@@ -2,7 +2,7 @@
 
 #include "commands/command_groups.h"
 #include "commands/command_ops.h"
-#include "memory/memory.h"
+#include "memory/save.h"
 #include "records/number.h"
 
 namespace mervo::commands {

@@ -3,8 +3,9 @@
 
 #include "commands/command_groups.h"
 #include "commands/command_ops.h"
-#include "memory/memory.h"
+#include "memory/save.h"
 #include "records/number.h"
+#include "records/profile_file.h"
 #include "replies/text.h"
 
 namespace mervo::commands {

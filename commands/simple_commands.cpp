@@ -6,8 +6,10 @@
 #include "commands/command_groups.h"
 #include "commands/command_ops.h"
 #include "commands/commands.h"
-#include "memory/memory.h"
+#include "memory/save.h"
+#include "memory/write_notes.h"
 #include "records/number.h"
+#include "records/profile_file.h"
 
 namespace mervo::commands {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "memory/memory.h"
+#include "memory/write_notes.h"
 
 #include <algorithm>
 
-#include "memory/memory.h"
+#include "memory/write_notes.h"
 
 using namespace mervo;
 using namespace mervo::testing;

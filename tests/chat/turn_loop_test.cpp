@@ -1,5 +1,4 @@
 #include "chat_fixture.h"
-#include "memory/memory.h"
 
 using namespace mervo;
 using namespace mervo::testing;

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "commands_fixture.h"
-#include "memory/memory.h"
+#include "memory/write_notes.h"
 
 using namespace mervo;
 using namespace mervo::testing;

@@ -1,7 +1,8 @@
 // /learn, /showlearn, /forgetlearn, /eraselearn, /sterm, /showsterm,
 // /forgetsterm and /erasesterm.
 #include "commands_fixture.h"
-#include "memory/memory.h"
+#include "memory/loaders.h"
+#include "memory/save.h"
 
 using namespace mervo;
 using namespace mervo::testing;

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "chat/chat.h"
-#include "memory/memory.h"
+#include "memory/loaders.h"
+#include "memory/save.h"
 #include "platform/fakes.h"
 #include "records/profile_file.h"
 #include "session_input.h"

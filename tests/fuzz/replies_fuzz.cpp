@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "chat/chat.h"
-#include "memory/memory.h"
+#include "memory/save.h"
 #include "platform/fakes.h"
 #include "session_input.h"
 #include "state/chat_state.h"

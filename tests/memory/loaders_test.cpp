@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "memory/memory.h"
+#include "memory/loaders.h"
+#include "memory/save.h"
 #include "platform/fakes.h"
 #include "records/number.h"
 #include "state/chat_state.h"

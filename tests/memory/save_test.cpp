@@ -2,8 +2,11 @@
 
 #include <cerrno>
 
-#include "memory/memory.h"
+#include "memory/loaders.h"
+#include "memory/save.h"
+#include "memory/write_notes.h"
 #include "platform/fakes.h"
+#include "records/profile_file.h"
 #include "state/chat_state.h"
 
 using namespace mervo;

@@ -1,0 +1,100 @@
+#include "memory/save.h"
+
+#include "memory/loaders.h"
+#include "memory/write_notes.h"
+#include "records/profile_file.h"
+#include "records/records.h"
+#include "state/conventions.h"
+
+namespace mervo::memory {
+
+platform::FileResult writeTimeDate(ChatState& st) {
+  RecordWriter out;
+  out.text(st.lastTime).text(st.lastDate).endRecord();
+  return out.writeTo(st.io.files, kTimeDateFile);
+}
+
+platform::FileResult writeSterm(ChatState& st) {
+  const StermTable& t = st.sterm;
+  const float count = static_cast<float>(t.count());
+  RecordWriter out;
+  for (int i = 1; i <= t.count(); ++i)
+    out.text(t.trigger(i)).text(t.reply(i)).number(count).number(count).text("yes").endRecord();
+  return out.writeTo(st.io.files, kStermFile);
+}
+
+platform::FileResult writeLearn(ChatState& st) {
+  const LearnTable& t = st.learn;
+  const float count = static_cast<float>(t.count());
+  RecordWriter out;
+  for (int i = 1; i <= t.count(); ++i)
+    out.text(t.subject(i)).text(t.description(i)).number(count).endRecord();
+  return out.writeTo(st.io.files, kLearnFile);
+}
+
+platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date) {
+  const int count = st.userHistory.count();
+  RecordWriter out;
+  for (int i = 1; i <= count; ++i)
+    out.text(st.botHistory.line(i))
+        .text(st.userHistory.line(i))
+        .number(static_cast<float>(count))
+        .text(time)
+        .text(date)
+        .endRecord();
+  return out.writeTo(st.io.files, historyFileName(st.userName), platform::FileAccess::ownerOnly);
+}
+
+namespace {
+
+void warnFull(ChatState& st, const char* const (&lines)[5]) {
+  auto& c = st.console();
+  c.clear();
+  c.setForeground(10);
+  for (const char* line : lines) c.printLine(line);
+  c.printLine();
+  c.printLine("You might start having errors with MERVO.");
+  c.printLine();
+  c.printLine("Press a key..");
+}
+
+constexpr const char* kLearnFull[5] = {
+    "The /learn array if full (1000 entries).",
+    "MERVO will no longer be able to /learn anything",
+    "unless you /forgetlearn certain entries, or ",
+    "use the /eraselearn command which will erase all",
+    "of your /learn entries.",
+};
+
+constexpr const char* kStermFull[5] = {
+    "The /sterm array if full (1000 entries).",
+    "MERVO will no longer be able to /sterm anything",
+    "unless you /forgetsterm certain entries, or ",
+    "use the /erasesterm command which will erase all",
+    "of your /sterm entries.",
+};
+
+}  // namespace
+
+void saveState(ChatState& st) {
+  auto& c = st.console();
+  showStatusLine(st);
+
+  if (noteWrite(st, kProfileFile, writeProfile(st.io.files, st.profile)))
+    loadProfile(st.io.files, st.profile);
+
+  if (st.sterm.count() != 0) noteWrite(st, kStermFile, writeSterm(st));
+
+  if (st.learn.count() != 0 && noteWrite(st, kLearnFile, writeLearn(st))) readLearnBack(st);
+
+  if (st.learn.full()) {
+    warnFull(st, kLearnFull);
+    c.waitForKey();
+  }
+  if (st.sterm.full()) {
+    warnFull(st, kStermFull);
+    c.waitForKey();
+  }
+}
+
+}  // namespace mervo::memory

@@ -1,0 +1,26 @@
+// Writing the chat program's files from the state, and the periodic save.
+#pragma once
+
+#include <string>
+
+#include "state/chat_state.h"
+
+namespace mervo::memory {
+
+platform::FileResult writeTimeDate(ChatState& st);
+
+// sterm.s with count records (the count as fields 3 and 4); learn.cfg with
+// count records.
+platform::FileResult writeSterm(ChatState& st);
+platform::FileResult writeLearn(ChatState& st);
+
+// One record a pair for pairs 1 to UserHistory's count.
+platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date);
+
+// Writes botsetup, sterm.s and learn.cfg from the state, reads back the
+// profile and the facts that were written, and warns about a full table. A
+// file that could not be written is not read back: the state keeps what the
+// user gave it.
+void saveState(ChatState& st);
+
+}  // namespace mervo::memory

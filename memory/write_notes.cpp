@@ -1,0 +1,63 @@
+#include "memory/write_notes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace mervo::memory {
+
+namespace {
+
+void noteOutcome(ChatState& st, const std::string& name, const char* verb,
+                 platform::FileResult result) {
+  auto& list = st.unsavedFiles;
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.name == name; }),
+             list.end());
+  if (result) return;
+  ChatState::FileFailure failure{verb, name, std::strerror(result.error)};
+  list.push_back(failure);
+  st.freshFailures.push_back(std::move(failure));
+}
+
+std::string failureLine(const ChatState::FileFailure& f, const std::string& names) {
+  return "Could not " + f.verb + " " + names + ": " + f.reason;
+}
+
+}  // namespace
+
+bool noteWrite(ChatState& st, const std::string& name, platform::FileResult result) {
+  noteOutcome(st, name, "save", result);
+  return static_cast<bool>(result);
+}
+
+bool noteRemoval(ChatState& st, const std::string& name, platform::FileResult result) {
+  if (result.error == ENOENT) result = {};
+  noteOutcome(st, name, "delete", result);
+  return static_cast<bool>(result);
+}
+
+std::vector<std::string> unsavedReport(const ChatState& st) {
+  std::vector<std::string> lines;
+  for (const auto& f : st.unsavedFiles) lines.push_back(failureLine(f, f.name));
+  return lines;
+}
+
+std::string failureNotice(const ChatState& st) {
+  const auto& fresh = st.freshFailures;
+  std::string notice;
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    auto alike = [&](const ChatState::FileFailure& f) {
+      return f.verb == fresh[i].verb && f.reason == fresh[i].reason;
+    };
+    if (std::any_of(fresh.begin(), fresh.begin() + static_cast<long>(i), alike)) continue;
+    std::string names;
+    for (std::size_t j = i; j < fresh.size(); ++j) {
+      if (!alike(fresh[j]) || names.find(fresh[j].name) != std::string::npos) continue;
+      names += (names.empty() ? "" : ", ") + fresh[j].name;
+    }
+    notice += (notice.empty() ? "" : "  ") + failureLine(fresh[i], names);
+  }
+  return notice;
+}
+
+}  // namespace mervo::memory
