@@ -112,12 +112,14 @@ TEST(Reliability, ASignalWhileTheCompanionRunsEndsMervoAfterIt) {
   s.settle(300);
   EXPECT_TRUE(s.running());
   EXPECT_FALSE(dir.exists("timedate"));
-  // Through the help pages to their end.
-  for (int i = 0; i < 8 && s.running(); ++i) {
+  // Through the help pages to their end, a key at a time; a slow machine
+  // gets its time. The terminal closes a moment before the process is gone,
+  // so the end itself is awaited with waitExit.
+  for (int i = 0; i < 15 && s.running(); ++i) {
     s.send(" ");
-    s.waitUntil([&] { return !s.running(); }, 700);
+    if (s.waitUntil([&] { return !s.running(); }, 1000)) break;
   }
-  ASSERT_FALSE(s.running()) << s.screenUtf8();
+  ASSERT_TRUE(s.waitExit()) << s.screenUtf8();
   EXPECT_EQ(s.endSignal(), SIGTERM);
   EXPECT_EQ(dir.read("sterm.s"), record("ping", "pong", 1, 1, "yes"));
 }
