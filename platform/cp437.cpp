@@ -53,7 +53,7 @@ constexpr std::array<char32_t, 256> kToUnicode = {
 
 // From byte 128 on; below it the console glyphs, ASCII itself and the house.
 constexpr std::string_view kAsciiHigh =
-    "CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?--??!<>"
+    "CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?--?\?!<>"
     ".:#|++++++|+++++" "++++-++++++++-++" "+++++++++++#####"
     "aBGpSsutFTOd8fen" "=+><()/~o..vn2# ";
 constexpr std::string_view kAsciiLow = " *******#o#*****><|!PS-|^v><L-^v";

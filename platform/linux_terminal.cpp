@@ -319,7 +319,7 @@ class CursesTerminal final : public TerminalDevice {
   // taken whole as one other key, so none of its bytes reach a line.
   int escapeOrSequence() {
     constexpr int kFollowMs = 25;
-    auto next = [this](wint_t& ch) {
+    auto next = [](wint_t& ch) {
       wtimeout(stdscr, kFollowMs);
       return wget_wch(stdscr, &ch);
     };

@@ -7,6 +7,7 @@
 
 #include "chat/chat.h"
 #include "platform/fakes.h"
+#include "tests/support/screen_text.h"
 
 namespace mervo::testing {
 
@@ -33,17 +34,9 @@ struct ChatWorld {
   static float pick(int r, int n) { return ScriptedRandom::pick(r, n); }
   std::string row(int r) { return f.screen().rowText(r); }
   // The row's text without its trailing spaces.
-  std::string trimmedRow(int r) {
-    std::string s = row(r);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
+  std::string trimmedRow(int r) { return trimmed(row(r)); }
   // The rows of the screen from top to bottom, trailing spaces trimmed.
-  std::vector<std::string> rows() {
-    std::vector<std::string> out;
-    for (int r = 1; r <= 25; ++r) out.push_back(trimmedRow(r));
-    return out;
-  }
+  std::vector<std::string> rows() { return trimmedRows(f.screen().grid()); }
 };
 
 struct ChatFixture : ::testing::Test, ChatWorld {};

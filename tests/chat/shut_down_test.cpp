@@ -136,12 +136,7 @@ TEST_F(ShutDown, FilesThatCouldNotBeSavedAreListedAndAKeyIsAwaited) {
   // The screen at the key wait, the last one before the end.
   ASSERT_FALSE(f.terminal.screens.empty());
   const platform::CellGrid& atKey = f.terminal.screens.back();
-  std::vector<std::string> text;
-  for (int r = 0; r < atKey.rows(); ++r) {
-    std::string row = atKey.rowText(r);
-    row.erase(row.find_last_not_of(' ') + 1);
-    text.push_back(row);
-  }
+  const std::vector<std::string> text = trimmedRows(atKey);
   auto at = std::find(text.begin(), text.end(), "Could not save timedate: Permission denied");
   ASSERT_NE(at, text.end());
   ASSERT_LT(at + 3, text.end());

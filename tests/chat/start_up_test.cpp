@@ -231,11 +231,7 @@ TEST_F(StartUp, RecallShowsNoMorePairsThanTheFileHolds) {
     startUp(state);
     EXPECT_TRUE(fresh.terminal.keys.empty()) << count;
     EXPECT_EQ(fresh.random.remaining(), 0u) << count;
-    std::vector<std::string> all;
-    for (int r = 1; r <= 25; ++r) {
-      std::string text = fresh.screen().rowText(r);
-      all.push_back(text.erase(text.find_last_not_of(' ') + 1));
-    }
+    const std::vector<std::string> all = trimmedRows(fresh.screen().grid());
     EXPECT_EQ(all[21], "-------------------------- <Done> -----------------------------") << count;
     EXPECT_EQ(all[20], " 12 You Replied: u12") << count;
   }

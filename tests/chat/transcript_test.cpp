@@ -2,6 +2,8 @@
 // checking the bot's line of every screen the user sees.
 #include "chat_fixture.h"
 
+#include <algorithm>
+
 using namespace mervo;
 using namespace mervo::testing;
 
@@ -19,17 +21,12 @@ float p(int r, int n) { return ScriptedRandom::pick(r, n); }
 std::string botLine(const platform::CellGrid& g) {
   std::string s = g.rowText(6);
   if (g.rowText(7).find_first_not_of(' ') != std::string::npos) s += g.rowText(7);
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
+  return trimmed(s);
 }
 
 bool atPrompt(const platform::CellGrid& g) {
-  for (int r = 0; r < g.rows(); ++r) {
-    std::string s = g.rowText(r);
-    s.erase(s.find_last_not_of(' ') + 1);
-    if (s == "<You>") return true;
-  }
-  return false;
+  const std::vector<std::string> rows = trimmedRows(g);
+  return std::find(rows.begin(), rows.end(), "<You>") != rows.end();
 }
 
 }  // namespace

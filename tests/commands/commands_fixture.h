@@ -11,15 +11,11 @@
 #include "chat/chat.h"
 #include "platform/fakes.h"
 #include "state/chat_state.h"
+#include "tests/support/screen_text.h"
 
 namespace mervo::testing {
 
 using platform::ScriptedRandom;
-
-inline std::string trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 struct CommandWorld {
   platform::FakeServices f;
@@ -64,11 +60,7 @@ struct CommandWorld {
   // The current screen, rows 1 to 25 with trailing spaces trimmed.
   std::string row(int r) { return trimmed(f.screen().rowText(r)); }
   int fg(int r, int c = 1) { return f.screen().cell(r, c).fg; }
-  std::vector<std::string> rows() {
-    std::vector<std::string> out;
-    for (int r = 1; r <= f.screen().rows(); ++r) out.push_back(row(r));
-    return out;
-  }
+  std::vector<std::string> rows() { return trimmedRows(f.screen().grid()); }
   // The row (from 1) that reads exactly text, or 0.
   int rowOf(const std::string& text) {
     auto all = rows();
@@ -78,12 +70,7 @@ struct CommandWorld {
 
   // With keepScreens: the screens shown at each read of a key, as rows.
   void keepScreens() { f.terminal.keepScreens = true; }
-  std::vector<std::string> shownAt(std::size_t read) {
-    const auto& g = f.terminal.screens.at(read);
-    std::vector<std::string> out;
-    for (int r = 0; r < g.rows(); ++r) out.push_back(trimmed(g.rowText(r)));
-    return out;
-  }
+  std::vector<std::string> shownAt(std::size_t read) { return trimmedRows(f.terminal.screens.at(read)); }
   static bool contains(const std::vector<std::string>& rows, const std::string& text) {
     return std::find(rows.begin(), rows.end(), text) != rows.end();
   }

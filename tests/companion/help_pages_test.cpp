@@ -9,6 +9,7 @@ using namespace mervo::companion;
 using namespace mervo::platform;
 using mervo::testing::padded;
 using mervo::testing::RecordingServices;
+using mervo::testing::trimmed;
 
 namespace {
 
@@ -48,8 +49,7 @@ std::vector<std::string> commandsShown(const CellGrid& g, int firstRow, int last
     std::string text = g.rowText(row - 1);
     if (text.substr(0, 67) == kSeparator) continue;
     EXPECT_EQ(text.substr(21, 2), kBarText + " ") << "row " << row;
-    std::string command = text.substr(0, 21);
-    command.erase(command.find_last_not_of(' ') + 1);
+    const std::string command = trimmed(text.substr(0, 21));
     if (!command.empty()) commands.push_back(command);
   }
   return commands;

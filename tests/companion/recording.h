@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "records/bot_profile.h"
 #include "records/profile_file.h"
+#include "tests/support/screen_text.h"
 
 namespace mervo::testing {
 
@@ -44,11 +45,6 @@ struct RecordingServices {
   }
   void mode(const std::string& word) { memory::writeModeWord(f.files, word); }
 };
-
-inline std::string padded(std::string text, std::size_t width = 80) {
-  text.resize(width, ' ');
-  return text;
-}
 
 // A whole text screen as it is meant to look: blank cells in the colours a
 // fresh screen has, and the texts put on it.

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "platform/cp437.h"
+#include "tests/support/screen_text.h"
 
 namespace mervo::e2e {
 
@@ -217,11 +218,7 @@ bool PtySession::shows(std::string_view text) const {
   return false;
 }
 
-std::string PtySession::rowTrimmed(int row) const {
-  std::string s = rowBytes(row);
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
+std::string PtySession::rowTrimmed(int row) const { return mervo::testing::trimmed(rowBytes(row)); }
 
 bool PtySession::waitFor(std::string_view text, int timeoutMs) {
   return waitUntil([&] { return shows(text); }, timeoutMs);
@@ -253,9 +250,7 @@ std::string PtySession::rowBytes(int row) const { return rowCodePoints(row, true
 std::string PtySession::screenUtf8() const {
   std::string out;
   for (int r = 1; r <= rows_; ++r) {
-    std::string line = rowUtf8(r);
-    line.erase(line.find_last_not_of(' ') + 1);
-    out += std::to_string(r) + "|" + line + "\n";
+    out += std::to_string(r) + "|" + mervo::testing::trimmed(rowUtf8(r)) + "\n";
   }
   return out;
 }

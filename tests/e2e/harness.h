@@ -58,11 +58,11 @@ std::string record(const Fields&... fields) {
 struct SessionOptions {
   std::optional<std::string> term = "xterm-256color";  // nullopt: TERM unset
   std::string locale = "C.UTF-8";                      // LC_ALL; LANG is unset
-  std::vector<std::string> args;
+  std::vector<std::string> args{};
   int rows = 25, cols = 80;
   // Runs in the child just before the program starts (to drop privileges or
   // set limits).
-  std::function<void()> beforeExec;
+  std::function<void()> beforeExec{};
 };
 
 // A program running in a pseudo-terminal of rows x cols, by default with

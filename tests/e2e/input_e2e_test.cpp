@@ -7,6 +7,7 @@
 
 #include "tests/e2e/chat_session.h"
 #include "tests/e2e/cpu_share.h"
+#include "tests/support/screen_text.h"
 
 namespace mervo::e2e {
 namespace {
@@ -23,7 +24,7 @@ std::string promptLine(PtySession& s) {
       line += row;
       if (s.rowTrimmed(next).size() < static_cast<std::size_t>(s.cols())) break;
     }
-    return line.substr(0, line.find_last_not_of(' ') + 1);
+    return mervo::testing::trimmed(line);
   }
   return {};
 }

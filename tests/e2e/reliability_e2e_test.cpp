@@ -87,7 +87,9 @@ TEST(Reliability, EverySignalToEndSavesTheSession) {
       s.signal(sig.number);
     ASSERT_TRUE(s.waitExit());
     EXPECT_EQ(s.endSignal(), sig.number);
-    if (sig.number != SIGHUP) EXPECT_TRUE(s.lineMode());
+    if (sig.number != SIGHUP) {
+      EXPECT_TRUE(s.lineMode());
+    }
     EXPECT_EQ(dir.read("sterm.s"), record("ping", "pong", 1, 1, "yes"));
     EXPECT_TRUE(dir.exists("timedate"));
     const std::optional<std::string> history = dir.read("sam.h");

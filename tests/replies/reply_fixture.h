@@ -10,6 +10,7 @@
 #include "chat/chat.h"
 #include "platform/fakes.h"
 #include "replies/detail/families.h"
+#include "tests/support/screen_text.h"
 
 namespace mervo::testing {
 
@@ -43,11 +44,7 @@ struct ReplyWorld {
   void teachFact(const std::string& subject, const std::string& description) {
     st.learn.add(subject, description);
   }
-  std::string row(int r) {
-    std::string s = f.screen().rowText(r);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
+  std::string row(int r) { return trimmed(f.screen().rowText(r)); }
 };
 
 struct ReplyFixture : ::testing::Test, ReplyWorld {};

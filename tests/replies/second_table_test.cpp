@@ -123,7 +123,7 @@ TEST_F(SecondTable, TheAgeRulePrintsItsLineAndWaits) {
     const platform::CellGrid& g = w.f.terminal.screens[0];
     std::string shown = g.rowText(11);
     if (std::string(c.line).size() > 80) shown += g.rowText(12);
-    shown.erase(shown.find_last_not_of(' ') + 1);
+    shown = trimmed(shown);
     EXPECT_EQ(shown, c.line) << c.r;
     EXPECT_EQ(g.at(11, 0).fg, 14);
     EXPECT_EQ(w.row(11), "");
