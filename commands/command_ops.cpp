@@ -9,7 +9,7 @@ namespace mervo::commands {
 
 namespace {
 
-constexpr ReplyPick kUnknownCommand{10, {
+constexpr ChoiceTable<> kUnknownCommand{10, {
     {1, "Unknown Command dumb nerd."},
     {2, "Unknown Command."},
     {3, "Unrecognizable Command. Try Again or something."},
@@ -20,29 +20,9 @@ constexpr ReplyPick kUnknownCommand{10, {
     {8, "Unknown Command In Module BOT at Code Address 234-78-2379-tovald-is-cool."},
     {9, "Unkown Command, please type it right."},
 }};
-
-std::string fillText(const ChatState& st, Fill fill) {
-  switch (fill) {
-    case Fill::userName: return st.userName;
-    case Fill::subjectText: return st.subjectText;
-    case Fill::none: break;
-  }
-  return {};
-}
+static_assert(wellFormed(kUnknownCommand));
 
 }  // namespace
-
-void pickReply(ChatState& st, const ReplyPick& pick) {
-  const int r = pickChoice(st, pick.n);
-  const ReplyText* chosen = nullptr;
-  for (const ReplyText& t : pick.texts)
-    if (t.r == r) chosen = &t;  // a value bound twice takes the later text
-  if (!chosen) return;
-  std::string text(chosen->before);
-  text += fillText(st, chosen->fill);
-  text += chosen->after;
-  st.reply = std::move(text);
-}
 
 void unknownCommandReply(ChatState& st) { pickReply(st, kUnknownCommand); }
 

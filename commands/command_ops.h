@@ -1,5 +1,5 @@
 // The operations every command shares besides the console conventions:
-// reply picks and the hand-off to other programs.
+// the reply to an unknown command and the hand-off to other programs.
 #pragma once
 
 #include <string>
@@ -7,29 +7,9 @@
 
 #include "state/chat_state.h"
 #include "state/conventions.h"
+#include "state/reply_choice.h"
 
 namespace mervo::commands {
-
-// A value inserted between the two pieces of a reply text.
-enum class Fill : unsigned char { none, userName, subjectText };
-
-// The text bound to one value r of a pick.
-struct ReplyText {
-  int r = -1;  // unused rows of a pick bind no value
-  std::string_view before;
-  Fill fill = Fill::none;
-  std::string_view after = {};
-};
-
-// A random reply: r = pickChoice(n); the text bound to r goes into the reply
-// slot. Values of r without a text leave the slot as it was.
-struct ReplyPick {
-  static constexpr int maxTexts = 10;
-  int n;
-  ReplyText texts[maxTexts];
-};
-
-void pickReply(ChatState& st, const ReplyPick& pick);
 
 // The reply to a line that names no command; also ends the confirmations
 // whose answer is neither yes nor no.

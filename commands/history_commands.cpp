@@ -11,7 +11,7 @@ namespace {
 
 using memory::screenNumber;
 
-constexpr ReplyPick kHistoryReplies{10, {
+constexpr ChoiceTable<> kHistoryReplies{10, {
     {1, "Pretty cool huh."},
     {2, "Tovald Brisko is so awesome."},
     {3, "Alot of talking going on here."},
@@ -22,8 +22,9 @@ constexpr ReplyPick kHistoryReplies{10, {
     {8, "Whoa, you talk a lot."},
     {9, "Hrm............................................."},
 }};
+static_assert(wellFormed(kHistoryReplies));
 
-constexpr ReplyPick kBotHistoryReplies{10, {
+constexpr ChoiceTable<> kBotHistoryReplies{10, {
     {1, "Amazing."},
     {2, "Do I talk too much?"},
     {3, "I dont talk that much."},
@@ -34,25 +35,29 @@ constexpr ReplyPick kBotHistoryReplies{10, {
     {8, "Cool."},
     {9, "La di..la..di...dah dah dah ..la dahh..."},
 }};
+static_assert(wellFormed(kBotHistoryReplies));
 
-constexpr ReplyPick kClearHistoryReplies{4, {
+constexpr ChoiceTable<> kClearHistoryReplies{4, {
     {1, "Whew..thanks man."},
     {2, "Thanks!"},
     {3, "Dang...that was hard keeping track of all that."},
 }};
+static_assert(wellFormed(kClearHistoryReplies));
 
-constexpr ReplyPick kStatsReplies{5, {
+constexpr ChoiceTable<> kStatsReplies{5, {
     {1, "That was all about me."},
     {2, "My name is so cool."},
     {3, "I love my life."},
     {4, "My stats are ok."},
 }};
+static_assert(wellFormed(kStatsReplies));
 
-constexpr ReplyPick kChangeStatsReplies{4, {
+constexpr ChoiceTable<> kChangeStatsReplies{4, {
     {1, "Thanks for the new settings."},
     {2, "Whoa..new stuff."},
     {3, "Cool name."},
 }};
+static_assert(wellFormed(kChangeStatsReplies));
 
 constexpr std::string_view kEmptyBotLine = "-* ERROR PROCESSING BOTS INPUT *-";
 

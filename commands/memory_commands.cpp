@@ -12,20 +12,20 @@ namespace mervo::commands {
 
 namespace {
 
-using enum Fill;
 using memory::screenNumber;
 
-constexpr ReplyPick kLearnReplies{9, {
+constexpr ChoiceTable<> kLearnReplies{9, {
     {1, "Gotcha!"},
     {2, "Got it!"},
     {3, "Haha, cool."},
     {4, "Whoa..I learned something."},
     {5, "Haha, that's funny."},
     {6, "Learned it."},
-    {8, "Added ", subjectText, " to my memory."},
+    {8, "Added {subject} to my memory."},
 }};
+static_assert(wellFormed(kLearnReplies));
 
-constexpr ReplyPick kShowLearnReplies{11, {
+constexpr ChoiceTable<> kShowLearnReplies{11, {
     {1, "Those are all the things I know :)"},
     {2, "I'm smart."},
     {3, "Lots of names huh."},
@@ -37,59 +37,69 @@ constexpr ReplyPick kShowLearnReplies{11, {
     {9, "That was my brain."},
     {10, "I have a cool brain."},
 }};
+static_assert(wellFormed(kShowLearnReplies));
 
-constexpr ReplyPick kForgetLearnYes{3, {
+constexpr ChoiceTable<> kForgetLearnYes{3, {
     {1, "Ok..I can handle that brain change."},
     {2, "Thanks."},
 }};
+static_assert(wellFormed(kForgetLearnYes));
 
-constexpr ReplyPick kForgetLearnNo{3, {
+constexpr ChoiceTable<> kForgetLearnNo{3, {
     {1, "Are you confused?"},
     {2, "Ahh, come on, make up your mind."},
 }};
+static_assert(wellFormed(kForgetLearnNo));
 
-constexpr ReplyPick kEraseLearnReplies{5, {
+constexpr ChoiceTable<> kEraseLearnReplies{5, {
     {1, "Ah...new memory."},
     {2, "Whoa..I forgot everything."},
     {3, "What a rush."},
     {4, "Memories...oh sweet memories."},
 }};
+static_assert(wellFormed(kEraseLearnReplies));
 
-constexpr ReplyPick kStermReplies{7, {
+constexpr ChoiceTable<> kStermReplies{7, {
     {1, "Memory in use."},
-    {2, "Thank you ", userName, "."},
+    {2, "Thank you {user}."},
     {3, "Hehehe, cool."},
     {4, "Ok, i'll hold that."},
     {5, "Dang, my memory is all crunched up."},
     {6, "Yeah................"},
 }};
+static_assert(wellFormed(kStermReplies));
 
-constexpr ReplyPick kNoStermReplies{4, {
+constexpr ChoiceTable<> kNoStermReplies{4, {
     {1, "Haha...your dumb.."},
     {2, "Hrm..."},
     {3, "You should have known that.."},
 }};
+static_assert(wellFormed(kNoStermReplies));
 
-constexpr ReplyPick kShowStermReplies{4, {
+constexpr ChoiceTable<> kShowStermReplies{4, {
     {1, "Pretty cool huh.."},
     {2, "Do I have a large Brain?"},
     {3, "Am I smarter than you?"},
 }};
+static_assert(wellFormed(kShowStermReplies));
 
-constexpr ReplyPick kForgetStermYes{3, {
+constexpr ChoiceTable<> kForgetStermYes{3, {
     {1, "Sterm Editing Done."},
     {2, "Thanks..I was getting tired of holding that in my mind."},
 }};
+static_assert(wellFormed(kForgetStermYes));
 
-constexpr ReplyPick kForgetStermNo{3, {
+constexpr ChoiceTable<> kForgetStermNo{3, {
     {1, "Your confused.."},
     {2, "Hrm..wrong choice huh.."},
 }};
+static_assert(wellFormed(kForgetStermNo));
 
-constexpr ReplyPick kEraseStermReplies{3, {
+constexpr ChoiceTable<> kEraseStermReplies{3, {
     {1, "Sterm Cleared."},
     {2, "Ahh man, what did you do that for?"},
 }};
+static_assert(wellFormed(kEraseStermReplies));
 
 // Said when an addition finds its table at its capacity.
 constexpr std::string_view kMemoryFull = "My memory is full.";

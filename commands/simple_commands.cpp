@@ -15,22 +15,23 @@ namespace mervo::commands {
 
 namespace {
 
-using enum Fill;
 
-constexpr ReplyPick kSaveReplies{4, {
+constexpr ChoiceTable<> kSaveReplies{4, {
     {1, "Memory saved."},
     {2, "Learning is so great."},
-    {3, "New settings saved ", userName, "."},
+    {3, "New settings saved {user}."},
 }};
+static_assert(wellFormed(kSaveReplies));
 
-constexpr ReplyPick kRunSetupReplies{5, {
+constexpr ChoiceTable<> kRunSetupReplies{5, {
     {1, "Thanks, I needed that."},
     {2, "Heck yeah."},
     {3, ":)"},
-    {4, "Thanks ", userName, "."},
+    {4, "Thanks {user}."},
 }};
+static_assert(wellFormed(kRunSetupReplies));
 
-constexpr ReplyPick kSearchReplies{7, {
+constexpr ChoiceTable<> kSearchReplies{7, {
     {1, "Search is done."},
     {2, "Find it?"},
     {3, "Search is Over."},
@@ -38,8 +39,9 @@ constexpr ReplyPick kSearchReplies{7, {
     {5, "Initializing Search...Done."},
     {6, "Cool little search thing huh."},
 }};
+static_assert(wellFormed(kSearchReplies));
 
-constexpr ReplyPick kColourOnReplies{7, {
+constexpr ChoiceTable<> kColourOnReplies{7, {
     {1, "Colors."},
     {2, "It's so colorful in here!"},
     {3, "Ah..pretty colors."},
@@ -47,15 +49,17 @@ constexpr ReplyPick kColourOnReplies{7, {
     {5, "Hey, I like it dark."},
     {6, "All the colors."},
 }};
+static_assert(wellFormed(kColourOnReplies));
 
-constexpr ReplyPick kColourOffReplies{5, {
-    {1, "Thank you ", userName, ".."},
+constexpr ChoiceTable<> kColourOffReplies{5, {
+    {1, "Thank you {user}.."},
     {2, "Ahh, I liked it with colors."},
     {3, "About time you turned it off."},
     {4, "Heck yeah, I like dark way better."},
 }};
+static_assert(wellFormed(kColourOffReplies));
 
-constexpr ReplyPick kTimeReplies{7, {
+constexpr ChoiceTable<> kTimeReplies{7, {
     {1, "Time sucks."},
     {2, "That was my Internal System Clock, humans call it `Time`."},
     {3, "What time is it?"},
@@ -63,20 +67,23 @@ constexpr ReplyPick kTimeReplies{7, {
     {5, "It's all about the time."},
     {6, "It's about time you checked the time."},
 }};
+static_assert(wellFormed(kTimeReplies));
 
-constexpr ReplyPick kAboutReplies{5, {
+constexpr ChoiceTable<> kAboutReplies{5, {
     {1, "Pretty cool huh.."},
     {2, "Did you like that?"},
     {3, "Yup.."},
     {4, "My writer is so cool.."},
 }};
+static_assert(wellFormed(kAboutReplies));
 
-constexpr ReplyPick kSleepReplies{5, {
+constexpr ChoiceTable<> kSleepReplies{5, {
     {1, "Ahh..thanks for the sleep command."},
     {2, "Sleeping is great.."},
     {3, "Why did you wake me up?!"},
     {4, "Hey, I wasnt dont sleeping yet.."},
 }};
+static_assert(wellFormed(kSleepReplies));
 
 std::string padRight(std::string s, std::size_t width) {
   if (s.size() < width) s.append(width - s.size(), ' ');

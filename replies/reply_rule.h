@@ -1,83 +1,16 @@
-// The row format of the keyword reply tables, the reply texts with inserted
-// values, and the per-line index the rules are matched against.
+// The row format of the keyword reply tables and the per-line index the
+// rules are matched against.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "state/reply_choice.h"
+
 namespace mervo {
-
-// A short constant list kept inside its row, so a whole table is one
-// constexpr array.
-template <class T, std::size_t N>
-class InlineList {
- public:
-  constexpr InlineList() = default;
-  constexpr InlineList(std::initializer_list<T> items) : size_(items.size()) {
-    if (items.size() > N) throw "InlineList: more items than its capacity";
-    std::size_t i = 0;
-    for (const T& item : items) items_[i++] = item;
-  }
-  constexpr const T* begin() const { return items_.data(); }
-  constexpr const T* end() const { return items_.data() + size_; }
-  constexpr std::size_t size() const { return size_; }
-  constexpr bool empty() const { return size_ == 0; }
-
- private:
-  std::array<T, N> items_{};
-  std::size_t size_ = 0;
-};
-
-// Reply texts are patterns: literal bytes with named values in braces,
-// "Hey, calm down {user}..". The braces never occur in a text of their own.
-//   {user} the user's name      {bot} the bot's name
-//   {text} a template's captured words
-//   {subject} {description} a taught fact
-//   {line} the input line       {date} today's date
-//   {age} {nextAge} the bot's age and the age after it, in screen form
-struct Inserts {
-  std::string_view user, bot, text, subject, description, line, date, age, nextAge;
-};
-
-namespace detail {
-struct InsertName {
-  std::string_view name;
-  std::string_view Inserts::*value;
-};
-inline constexpr InsertName kInsertNames[] = {
-    {"user", &Inserts::user},       {"bot", &Inserts::bot},
-    {"text", &Inserts::text},       {"subject", &Inserts::subject},
-    {"description", &Inserts::description}, {"line", &Inserts::line},
-    {"date", &Inserts::date},       {"age", &Inserts::age},
-    {"nextAge", &Inserts::nextAge},
-};
-}  // namespace detail
-
-// True when every brace of the pattern names a known value; the tables are
-// checked with it at compile time.
-constexpr bool wellFormed(std::string_view pattern) {
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '}') return false;
-    if (pattern[i] != '{') continue;
-    const std::size_t close = pattern.find('}', i);
-    if (close == std::string_view::npos) return false;
-    const std::string_view name = pattern.substr(i + 1, close - i - 1);
-    bool known = false;
-    for (const auto& n : detail::kInsertNames) known = known || n.name == name;
-    if (!known) return false;
-    i = close;
-  }
-  return true;
-}
-
-// Replaces out by the pattern with its values filled in. No value may refer
-// to out itself.
-void render(std::string& out, std::string_view pattern, const Inserts& values);
 
 // How a key is held against the input line.
 enum class KeyTest : std::uint8_t {
@@ -97,13 +30,6 @@ struct Key {
 
 constexpr Key whole(const char* text) { return Key(text, KeyTest::wholeLine); }
 
-// A text bound to one value of the draw r. A value bound twice takes the
-// later text; a value bound to nothing leaves the reply slot unchanged.
-struct Choice {
-  int r = 0;
-  std::string_view text;
-};
-
 // What a row does besides its score change and its text.
 enum class Effect : std::uint8_t {
   none,
@@ -116,10 +42,14 @@ enum class Effect : std::uint8_t {
   sayAge,        // prints the age line and waits before the reply is set
 };
 
+// Rows are written flat: the keys, n, the texts, then the rest.
 struct ReplyRule {
+  constexpr ReplyRule(InlineList<Key, 6> k, int n, InlineList<Choice, 41> texts, float s = 0,
+                      Effect e = Effect::none, InlineList<Choice, 4> above = {})
+      : keys(k), choices{n, texts}, score(s), effect(e), aboveZero(above) {}
+
   InlineList<Key, 6> keys;
-  int n = 0;
-  InlineList<Choice, 41> choices;
+  ChoiceTable<41> choices;
   float score = 0;  // added whenever the row matches, whatever r is drawn
   Effect effect = Effect::none;
   InlineList<Choice, 4> aboveZero = {};
@@ -127,10 +57,7 @@ struct ReplyRule {
 
 constexpr bool wellFormed(std::span<const ReplyRule> rows) {
   for (const ReplyRule& row : rows) {
-    for (const Choice& c : row.choices)
-      if (!wellFormed(c.text) || c.r < 0) return false;
-    for (const Choice& c : row.aboveZero)
-      if (!wellFormed(c.text) || c.r < 0) return false;
+    if (!wellFormed(row.choices.texts) || !wellFormed(row.aboveZero)) return false;
   }
   return true;
 }
@@ -140,15 +67,6 @@ constexpr bool endsNoChat(std::span<const ReplyRule> rows) {
   for (const ReplyRule& row : rows)
     if (row.effect == Effect::endChat || row.effect == Effect::rageOnSix) return false;
   return true;
-}
-
-// The text bound to r (the later one when r is bound twice), or nullptr.
-template <class List>
-constexpr const Choice* boundTo(const List& choices, int r) {
-  const Choice* found = nullptr;
-  for (const Choice& c : choices)
-    if (c.r == r) found = &c;
-  return found;
 }
 
 // The input line with a summary of its bytes and adjacent byte pairs, built

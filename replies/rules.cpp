@@ -4,24 +4,6 @@
 
 namespace mervo {
 
-void render(std::string& out, std::string_view pattern, const Inserts& values) {
-  out.clear();
-  std::size_t i = 0;
-  while (i < pattern.size()) {
-    const std::size_t open = pattern.find('{', i);
-    if (open == std::string_view::npos) {
-      out.append(pattern.substr(i));
-      break;
-    }
-    out.append(pattern.substr(i, open - i));
-    const std::size_t close = pattern.find('}', open);
-    const std::string_view name = pattern.substr(open + 1, close - open - 1);
-    for (const auto& n : detail::kInsertNames)
-      if (n.name == name) out.append(values.*n.value);
-    i = close + 1;
-  }
-}
-
 LineIndex::LineIndex(std::string_view line) : line_(line) {
   for (std::size_t i = 0; i < line.size(); ++i) {
     const auto c = static_cast<unsigned char>(line[i]);
@@ -31,13 +13,6 @@ LineIndex::LineIndex(std::string_view line) : line_(line) {
       pairs_[s >> 6] |= std::uint64_t{1} << (s & 63);
     }
   }
-}
-
-Inserts insertsOf(const ChatState& st) {
-  Inserts v;
-  v.user = st.userName;
-  v.bot = st.profile.botName;
-  return v;
 }
 
 std::string withNames(std::string_view pattern, const ChatState& st) {
@@ -94,14 +69,13 @@ TurnOutcome applyRow(ChatState& st, const ReplyRule& row) {
   st.profile.score += row.score;
   if (row.effect == Effect::endChat) return TurnOutcome::endChat;
 
-  const InlineList<Choice, 41>* texts = &row.choices;
   const InlineList<Choice, 4>* above = nullptr;
   if (row.effect == Effect::bySignOfScore) {
     if (st.profile.score == 0) return TurnOutcome::answered;
     if (st.profile.score > 0) above = &row.aboveZero;
   }
 
-  const int r = pickChoice(st, row.n);
+  const int r = pickChoice(st, row.choices.n);
   if (row.effect == Effect::rageOnSix && r == 6) {
     loseTemper(st);
     return TurnOutcome::endChat;
@@ -109,8 +83,10 @@ TurnOutcome applyRow(ChatState& st, const ReplyRule& row) {
   if (row.effect == Effect::sayAge) sayAge(st, r);
   if (row.effect == Effect::bonusOnOne && r == 1) st.profile.score += 2;
 
-  const Choice* c = above ? boundTo(*above, r) : boundTo(*texts, r);
-  if (c) render(st.reply, c->text, insertsOf(st));
+  if (above)
+    replyBoundTo(st, *above, r, insertsOf(st));
+  else
+    replyBoundTo(st, row.choices.texts, r, insertsOf(st));
   return TurnOutcome::answered;
 }
 

@@ -1,5 +1,6 @@
 #include "reply_fixture.h"
 #include "replies/reply_engine.h"
+#include "state/reply_choice.h"
 
 using namespace mervo;
 using namespace mervo::testing;
@@ -24,6 +25,35 @@ TEST(PickChoice, IsTheFloorOfUTimesN) {
     w.f.random.add({c.u});
     EXPECT_EQ(pickChoice(w.st, c.n), c.r) << c.u << " of " << c.n;
   }
+}
+
+TEST(PickReply, RendersTheLaterTextBoundToTheDrawAndLeavesAnUnboundDrawAlone) {
+  constexpr ChoiceTable<4> table{4, {
+      {1, "first"},
+      {1, "Added {subject} for {user}, {bot}."},
+      {3, "Thank you {user}."},
+  }};
+  static_assert(wellFormed(table));
+  struct Case {
+    int r;
+    const char* reply;
+  } cases[] = {{1, "Added cats for Ann, rex."}, {3, "Thank you Ann."}, {2, "kept"}, {0, "kept"}};
+  for (const Case& c : cases) {
+    ReplyWorld w;
+    w.st.userName = "Ann";
+    w.st.profile.botName = "rex";
+    w.st.subjectText = "cats";
+    w.st.reply = "kept";
+    w.f.random.add({pick(c.r, table.n)});
+    pickReply(w.st, table);
+    EXPECT_EQ(w.st.reply, c.reply) << "r = " << c.r;
+  }
+}
+
+TEST(ChoiceTable, IsRefusedWithAnUnknownValueOrNoDraw) {
+  static_assert(!wellFormed(ChoiceTable<2>{2, {{1, "Hi {name}."}}}));
+  static_assert(!wellFormed(ChoiceTable<2>{0, {{0, "Hi."}}}));
+  static_assert(!wellFormed(ChoiceTable<2>{2, {{-1, "Hi."}}}));
 }
 
 TEST_F(Pipeline, ShowsTheStatusLineAndLowerCasesTheLineAndTheBotsName) {

@@ -24,7 +24,7 @@ struct RowCase {
 // The text a row binds to r, with the names of ReplyWorld filled in.
 inline std::string rowText(const ReplyRule& row, int r, float score) {
   const bool above = row.effect == Effect::bySignOfScore && score > 0;
-  const Choice* c = above ? boundTo(row.aboveZero, r) : boundTo(row.choices, r);
+  const Choice* c = above ? boundTo(row.aboveZero, r) : boundTo(row.choices.texts, r);
   if (c == nullptr) return kBefore;
   Inserts v;
   v.user = "sam";
@@ -36,8 +36,8 @@ inline std::string rowText(const ReplyRule& row, int r, float score) {
 
 // The highest r below n that has a text: n - 1 unless the row leaves it bare.
 inline int topBoundChoice(const ReplyRule& row) {
-  for (int r = row.n - 1; r > 0; --r)
-    if (boundTo(row.choices, r) != nullptr) return r;
+  for (int r = row.choices.n - 1; r > 0; --r)
+    if (boundTo(row.choices.texts, r) != nullptr) return r;
   return 0;
 }
 
@@ -77,7 +77,7 @@ inline void checkEveryRow(std::span<const ReplyRule> rows, std::span<const RowCa
       EXPECT_EQ(row.effect, Effect::endChat) << "row " << c.row;
       continue;
     }
-    EXPECT_EQ(row.n, c.n) << "row " << c.row;
+    EXPECT_EQ(row.choices.n, c.n) << "row " << c.row;
     EXPECT_EQ(c.r, topBoundChoice(row)) << "row " << c.row << ": draw below the top";
     EXPECT_EQ(rowText(row, c.r, c.scoreBefore), c.reply) << "row " << c.row << " r = " << c.r;
   }
