@@ -42,9 +42,9 @@ void drawTurnScreen(ChatState& st) {
   c.setColours(fg + 6, bg);
   c.locate(3, 18);
   c.print("Sterm:");
-  c.print(memory::screenNumber(static_cast<float>(st.sterm.count())));
+  c.print(memory::screenNumber(st.sterm.count()));
   c.print("     Learned: ");
-  c.printLine(memory::screenNumber(static_cast<float>(st.learn.count())));
+  c.printLine(memory::screenNumber(st.learn.count()));
   for (int i = 0; i < 3; ++i) c.printLine();
 
   c.setForeground(14);

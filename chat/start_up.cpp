@@ -117,7 +117,7 @@ void showRecall(ChatState& st, memory::HistoryHead& head) {
   const int pairs = memory::clampedInt(std::ceil(head.count), 1, std::max(1, read));
   listPaged(st, pairs, [&](int k) {
     c.setForeground(pairColour(st));
-    const std::string number = memory::screenNumber(static_cast<float>(k));
+    const std::string number = memory::screenNumber(k);
     c.printLine(number + "I Said: " + st.botHistory.line(k));
     c.printLine(number + "You Replied: " + st.userHistory.line(k));
   });

@@ -61,8 +61,6 @@ static_assert(wellFormed(kChangeStatsReplies));
 
 constexpr std::string_view kEmptyBotLine = "-* ERROR PROCESSING BOTS INPUT *-";
 
-float asNumber(int count) { return static_cast<float>(count); }
-
 }  // namespace
 
 void showHistory(ChatState& st) {
@@ -73,7 +71,7 @@ void showHistory(ChatState& st) {
   c.printLine("<" + st.profile.botName + "> All that you have said to me during this session.");
   listPaged(st, h.count(), [&](int i) {
     c.setForeground(10);
-    c.printLine(screenNumber(asNumber(i)) + ": " + h.line(i));
+    c.printLine(screenNumber(i) + ": " + h.line(i));
   });
   closeListing(st, "-------------------------- <Done> -----------------------------");
   pickReply(st, kHistoryReplies);
@@ -90,7 +88,7 @@ void showBotHistory(ChatState& st) {
   listPaged(st, st.userHistory.count(), [&](int i) {
     c.setForeground(14);
     if (h.line(i).empty()) h.put(i, std::string(kEmptyBotLine));
-    c.printLine(screenNumber(asNumber(i)) + ": " + h.line(i));
+    c.printLine(screenNumber(i) + ": " + h.line(i));
   });
   closeListing(st, "---- <Done> ----");
   pickReply(st, kBotHistoryReplies);
@@ -128,9 +126,9 @@ void showStats(ChatState& st) {
   c.printLine("I am talking to: " + st.userName);
   c.printLine("I was last used on " + st.lastDate + ", at the time of " + st.lastTime + ".");
   c.setForeground(3);
-  c.printLine("I've learned" + screenNumber(asNumber(sterm)) + "thing(s) with the /sterm command.");
-  c.printLine("I've learned" + screenNumber(asNumber(learned)) + "thing(s) with the /learn command.");
-  c.printLine("Total Learning Experiences: " + screenNumber(asNumber(sterm + learned)));
+  c.printLine("I've learned" + screenNumber(sterm) + "thing(s) with the /sterm command.");
+  c.printLine("I've learned" + screenNumber(learned) + "thing(s) with the /learn command.");
+  c.printLine("Total Learning Experiences: " + screenNumber(sterm + learned));
   c.printLine();
   c.setForeground(4);
   c.printLine("Press a key..");

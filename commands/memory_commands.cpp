@@ -110,8 +110,6 @@ constexpr std::string_view kStermNeedsWord = "Hrm..I need a word to hold onto.";
 constexpr std::string_view kDoneLine =
     "-------------------------- <Done> -----------------------------";
 
-float asNumber(int count) { return static_cast<float>(count); }
-
 // Reads the number of the entry to remove and checks it against the count;
 // on a refusal the reply is set and no entry is chosen (0).
 int chooseEntry(ChatState& st, std::string_view prompt, int count, float& typed) {
@@ -142,7 +140,7 @@ void learnFact(ChatState& st) {
   LearnTable& t = st.learn;
   c.clear();
   c.setForeground(15);
-  c.printLine("This will be learn #" + screenNumber(asNumber(t.count() + 1)));
+  c.printLine("This will be learn #" + screenNumber(t.count() + 1));
   c.setForeground(14);
   c.printLine();
   c.printLine("<" + st.profile.botName + "> Learn what/who?");
@@ -155,7 +153,7 @@ void learnFact(ChatState& st) {
     c.setForeground(3);
     c.printLine(st.subjectText + " already exists in my brain as..");
     c.setForeground(12);
-    c.printLine("Number: " + screenNumber(asNumber(j)) + " - " + st.subjectText + " is " +
+    c.printLine("Number: " + screenNumber(j) + " - " + st.subjectText + " is " +
                 t.description(j) + ".");
     c.setForeground(3);
     c.waitKeyFor(4);
@@ -198,7 +196,7 @@ void showLearn(ChatState& st) {
   c.printLine("<" + st.profile.botName + "> I have learned the following..");
   listPaged(st, t.count(), [&](int i) {
     c.setForeground(10);
-    c.printLine(screenNumber(asNumber(i)) + ": " + t.subject(i));
+    c.printLine(screenNumber(i) + ": " + t.subject(i));
   });
   c.setForeground(14);
   c.printLine(kDoneLine);
@@ -253,7 +251,7 @@ void addSterm(ChatState& st) {
   StermTable& t = st.sterm;
   c.clear();
   c.setForeground(3);
-  c.printLine("This will sterm #" + screenNumber(asNumber(t.count() + 1)));
+  c.printLine("This will sterm #" + screenNumber(t.count() + 1));
   c.setForeground(14);
   c.printLine();
   c.printLine("<" + st.profile.botName + "> What should I hold in my short-term-memory? (Word or Phrase)");
@@ -293,8 +291,8 @@ void showSterm(ChatState& st) {
   c.printLine();
   listPaged(st, t.count(), [&](int i) {
     c.setForeground(pairColour(st));
-    c.printLine(screenNumber(asNumber(i)) + "Input:" + t.trigger(i));
-    c.printLine(screenNumber(asNumber(i)) + "Output:" + t.reply(i));
+    c.printLine(screenNumber(i) + "Input:" + t.trigger(i));
+    c.printLine(screenNumber(i) + "Output:" + t.reply(i));
   });
   closeListing(st, kDoneLine);
   pickReply(st, kShowStermReplies);

@@ -201,9 +201,9 @@ void runSetup(ChatState& st) {
   c.printLine("Masters Name: " + p.masterName);
   c.printLine("Bots Age: " + memory::screenNumber(p.botAge));
   c.printLine("Masters Age: " + memory::screenNumber(p.masterAge));
-  c.printLine("Sterm: " + memory::screenNumber(static_cast<float>(sterm)));
-  c.printLine("/learned: " + memory::screenNumber(static_cast<float>(learned)));
-  c.printLine("Total learned: " + memory::screenNumber(static_cast<float>(learned + sterm)));
+  c.printLine("Sterm: " + memory::screenNumber(sterm));
+  c.printLine("/learned: " + memory::screenNumber(learned));
+  c.printLine("Total learned: " + memory::screenNumber(learned + sterm));
 
   c.setForeground(11);
   c.printLine();

@@ -46,6 +46,8 @@ std::string screenNumber(float value) {
   return s;
 }
 
+std::string screenNumber(int count) { return screenNumber(static_cast<float>(count)); }
+
 int roundHalfEven(float value) {
   if (std::isnan(value)) return 0;
   double r = std::nearbyint(static_cast<double>(value));

@@ -12,6 +12,8 @@ std::string formatNumber(float value);
 // The form numbers take on screen: a leading space when not negative, and a
 // trailing space (" 5 ", "-3 ").
 std::string screenNumber(float value);
+// A count or an index in the same form.
+std::string screenNumber(int count);
 
 // Rounds to the nearest integer, halves to even, as indexes and colour
 // numbers are rounded where they are used.

@@ -25,6 +25,9 @@ TEST(NumberForm, OnScreenANumberHasItsSpaces) {
   EXPECT_EQ(screenNumber(0), " 0 ");
   EXPECT_EQ(screenNumber(-3), "-3 ");
   EXPECT_EQ(screenNumber(0.5f), " .5 ");
+  // A count takes the form of the same number as a value.
+  EXPECT_EQ(screenNumber(12345678), " 1.234568E+07 ");
+  EXPECT_EQ(screenNumber(12345678), screenNumber(12345678.0f));
 }
 
 TEST(NumberForm, RoundsHalvesToEven) {
