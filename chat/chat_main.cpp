@@ -48,7 +48,7 @@ void drawTurnScreen(ChatState& st) {
   for (int i = 0; i < 3; ++i) c.printLine();
 
   c.setForeground(14);
-  c.print("<" + st.profile.botName + "> ");
+  c.print(botLine(st, ""));
   if (st.greeting != "true") {
     c.printLine(st.greeting);
     st.greeting = "true";

@@ -81,7 +81,7 @@ void shutDown(ChatState& st) {
   const int r = pickChoice(st, static_cast<int>(kFarewells.size()));
   if (r > 0 && r < static_cast<int>(kFarewells.size())) st.reply = withNames(kFarewells[r], st);
 
-  c.printLine("<" + st.profile.botName + "> " + st.reply);
+  c.printLine(botLine(st, st.reply));
   c.printLine();
   c.waitKeyFor(2);
   // What could not be saved is said before the screen goes.

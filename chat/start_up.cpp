@@ -107,7 +107,7 @@ void showRecall(ChatState& st, memory::HistoryHead& head) {
   c.setForeground(14);
   c.printLine("Time was: " + head.time + "  Date was: " + head.date);
   c.setForeground(3);
-  c.printLine("<" + st.profile.botName + "> " + st.reply);
+  c.printLine(botLine(st, st.reply));
   c.waitKeyFor(2);
 
   const int read = memory::readHistoryAll(st, head);
@@ -134,7 +134,7 @@ void showWelcome(ChatState& st, const std::string& question) {
   c.printLine("**** Type /help to get help with Mervo ****");
   for (int i = 0; i < 3; ++i) c.printLine();
   c.setForeground(15);
-  c.printLine("<" + st.profile.botName + "> " + question);
+  c.printLine(botLine(st, question));
   c.printLine();
 }
 

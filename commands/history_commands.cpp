@@ -68,7 +68,7 @@ void showHistory(ChatState& st) {
   const UserHistory& h = st.userHistory;
   c.clear();
   c.setForeground(15);
-  c.printLine("<" + st.profile.botName + "> All that you have said to me during this session.");
+  c.printLine(botLine(st, "All that you have said to me during this session."));
   listPaged(st, h.count(), [&](int i) {
     c.setForeground(10);
     c.printLine(screenNumber(i) + ": " + h.line(i));
@@ -82,7 +82,7 @@ void showBotHistory(ChatState& st) {
   BotHistory& h = st.botHistory;
   c.clear();
   c.setForeground(15);
-  c.printLine("<" + st.profile.botName + "> All that I have said to you during this session.");
+  c.printLine(botLine(st, "All that I have said to you during this session."));
   // Numbered by the user's lines: while a command runs both tables hold the
   // same count.
   listPaged(st, st.userHistory.count(), [&](int i) {

@@ -143,7 +143,7 @@ void learnFact(ChatState& st) {
   c.printLine("This will be learn #" + screenNumber(t.count() + 1));
   c.setForeground(14);
   c.printLine();
-  c.printLine("<" + st.profile.botName + "> Learn what/who?");
+  c.printLine(botLine(st, "Learn what/who?"));
   c.setForeground(10);
   promptField(st, "<you> ", Mark::none, st.subjectText);
   lowerCase(st.subjectText);
@@ -193,7 +193,7 @@ void showLearn(ChatState& st) {
     st.reply = "Make me learn stuff..";
     return;
   }
-  c.printLine("<" + st.profile.botName + "> I have learned the following..");
+  c.printLine(botLine(st, "I have learned the following.."));
   listPaged(st, t.count(), [&](int i) {
     c.setForeground(10);
     c.printLine(screenNumber(i) + ": " + t.subject(i));
@@ -254,7 +254,7 @@ void addSterm(ChatState& st) {
   c.printLine("This will sterm #" + screenNumber(t.count() + 1));
   c.setForeground(14);
   c.printLine();
-  c.printLine("<" + st.profile.botName + "> What should I hold in my short-term-memory? (Word or Phrase)");
+  c.printLine(botLine(st, "What should I hold in my short-term-memory? (Word or Phrase)"));
   c.setForeground(10);
   std::string trigger, reply;
   promptLine(st, "<you> ", trigger);
@@ -263,7 +263,7 @@ void addSterm(ChatState& st) {
     return;
   }
   c.setForeground(14);
-  c.printLine("<" + st.profile.botName + "> How should I reply to that? (Word or Phrase)");
+  c.printLine(botLine(st, "How should I reply to that? (Word or Phrase)"));
   c.setForeground(10);
   promptLine(st, "<you> ", reply);
   lowerCase(trigger);
@@ -287,7 +287,7 @@ void showSterm(ChatState& st) {
     return;
   }
   c.setForeground(14);
-  c.printLine("<" + st.profile.botName + "> All my sterm memory...");
+  c.printLine(botLine(st, "All my sterm memory..."));
   c.printLine();
   listPaged(st, t.count(), [&](int i) {
     c.setForeground(pairColour(st));

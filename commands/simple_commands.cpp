@@ -237,7 +237,7 @@ void listDirectory(ChatState& st) {
 void searchFiles(ChatState& st) {
   auto& c = st.console();
   c.setForeground(14);
-  c.printLine("<" + st.profile.botName + "> What should I search for?");
+  c.printLine(botLine(st, "What should I search for?"));
   c.setForeground(10);
   c.printLine();
   promptField(st, "<you> ", Mark::none, st.inputLine);

@@ -46,6 +46,12 @@ void askField(ChatState& st, std::string_view prompt, Mark mark, Accept accept) 
 
 }  // namespace
 
+std::string botLine(const ChatState& st, std::string_view text) {
+  std::string line = "<" + st.profile.botName + "> ";
+  line += text;
+  return line;
+}
+
 int pickChoice(ChatState& st, int n) {
   // In double, a u below 1 times a small n stays below n.
   return static_cast<int>(static_cast<double>(st.draw()) * n);

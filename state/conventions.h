@@ -14,6 +14,9 @@ namespace mervo {
 // r = floor(u * n) for a fresh uniform u.
 int pickChoice(ChatState& st, int n);
 
+// A line in the bot's voice: "<name> " and the text.
+std::string botLine(const ChatState& st, std::string_view text);
+
 // The status line the engine and the save routine show on row 10.
 void showStatusLine(ChatState& st);
 
