@@ -115,13 +115,10 @@ void showRecall(ChatState& st, memory::HistoryHead& head) {
   // Pairs 1, 2, ... up to the first number that reaches the file's count
   // (pair 1 at least), and no further than the records read.
   const int pairs = memory::clampedInt(std::ceil(head.count), 1, std::max(1, read));
-  listPaged(st, pairs, [&](int k) {
-    c.setForeground(pairColour(st));
-    const std::string number = memory::screenNumber(k);
-    c.printLine(number + "I Said: " + st.botHistory.line(k));
-    c.printLine(number + "You Replied: " + st.userHistory.line(k));
+  constexpr ListingForm form{.labels = {"I Said: ", "You Replied: "}};
+  showListing(st, form, pairs, [&](int k, int line) {
+    return line == 0 ? st.botHistory.line(k) : st.userHistory.line(k);
   });
-  closeListing(st, "-------------------------- <Done> -----------------------------");
 }
 
 void showWelcome(ChatState& st, const std::string& question) {

@@ -64,33 +64,26 @@ constexpr std::string_view kEmptyBotLine = "-* ERROR PROCESSING BOTS INPUT *-";
 }  // namespace
 
 void showHistory(ChatState& st) {
-  auto& c = st.console();
   const UserHistory& h = st.userHistory;
-  c.clear();
-  c.setForeground(15);
-  c.printLine(botLine(st, "All that you have said to me during this session."));
-  listPaged(st, h.count(), [&](int i) {
-    c.setForeground(10);
-    c.printLine(screenNumber(i) + ": " + h.line(i));
-  });
-  closeListing(st, "-------------------------- <Done> -----------------------------");
+  st.console().clear();
+  constexpr ListingForm form{.heading = "All that you have said to me during this session.",
+                             .entryColour = 10};
+  showListing(st, form, h.count(), [&](int i, int) { return h.line(i); });
   pickReply(st, kHistoryReplies);
 }
 
 void showBotHistory(ChatState& st) {
-  auto& c = st.console();
   BotHistory& h = st.botHistory;
-  c.clear();
-  c.setForeground(15);
-  c.printLine(botLine(st, "All that I have said to you during this session."));
+  st.console().clear();
+  constexpr ListingForm form{.heading = "All that I have said to you during this session.",
+                             .entryColour = 14,
+                             .doneLine = "---- <Done> ----"};
   // Numbered by the user's lines: while a command runs both tables hold the
   // same count.
-  listPaged(st, st.userHistory.count(), [&](int i) {
-    c.setForeground(14);
+  showListing(st, form, st.userHistory.count(), [&](int i, int) {
     if (h.line(i).empty()) h.put(i, std::string(kEmptyBotLine));
-    c.printLine(screenNumber(i) + ": " + h.line(i));
+    return h.line(i);
   });
-  closeListing(st, "---- <Done> ----");
   pickReply(st, kBotHistoryReplies);
 }
 

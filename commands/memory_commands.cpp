@@ -107,9 +107,6 @@ constexpr std::string_view kMemoryFull = "My memory is full.";
 // Said when /sterm is given no trigger: an empty one would answer every line.
 constexpr std::string_view kStermNeedsWord = "Hrm..I need a word to hold onto.";
 
-constexpr std::string_view kDoneLine =
-    "-------------------------- <Done> -----------------------------";
-
 // Reads the number of the entry to remove and checks it against the count;
 // on a refusal the reply is set and no entry is chosen (0).
 int chooseEntry(ChatState& st, std::string_view prompt, int count, float& typed) {
@@ -193,15 +190,11 @@ void showLearn(ChatState& st) {
     st.reply = "Make me learn stuff..";
     return;
   }
-  c.printLine(botLine(st, "I have learned the following.."));
-  listPaged(st, t.count(), [&](int i) {
-    c.setForeground(10);
-    c.printLine(screenNumber(i) + ": " + t.subject(i));
-  });
-  c.setForeground(14);
-  c.printLine(kDoneLine);
-  c.printLine("Press a Key.");
-  waitForKey(st);
+  constexpr ListingForm form{.heading = "I have learned the following..",
+                             .headingColour = 2,
+                             .entryColour = 10,
+                             .end = ListingEnd::pressAKey};
+  showListing(st, form, t.count(), [&](int i, int) { return t.subject(i); });
   pickReply(st, kShowLearnReplies);
 }
 
@@ -286,15 +279,12 @@ void showSterm(ChatState& st) {
     pickReply(st, kNoStermReplies);
     return;
   }
-  c.setForeground(14);
-  c.printLine(botLine(st, "All my sterm memory..."));
-  c.printLine();
-  listPaged(st, t.count(), [&](int i) {
-    c.setForeground(pairColour(st));
-    c.printLine(screenNumber(i) + "Input:" + t.trigger(i));
-    c.printLine(screenNumber(i) + "Output:" + t.reply(i));
-  });
-  closeListing(st, kDoneLine);
+  constexpr ListingForm form{.heading = "All my sterm memory...",
+                             .headingColour = 14,
+                             .gapAfterHeading = true,
+                             .labels = {"Input:", "Output:"}};
+  showListing(st, form, t.count(),
+              [&](int i, int line) { return line == 0 ? t.trigger(i) : t.reply(i); });
   pickReply(st, kShowStermReplies);
 }
 

@@ -107,13 +107,28 @@ int pairColour(ChatState& st) {
   return colour == 17 ? 1 : colour;
 }
 
-void closeListing(ChatState& st, std::string_view doneLine) {
+void showListing(ChatState& st, const ListingForm& form, int count,
+                 const std::function<std::string(int, int)>& entryText) {
   auto& c = st.console();
+  if (!form.heading.empty()) {
+    c.setForeground(form.headingColour);
+    c.printLine(botLine(st, form.heading));
+    if (form.gapAfterHeading) c.printLine();
+  }
+  listPaged(st, count, [&](int i) {
+    c.setForeground(form.entryColour == kPairColour ? pairColour(st) : form.entryColour);
+    for (int line = 0; line < 2 && !form.labels[line].empty(); ++line)
+      c.printLine(memory::screenNumber(i) + std::string(form.labels[line]) + entryText(i, line));
+  });
   c.setForeground(14);
-  c.printLine(doneLine);
-  c.setForeground(4);
-  c.printLine();
-  c.printLine("<Press any key to Continue>");
+  c.printLine(form.doneLine);
+  if (form.end == ListingEnd::pressAKey) {
+    c.printLine("Press a Key.");
+  } else {
+    c.setForeground(4);
+    c.printLine();
+    c.printLine("<Press any key to Continue>");
+  }
   waitForKey(st);
 }
 

@@ -43,8 +43,29 @@ void listPaged(ChatState& st, int count, const std::function<void(int)>& writeEn
 // The colour of one listed pair: floor(u * 16) + 2, with 17 shown as 1.
 int pairColour(ChatState& st);
 
-// Closes a listing: the done line in yellow, an empty line and
-// "<Press any key to Continue>" in red, then a key wait.
-void closeListing(ChatState& st, std::string_view doneLine);
+// How a numbered listing shows. Each entry is drawn in entryColour (or a
+// pairColour of its own) as one line per label: the number in screen form,
+// the label and the entry's text for that line.
+enum class ListingEnd : bool {
+  pressAnyKey,  // an empty line and "<Press any key to Continue>" in red
+  pressAKey,    // "Press a Key." under the done line
+};
+inline constexpr int kPairColour = -1;
+inline constexpr std::string_view kDoneLine =
+    "-------------------------- <Done> -----------------------------";
+struct ListingForm {
+  std::string_view heading = {};  // the bot's line above the entries; empty: none
+  int headingColour = 15;
+  bool gapAfterHeading = false;
+  int entryColour = kPairColour;
+  std::string_view labels[2] = {": ", {}};  // an empty second label: one line
+  std::string_view doneLine = kDoneLine;   // in yellow, then a key wait
+  ListingEnd end = ListingEnd::pressAnyKey;
+};
+
+// Shows entries 1 to count paged as listPaged does; entryText(i, line) gives
+// the text of line 0 or 1 of entry i.
+void showListing(ChatState& st, const ListingForm& form, int count,
+                 const std::function<std::string(int, int)>& entryText);
 
 }  // namespace mervo
