@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "commands/command_groups.h"
@@ -130,6 +131,67 @@ char confirmation(ChatState& st, std::string_view prompt) {
   return answer.empty() ? '\0' : answer[0];
 }
 
+// How a removal by number shows and what it says.
+struct ForgetForm {
+  std::string_view emptyReply;  // said at once when the table is empty
+  bool clearsWhenEmpty;         // the screen is cleared before the count is seen
+  int promptColour;             // kKeepColour: the colour the command found
+  std::string_view prompt;
+  std::string_view labels[2];   // between the typed number and the entry's two texts
+  std::string_view question;
+  const ChoiceTable<>* removed;
+  const ChoiceTable<>* kept;
+  const std::string* file;      // deleted after a removal
+};
+
+constexpr int kKeepColour = -1;
+
+constexpr ForgetForm kForgetLearn{
+    "I have not learned anything with the /learn command.", true, kKeepColour,
+    "/learn Number to remove:", {" ", " "}, "Remove Above Learned? (y-n) ",
+    &kForgetLearnYes, &kForgetLearnNo, &memory::kLearnFile};
+
+constexpr ForgetForm kForgetSterm{
+    "I have not learned anything with the /sterm command.", false, 14,
+    "/Sterm Number to Remove: ", {"Input: ", "Output: "}, "Remove Above Sterm? (y-n) ",
+    &kForgetStermYes, &kForgetStermNo, &memory::kStermFile};
+
+// Asks for the number of an entry, shows the entry and removes it on a yes.
+void forgetEntry(ChatState& st, TextPairs<1000>& t, const ForgetForm& form,
+                 const std::function<std::string(int, int)>& entryText) {
+  auto& c = st.console();
+  if (form.clearsWhenEmpty) c.clear();
+  if (t.count() == 0) {
+    st.reply = form.emptyReply;
+    return;
+  }
+  if (!form.clearsWhenEmpty) c.clear();
+  if (form.promptColour != kKeepColour) c.setForeground(form.promptColour);
+  float typed = 0;
+  const int k = chooseEntry(st, form.prompt, t.count(), typed);
+  if (k == 0) return;
+
+  c.printLine();
+  c.setForeground(15);
+  for (int line = 0; line < 2; ++line)
+    c.printLine(screenNumber(typed) + std::string(form.labels[line]) + entryText(k, line));
+  c.printLine();
+
+  c.setForeground(3);
+  switch (confirmation(st, form.question)) {
+    case 'y':
+      t.remove(k);
+      pickReply(st, *form.removed);
+      deleteFile(st, *form.file);
+      break;
+    case 'n':
+      pickReply(st, *form.kept);
+      break;
+    default:
+      unknownCommandReply(st);
+  }
+}
+
 }  // namespace
 
 void learnFact(ChatState& st) {
@@ -199,36 +261,9 @@ void showLearn(ChatState& st) {
 }
 
 void forgetLearn(ChatState& st) {
-  auto& c = st.console();
   LearnTable& t = st.learn;
-  c.clear();
-  if (t.count() == 0) {
-    st.reply = "I have not learned anything with the /learn command.";
-    return;
-  }
-  float typed = 0;
-  const int k = chooseEntry(st, "/learn Number to remove:", t.count(), typed);
-  if (k == 0) return;
-
-  c.printLine();
-  c.setForeground(15);
-  c.printLine(screenNumber(typed) + " " + t.subject(k));
-  c.printLine(screenNumber(typed) + " " + t.description(k));
-  c.printLine();
-
-  c.setForeground(3);
-  switch (confirmation(st, "Remove Above Learned? (y-n) ")) {
-    case 'y':
-      t.remove(k);
-      pickReply(st, kForgetLearnYes);
-      deleteFile(st, memory::kLearnFile);
-      break;
-    case 'n':
-      pickReply(st, kForgetLearnNo);
-      break;
-    default:
-      unknownCommandReply(st);
-  }
+  forgetEntry(st, t, kForgetLearn,
+              [&](int k, int line) { return line == 0 ? t.subject(k) : t.description(k); });
 }
 
 void eraseLearn(ChatState& st) {
@@ -289,37 +324,9 @@ void showSterm(ChatState& st) {
 }
 
 void forgetSterm(ChatState& st) {
-  auto& c = st.console();
   StermTable& t = st.sterm;
-  if (t.count() == 0) {
-    st.reply = "I have not learned anything with the /sterm command.";
-    return;
-  }
-  c.clear();
-  c.setForeground(14);
-  float typed = 0;
-  const int k = chooseEntry(st, "/Sterm Number to Remove: ", t.count(), typed);
-  if (k == 0) return;
-
-  c.printLine();
-  c.setForeground(15);
-  c.printLine(screenNumber(typed) + "Input: " + t.trigger(k));
-  c.printLine(screenNumber(typed) + "Output: " + t.reply(k));
-  c.printLine();
-
-  c.setForeground(3);
-  switch (confirmation(st, "Remove Above Sterm? (y-n) ")) {
-    case 'y':
-      t.remove(k);
-      pickReply(st, kForgetStermYes);
-      deleteFile(st, memory::kStermFile);
-      break;
-    case 'n':
-      pickReply(st, kForgetStermNo);
-      break;
-    default:
-      unknownCommandReply(st);
-  }
+  forgetEntry(st, t, kForgetSterm,
+              [&](int k, int line) { return line == 0 ? t.trigger(k) : t.reply(k); });
 }
 
 void eraseSterm(ChatState& st) {
