@@ -10,7 +10,7 @@ namespace mervo::memory {
 
 void loadTimeDate(ChatState& st) {
   RecordReader in(st.io.files.read(kTimeDateFile));
-  in.readText(st.lastTime) && in.readText(st.lastDate);
+  in.readFields(st.lastTime, st.lastDate);
 }
 
 void loadSterm(ChatState& st) {
@@ -19,8 +19,7 @@ void loadSterm(ChatState& st) {
   std::string trigger, reply, flag;
   {
     RecordReader in(st.io.files.read(kStermFile));
-    in.readText(trigger) && in.readText(reply) && in.readNumber(count) &&
-        in.readNumber(replyCount) && in.readText(flag);
+    in.readFields(trigger, reply, count, replyCount, flag);
   }
   t.put(0, trigger, reply);
   const int last = std::max(1, clampedInt(count, 0, StermTable::capacity));
@@ -32,8 +31,7 @@ void loadSterm(ChatState& st) {
   while (read < last) {
     trigger.clear();
     reply.clear();
-    if (!(in.readText(trigger) && in.readText(reply) && in.readNumber(count) &&
-          in.readNumber(replyCount) && in.readText(flag)))
+    if (!in.readFields(trigger, reply, count, replyCount, flag))
       break;
     t.put(++read, std::move(trigger), std::move(reply));
   }
@@ -49,7 +47,7 @@ void readLearnBack(ChatState& st) {
   int read = 0;
   while (read < LearnTable::capacity) {
     std::string subject, description;
-    if (!(in.readText(subject) && in.readText(description) && in.readNumber(count))) break;
+    if (!in.readFields(subject, description, count)) break;
     t.put(++read, std::move(subject), std::move(description));
     if (clampedInt(count, 0, LearnTable::capacity) == read) break;
   }
@@ -61,7 +59,7 @@ void loadLearn(ChatState& st) {
   {
     RecordReader in(st.io.files.read(kLearnFile));
     std::string subject, description;
-    in.readText(subject) && in.readText(description) && in.readNumber(count);
+    in.readFields(subject, description, count);
   }
   st.learn.setCount(clampedInt(count, 0, LearnTable::capacity));
   if (st.learn.count() == 0) return;
@@ -84,8 +82,7 @@ std::string historyFileName(const std::string& userName) {
 void readHistoryFirst(ChatState& st, HistoryHead& head) {
   RecordReader in(st.io.files.read(historyFileName(st.userName)));
   std::string bot = st.botHistory.line(1), user = st.userHistory.line(1);
-  in.readText(bot) && in.readText(user) && in.readNumber(head.count) && in.readText(head.time) &&
-      in.readText(head.date);
+  in.readFields(bot, user, head.count, head.time, head.date);
   st.botHistory.put(1, std::move(bot));
   st.userHistory.put(1, std::move(user));
 }
@@ -95,8 +92,7 @@ int readHistoryAll(ChatState& st, HistoryHead& head) {
   int read = 0;
   while (read < HistoryTable::capacity) {
     std::string bot, user;
-    if (!(in.readText(bot) && in.readText(user) && in.readNumber(head.count) &&
-          in.readText(head.time) && in.readText(head.date)))
+    if (!in.readFields(bot, user, head.count, head.time, head.date))
       break;
     st.botHistory.put(++read, std::move(bot));
     st.userHistory.put(read, std::move(user));

@@ -6,8 +6,7 @@ namespace mervo::memory {
 
 void loadProfile(platform::Files& files, BotProfile& p) {
   RecordReader in(files.read(kProfileFile));
-  in.readText(p.botName) && in.readNumber(p.botAge) && in.readText(p.masterName) &&
-      in.readNumber(p.masterAge) && in.readNumber(p.reservedNumber) && in.readNumber(p.score);
+  in.readFields(p.botName, p.botAge, p.masterName, p.masterAge, p.reservedNumber, p.score);
 }
 
 platform::FileResult writeProfile(platform::Files& files, const BotProfile& p) {

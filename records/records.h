@@ -23,9 +23,17 @@ class RecordReader {
 
   bool readText(std::string& target);
   bool readNumber(float& target);
+  // Reads one field into each target in turn, texts and numbers by their
+  // type, and stops at the first that cannot be read; true when all were.
+  template <class... Targets>
+  bool readFields(Targets&... targets) {
+    return (readField(targets) && ...);
+  }
   bool atEnd() const;
 
  private:
+  bool readField(std::string& target) { return readText(target); }
+  bool readField(float& target) { return readNumber(target); }
   // The raw field at the cursor, quotes removed; false at the end.
   bool nextField(std::string& field, bool& quoted);
 

@@ -111,6 +111,19 @@ TEST(Records, UnquotedTextsAreTrimmedAndEndAtCommaOrLineEnd) {
   EXPECT_EQ(untouched, "kept");
 }
 
+TEST(Records, ReadFieldsFillsEachTargetByItsTypeAndStopsAtTheEnd) {
+  RecordReader in(std::string("\"a\",2.5\r\n\"b\"\r\n"));
+  std::string a, b, past = "kept";
+  float n = 0, never = 9;
+  EXPECT_TRUE(in.readFields(a, n));
+  EXPECT_EQ(a, "a");
+  EXPECT_EQ(n, 2.5f);
+  EXPECT_FALSE(in.readFields(b, past, never));
+  EXPECT_EQ(b, "b");
+  EXPECT_EQ(past, "kept");
+  EXPECT_EQ(never, 9);
+}
+
 TEST(Records, AMissingFileReadsNothing) {
   platform::MemoryFiles files;
   BotProfile p{"keep", 1, "", 0, 0, 0};
