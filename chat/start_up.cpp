@@ -9,7 +9,7 @@
 #include "records/profile_file.h"
 #include "records/number.h"
 #include "replies/reply_engine.h"
-#include "replies/text.h"
+#include "records/lower_case.h"
 #include "state/conventions.h"
 
 namespace mervo {

@@ -7,7 +7,7 @@
 #include "memory/save.h"
 #include "records/number.h"
 #include "records/profile_file.h"
-#include "replies/text.h"
+#include "records/lower_case.h"
 
 namespace mervo::commands {
 

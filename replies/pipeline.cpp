@@ -3,7 +3,7 @@
 #include "replies/reply_engine.h"
 
 #include "replies/detail/families.h"
-#include "replies/text.h"
+#include "records/lower_case.h"
 
 namespace mervo {
 

@@ -1,7 +1,7 @@
 // Template replies: the captured words put back into a question or remark,
 // with the pronouns turned round.
 #include "replies/detail/families.h"
-#include "replies/text.h"
+#include "records/lower_case.h"
 
 namespace mervo {
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "records/lower_case.h"
 #include "records/number.h"
 #include "records/profile_file.h"
 
@@ -13,12 +14,6 @@ std::string trim(const std::string& s) {
   auto b = s.find_first_not_of(' ');
   if (b == std::string::npos) return {};
   return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::string lowerLetters(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
 }
 
 std::string askText(platform::Console& c, const std::string& label, const std::string& current) {
@@ -70,7 +65,7 @@ void runSetup(platform::Services& io, const BotProfile& defaults) {
   p.botName = askText(c, "Bot's name", p.botName);
   p.botAge = askNumber(c, "Bot's age", p.botAge);
   // MERVO recognises its master by the lower-case first name typed at start.
-  p.masterName = lowerLetters(askText(c, "Master's first name", p.masterName));
+  p.masterName = lowerCased(askText(c, "Master's first name", p.masterName));
   p.masterAge = askNumber(c, "Master's age", p.masterAge);
 
   c.printLine();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fakes.h"
+#include "records/lower_case.h"
 #include "records/number.h"
 #include "records/profile_file.h"
 #include "records/records.h"
@@ -122,6 +123,13 @@ TEST(Records, ReadFieldsFillsEachTargetByItsTypeAndStopsAtTheEnd) {
   EXPECT_EQ(b, "b");
   EXPECT_EQ(past, "kept");
   EXPECT_EQ(never, 9);
+}
+
+TEST(LowerCase, ChangesOnlyTheLettersAToZ) {
+  EXPECT_EQ(lowerCased("AZaz@[`{09 \xC4\x8E"), "azaz@[`{09 \xC4\x8E");
+  std::string s = "MiXeD";
+  lowerCase(s);
+  EXPECT_EQ(s, "mixed");
 }
 
 TEST(Records, AMissingFileReadsNothing) {

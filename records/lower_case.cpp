@@ -1,4 +1,4 @@
-#include "replies/text.h"
+#include "records/lower_case.h"
 
 namespace mervo {
 
@@ -11,10 +11,6 @@ std::string lowerCased(std::string_view text) {
   std::string s(text);
   lowerCase(s);
   return s;
-}
-
-bool occurs(std::string_view line, std::string_view key) {
-  return !line.empty() && line.find(key) != std::string_view::npos;
 }
 
 }  // namespace mervo
