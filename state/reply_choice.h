@@ -104,15 +104,18 @@ constexpr bool wellFormed(const InlineList<Choice, N>& choices) {
   return true;
 }
 
-// The texts of one draw: r = floor(u * n), r bound to at most one text.
+// The texts of one draw r = floor(u * n); values of r may go without a text.
 template <std::size_t N = 10>
 struct ChoiceTable {
   int n = 0;
   InlineList<Choice, N> texts;
 };
 
+// Also refuses a text bound to a value the draw never gives.
 template <std::size_t N>
 constexpr bool wellFormed(const ChoiceTable<N>& table) {
+  for (const Choice& c : table.texts)
+    if (c.r >= table.n) return false;
   return table.n > 0 && wellFormed(table.texts);
 }
 
@@ -127,6 +130,7 @@ void replyBoundTo(ChatState& st, const List& choices, int r, const Inserts& valu
   if (const Choice* c = boundTo(choices, r)) render(st.reply, c->text, values);
 }
 
+// Draws r for the table and renders the text bound to it, as above.
 template <std::size_t N>
 void pickReply(ChatState& st, const ChoiceTable<N>& table, const Inserts& values) {
   replyBoundTo(st, table.texts, pickChoice(st, table.n), values);

@@ -50,10 +50,12 @@ TEST(PickReply, RendersTheLaterTextBoundToTheDrawAndLeavesAnUnboundDrawAlone) {
   }
 }
 
-TEST(ChoiceTable, IsRefusedWithAnUnknownValueOrNoDraw) {
+TEST(ChoiceTable, IsRefusedWithAnUnknownValueOrADrawItCannotGive) {
   static_assert(!wellFormed(ChoiceTable<2>{2, {{1, "Hi {name}."}}}));
   static_assert(!wellFormed(ChoiceTable<2>{0, {{0, "Hi."}}}));
   static_assert(!wellFormed(ChoiceTable<2>{2, {{-1, "Hi."}}}));
+  static_assert(!wellFormed(ChoiceTable<2>{2, {{2, "Hi."}}}));
+  static_assert(wellFormed(ChoiceTable<2>{2, {{1, "Hi {user}."}}}));
 }
 
 TEST_F(Pipeline, ShowsTheStatusLineAndLowerCasesTheLineAndTheBotsName) {
