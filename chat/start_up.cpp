@@ -101,13 +101,13 @@ int drawNonZero(ChatState& st, bool reseedEachTime) {
 
 void showRecall(ChatState& st, memory::HistoryHead& head) {
   auto& c = st.console();
-  st.reply = std::string(kRecallLines[drawNonZero<kRecallLines.size()>(st, false)]);
+  st.turn.reply = std::string(kRecallLines[drawNonZero<kRecallLines.size()>(st, false)]);
 
   c.clear();
   c.setForeground(14);
   c.printLine("Time was: " + head.time + "  Date was: " + head.date);
   c.setForeground(3);
-  c.printLine("<" + st.profile.botName + "> " + st.reply);
+  c.printLine("<" + st.profile.botName + "> " + st.turn.reply);
   c.waitKeyFor(2);
 
   const int read = memory::readHistoryAll(st, head);
@@ -118,8 +118,8 @@ void showRecall(ChatState& st, memory::HistoryHead& head) {
   listPaged(st, pairs, [&](int k) {
     c.setForeground(pairColour(st));
     const std::string number = memory::screenNumber(static_cast<float>(k));
-    c.printLine(number + "I Said: " + st.botHistory.line(k));
-    c.printLine(number + "You Replied: " + st.userHistory.line(k));
+    c.printLine(number + "I Said: " + st.memory.botHistory.line(k));
+    c.printLine(number + "You Replied: " + st.memory.userHistory.line(k));
   });
   closeListing(st, "-------------------------- <Done> -----------------------------");
 }
@@ -155,7 +155,7 @@ void startUp(ChatState& st) {
   memory::loadTimeDate(st);
   memory::loadSterm(st);
   memory::loadLearn(st);
-  st.stage = ChatState::Stage::loaded;
+  st.run.stage = ChatState::Stage::loaded;
 
   const std::string question = withNames(kQuestions[drawNonZero<kQuestions.size()>(st, true)], st);
 
@@ -164,9 +164,9 @@ void startUp(ChatState& st) {
     c.setForeground(10);
     do {
       c.print("** First name: ");
-      st.userName = c.readLine();
-    } while (st.userName.empty());
-    if (st.userName != "/help") break;
+      st.run.userName = c.readLine();
+    } while (st.run.userName.empty());
+    if (st.run.userName != "/help") break;
     c.printLine();
     c.setForeground(11);
     c.printLine("Dont type /help yet.  Type your name here.");
@@ -174,7 +174,7 @@ void startUp(ChatState& st) {
     c.waitKeyFor(6);
     c.clear();
   }
-  lowerCase(st.userName);
+  lowerCase(st.run.userName);
 
   memory::HistoryHead head;
   memory::readHistoryFirst(st, head);
@@ -184,10 +184,10 @@ void startUp(ChatState& st) {
   // name is already lower-case.
   std::string master = st.profile.masterName;
   lowerCase(master);
-  if (st.userName == master)
-    st.greeting = withNames(kMasterGreetings[drawNonZero<kMasterGreetings.size()>(st, false)], st);
+  if (st.run.userName == master)
+    st.run.greeting = withNames(kMasterGreetings[drawNonZero<kMasterGreetings.size()>(st, false)], st);
   else
-    st.greeting = withNames(kGreetings[drawNonZero<kGreetings.size()>(st, true)], st);
+    st.run.greeting = withNames(kGreetings[drawNonZero<kGreetings.size()>(st, true)], st);
 }
 
 }  // namespace mervo

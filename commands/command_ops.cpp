@@ -23,8 +23,8 @@ constexpr ReplyPick kUnknownCommand{10, {
 
 std::string fillText(const ChatState& st, Fill fill) {
   switch (fill) {
-    case Fill::userName: return st.userName;
-    case Fill::subjectText: return st.subjectText;
+    case Fill::userName: return st.run.userName;
+    case Fill::subjectText: return st.turn.subjectText;
     case Fill::none: break;
   }
   return {};
@@ -41,7 +41,7 @@ void pickReply(ChatState& st, const ReplyPick& pick) {
   std::string text(chosen->before);
   text += fillText(st, chosen->fill);
   text += chosen->after;
-  st.reply = std::move(text);
+  st.turn.reply = std::move(text);
 }
 
 void unknownCommandReply(ChatState& st) { pickReply(st, kUnknownCommand); }

@@ -62,7 +62,7 @@ float asNumber(int count) { return static_cast<float>(count); }
 
 void showHistory(ChatState& st) {
   auto& c = st.console();
-  const UserHistory& h = st.userHistory;
+  const UserHistory& h = st.memory.userHistory;
   c.clear();
   c.setForeground(15);
   c.printLine("<" + st.profile.botName + "> All that you have said to me during this session.");
@@ -76,13 +76,13 @@ void showHistory(ChatState& st) {
 
 void showBotHistory(ChatState& st) {
   auto& c = st.console();
-  BotHistory& h = st.botHistory;
+  BotHistory& h = st.memory.botHistory;
   c.clear();
   c.setForeground(15);
   c.printLine("<" + st.profile.botName + "> All that I have said to you during this session.");
   // Numbered by the user's lines: while a command runs both tables hold the
   // same count.
-  listPaged(st, st.userHistory.count(), [&](int i) {
+  listPaged(st, st.memory.userHistory.count(), [&](int i) {
     c.setForeground(14);
     if (h.line(i).empty()) h.put(i, std::string(kEmptyBotLine));
     c.printLine(screenNumber(asNumber(i)) + ": " + h.line(i));
@@ -93,20 +93,20 @@ void showBotHistory(ChatState& st) {
 
 void clearAllHistory(ChatState& st) {
   auto& c = st.console();
-  for (int k = st.captures.count(); k > 0; --k) {
+  for (int k = st.memory.captures.count(); k > 0; --k) {
     c.setForeground(memory::roundHalfEven(st.draw() * 16));
     c.printLine("Refreshing Brain...");
   }
-  st.userHistory.clear();
-  st.botHistory.clear();
-  st.captures.clear();
+  st.memory.userHistory.clear();
+  st.memory.botHistory.clear();
+  st.memory.captures.clear();
   pickReply(st, kClearHistoryReplies);
 }
 
 void showStats(ChatState& st) {
   auto& c = st.console();
   const BotProfile& p = st.profile;
-  const int sterm = st.sterm.count(), learned = st.learn.count();
+  const int sterm = st.memory.sterm.count(), learned = st.memory.learn.count();
   c.clear();
   c.printLine();
   c.setForeground(15);
@@ -120,8 +120,8 @@ void showStats(ChatState& st) {
   c.printLine("Master: " + p.masterName);
   c.printLine("Masters Age: " + screenNumber(p.masterAge));
   c.setForeground(11);
-  c.printLine("I am talking to: " + st.userName);
-  c.printLine("I was last used on " + st.lastDate + ", at the time of " + st.lastTime + ".");
+  c.printLine("I am talking to: " + st.run.userName);
+  c.printLine("I was last used on " + st.run.lastDate + ", at the time of " + st.run.lastTime + ".");
   c.setForeground(3);
   c.printLine("I've learned" + screenNumber(asNumber(sterm)) + "thing(s) with the /sterm command.");
   c.printLine("I've learned" + screenNumber(asNumber(learned)) + "thing(s) with the /learn command.");

@@ -35,7 +35,7 @@ LineIndex::LineIndex(std::string_view line) : line_(line) {
 
 Inserts insertsOf(const ChatState& st) {
   Inserts v;
-  v.user = st.userName;
+  v.user = st.run.userName;
   v.bot = st.profile.botName;
   return v;
 }
@@ -110,7 +110,7 @@ TurnOutcome applyRow(ChatState& st, const ReplyRule& row) {
   if (row.effect == Effect::bonusOnOne && r == 1) st.profile.score += 2;
 
   const Choice* c = above ? boundTo(*above, r) : boundTo(*texts, r);
-  if (c) render(st.reply, c->text, insertsOf(st));
+  if (c) render(st.turn.reply, c->text, insertsOf(st));
   return TurnOutcome::answered;
 }
 
@@ -124,7 +124,7 @@ std::optional<TurnOutcome> answerFromTable(ChatState& st, std::span<const ReplyR
 }
 
 std::optional<TurnOutcome> answerFromTable(ChatState& st, std::span<const ReplyRule> rows) {
-  const LineIndex line(st.inputLine);
+  const LineIndex line(st.turn.inputLine);
   return answerFromTable(st, rows, line);
 }
 
