@@ -50,14 +50,14 @@ void saveForEnd(ChatState& st) {
                         memory::writeHistory(st, st.io.clock.timeOfDay(), st.io.clock.date()));
   }
 
-  if (st.memory.sterm.count() != 0) memory::noteWrite(st, memory::kStermFile, memory::writeSterm(st));
+  if (st.memory.sterm.count() != 0) memory::noteWrite(st, memory::kStermFile, memory::writeSterm(st.io.files, st.memory.sterm));
 
   // The taught facts are written whatever the short-term memory holds, so
   // that no fact taught or forgotten since the last save is lost.
   if (st.memory.learn.count() == 0)
     memory::noteRemoval(st, memory::kLearnFile, st.io.files.remove(memory::kLearnFile));
   else
-    memory::noteWrite(st, memory::kLearnFile, memory::writeLearn(st));
+    memory::noteWrite(st, memory::kLearnFile, memory::writeLearn(st.io.files, st.memory.learn));
   st.run.stage = ChatState::Stage::saved;
 }
 

@@ -14,22 +14,20 @@ platform::FileResult writeTimeDate(ChatState& st) {
   return out.writeTo(st.io.files, kTimeDateFile);
 }
 
-platform::FileResult writeSterm(ChatState& st) {
-  const StermTable& t = st.memory.sterm;
+platform::FileResult writeSterm(platform::Files& files, const StermTable& t) {
   const float count = static_cast<float>(t.count());
   RecordWriter out;
   for (int i = 1; i <= t.count(); ++i)
     out.text(t.trigger(i)).text(t.reply(i)).number(count).number(count).text("yes").endRecord();
-  return out.writeTo(st.io.files, kStermFile);
+  return out.writeTo(files, kStermFile);
 }
 
-platform::FileResult writeLearn(ChatState& st) {
-  const LearnTable& t = st.memory.learn;
+platform::FileResult writeLearn(platform::Files& files, const LearnTable& t) {
   const float count = static_cast<float>(t.count());
   RecordWriter out;
   for (int i = 1; i <= t.count(); ++i)
     out.text(t.subject(i)).text(t.description(i)).number(count).endRecord();
-  return out.writeTo(st.io.files, kLearnFile);
+  return out.writeTo(files, kLearnFile);
 }
 
 platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date) {
@@ -83,9 +81,10 @@ void saveState(ChatState& st) {
   if (noteWrite(st, kProfileFile, writeProfile(st.io.files, st.profile)))
     loadProfile(st.io.files, st.profile);
 
-  if (st.memory.sterm.count() != 0) noteWrite(st, kStermFile, writeSterm(st));
+  if (st.memory.sterm.count() != 0) noteWrite(st, kStermFile, writeSterm(st.io.files, st.memory.sterm));
 
-  if (st.memory.learn.count() != 0 && noteWrite(st, kLearnFile, writeLearn(st))) readLearnBack(st);
+  if (st.memory.learn.count() != 0 && noteWrite(st, kLearnFile, writeLearn(st.io.files, st.memory.learn)))
+    readLearnBack(st);
 
   if (st.memory.learn.full()) {
     warnFull(st, kLearnFull);

@@ -512,6 +512,6 @@ TEST_F(ForgetSterm, ADamagedFileKeepsPairsWholeThroughRemovalsAndAnAddition) {
   ASSERT_EQ(st.memory.sterm.count(), 1);
   EXPECT_EQ(st.memory.sterm.trigger(1), "trig");
   EXPECT_EQ(st.memory.sterm.reply(1), "resp");
-  ASSERT_TRUE(memory::writeSterm(st));
+  ASSERT_TRUE(memory::writeSterm(st.io.files, st.memory.sterm));
   EXPECT_EQ(f.files.files["sterm.s"], "\"trig\",\"resp\",1,1,\"yes\"\r\n");
 }

@@ -106,8 +106,8 @@ Files reload(const Files& files) {
   f.files.files.clear();
   memory::writeProfile(f.files, st.profile);
   memory::writeTimeDate(st);
-  if (st.memory.sterm.count() != 0) memory::writeSterm(st);
-  if (st.memory.learn.count() != 0) memory::writeLearn(st);
+  if (st.memory.sterm.count() != 0) memory::writeSterm(st.io.files, st.memory.sterm);
+  if (st.memory.learn.count() != 0) memory::writeLearn(st.io.files, st.memory.learn);
   if (st.memory.userHistory.count() != 0) memory::writeHistory(st, head.time, head.date);
   return f.files.files;
 }

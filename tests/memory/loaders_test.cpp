@@ -32,7 +32,7 @@ std::string learnRecord(const std::string& s, const std::string& d, int n) {
 TEST_F(Loaders, StermRoundTripWithTwoPairs) {
   st.memory.sterm.add("hi there", "hello, you");
   st.memory.sterm.add("", "empty trigger");
-  ASSERT_TRUE(writeSterm(st));
+  ASSERT_TRUE(writeSterm(st.io.files, st.memory.sterm));
   EXPECT_EQ(file("sterm.s"),
             stermRecord("hi there", "hello, you", 2, 2) + stermRecord("", "empty trigger", 2, 2));
 
@@ -75,7 +75,7 @@ TEST_F(Loaders, ACountNamesNoMoreRecordsThanWereReadWhole) {
   loadSterm(st);
   EXPECT_EQ(st.memory.sterm.trigger(2), "c");
   EXPECT_EQ(st.memory.sterm.trigger(3), "");
-  ASSERT_TRUE(writeSterm(st));
+  ASSERT_TRUE(writeSterm(st.io.files, st.memory.sterm));
   EXPECT_EQ(file("sterm.s"), stermRecord("a", "b", 2, 2) + stermRecord("c", "d", 2, 2));
 }
 
@@ -116,7 +116,7 @@ TEST_F(Loaders, ShortLearnCountsOnlyTheRecordsReadAndLeavesTheSlotEmpty) {
 
 TEST_F(Loaders, LearnRoundTripAndTimeDate) {
   st.memory.learn.add("the sky", "blue");
-  writeLearn(st);
+  writeLearn(st.io.files, st.memory.learn);
   EXPECT_EQ(file("learn.cfg"), learnRecord("the sky", "blue", 1));
   st.run.lastTime = "23:59:01";
   st.run.lastDate = "12-25-2026";
