@@ -3,7 +3,7 @@
 // taught facts. Reports the mean cost of one line in microseconds, and the
 // same per block of 1000 lines to show that it stays flat over the run.
 //
-// The random source is a fixed list of draws, wrapped round, with a fallback.
+// The random source is a fixed list of picks, wrapped round, with a fallback.
 // A line that would end the process (exit or farewell words, the profanity
 // row's r = 6) ends in ProcessEnded from the fake process; it is caught and
 // counted, and the run goes on with the next line. A command that waits for a

@@ -15,7 +15,7 @@ namespace {
 
 // u * 20 + 1 rounded: 1 to 21.
 float randomColour(ChatState& st) {
-  return static_cast<float>(memory::roundHalfEven(st.draw() * 20.0f + 1.0f));
+  return static_cast<float>(memory::roundHalfEven(st.pickUniform() * 20.0f + 1.0f));
 }
 
 // The failures go on the bottom row, kept within it so that nothing

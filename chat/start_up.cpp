@@ -89,9 +89,9 @@ constexpr std::array<std::string_view, 33> kGreetings{{
     "How has your day been {user}.",
 }};
 
-// Draws r of n until it is not 0, re-seeding before each draw when asked.
+// Picks r of n until it is not 0, re-seeding before each pick when asked.
 template <std::size_t N>
-int drawNonZero(ChatState& st, bool reseedEachTime) {
+int pickNonZero(ChatState& st, bool reseedEachTime) {
   for (;;) {
     if (reseedEachTime) st.reseed();
     const int r = pickChoice(st, static_cast<int>(N));
@@ -101,7 +101,7 @@ int drawNonZero(ChatState& st, bool reseedEachTime) {
 
 void showRecall(ChatState& st, memory::HistoryHead& head) {
   auto& c = st.console();
-  st.turn.reply = std::string(kRecallLines[drawNonZero<kRecallLines.size()>(st, false)]);
+  st.turn.reply = std::string(kRecallLines[pickNonZero<kRecallLines.size()>(st, false)]);
 
   c.clear();
   c.setForeground(14);
@@ -157,7 +157,7 @@ void startUp(ChatState& st) {
   memory::loadLearn(st);
   st.run.stage = ChatState::Stage::loaded;
 
-  const std::string question = withNames(kQuestions[drawNonZero<kQuestions.size()>(st, true)], st);
+  const std::string question = withNames(kQuestions[pickNonZero<kQuestions.size()>(st, true)], st);
 
   for (;;) {
     showWelcome(st, question);
@@ -185,9 +185,9 @@ void startUp(ChatState& st) {
   std::string master = st.profile.masterName;
   lowerCase(master);
   if (st.run.userName == master)
-    st.run.greeting = withNames(kMasterGreetings[drawNonZero<kMasterGreetings.size()>(st, false)], st);
+    st.run.greeting = withNames(kMasterGreetings[pickNonZero<kMasterGreetings.size()>(st, false)], st);
   else
-    st.run.greeting = withNames(kGreetings[drawNonZero<kGreetings.size()>(st, true)], st);
+    st.run.greeting = withNames(kGreetings[pickNonZero<kGreetings.size()>(st, true)], st);
 }
 
 }  // namespace mervo

@@ -94,7 +94,7 @@ void showBotHistory(ChatState& st) {
 void clearAllHistory(ChatState& st) {
   auto& c = st.console();
   for (int k = st.memory.captures.count(); k > 0; --k) {
-    c.setForeground(memory::roundHalfEven(st.draw() * 16));
+    c.setForeground(memory::roundHalfEven(st.pickUniform() * 16));
     c.printLine("Refreshing Brain...");
   }
   st.memory.userHistory.clear();

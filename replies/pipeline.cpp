@@ -7,7 +7,7 @@
 
 namespace mervo {
 
-int drawSlot(ChatState& st, int count) { return pickChoice(st, count) + 1; }
+int pickSlot(ChatState& st, int count) { return pickChoice(st, count) + 1; }
 
 TurnOutcome replyToLine(ChatState& st) {
   showStatusLine(st);
@@ -50,7 +50,7 @@ void closingSplit(ChatState& st) {
     if (st.turn.reply.empty())
       defaultRemark(st);
     else
-      st.turn.reply = st.memory.userHistory.line(drawSlot(st, st.memory.userHistory.count()));
+      st.turn.reply = st.memory.userHistory.line(pickSlot(st, st.memory.userHistory.count()));
   } else {
     if (st.memory.captures.count() == 0)
       defaultRemark(st);

@@ -67,7 +67,7 @@ static_assert(remarksWellFormed());
 // (no facts, or the one drawn has no subject).
 bool recallFact(ChatState& st) {
   if (st.memory.learn.count() == 0) return false;
-  const int i = drawSlot(st, st.memory.learn.count());
+  const int i = pickSlot(st, st.memory.learn.count());
   const std::string& subject = st.memory.learn.subject(i);
   if (subject.empty()) return false;
   st.turn.reply = "Did you know " + subject + " is " + st.memory.learn.description(i) + "?";
@@ -91,16 +91,16 @@ bool tryRemark(ChatState& st, const RemarkRow& row) {
       return true;
     }
     case Remark::stermTrigger:
-      st.turn.reply = st.memory.sterm.trigger(drawSlot(st, st.memory.sterm.count()));
+      st.turn.reply = st.memory.sterm.trigger(pickSlot(st, st.memory.sterm.count()));
       return true;
     case Remark::stermReply:
-      st.turn.reply = st.memory.sterm.reply(drawSlot(st, st.memory.sterm.count()));
+      st.turn.reply = st.memory.sterm.reply(pickSlot(st, st.memory.sterm.count()));
       return true;
     case Remark::botLine:
-      st.turn.reply = st.memory.botHistory.line(drawSlot(st, st.memory.botHistory.count()));
+      st.turn.reply = st.memory.botHistory.line(pickSlot(st, st.memory.botHistory.count()));
       return true;
     case Remark::userLine:
-      st.turn.reply = st.memory.userHistory.line(drawSlot(st, st.memory.userHistory.count()));
+      st.turn.reply = st.memory.userHistory.line(pickSlot(st, st.memory.userHistory.count()));
       return true;
     case Remark::fact:
       return recallFact(st);

@@ -200,7 +200,7 @@ struct ChatState {
   // Shorthands for the services the procedures use most.
   platform::Console& console() { return io.console; }
   void reseed() { io.random.reseed(io.clock.secondsSinceMidnight()); }
-  float draw() { return io.random.uniform(); }
+  float pickUniform() { return io.random.uniform(); }
 };
 
 }  // namespace mervo

@@ -68,7 +68,7 @@ void loseTemper(ChatState& st);
 void sayAge(ChatState& st, int r);
 
 // floor(u * count) + 1: a slot of a table, slot 1 when the table is empty.
-int drawSlot(ChatState& st, int count);
+int pickSlot(ChatState& st, int count);
 
 // The values a reply text can insert, as they stand in the state.
 Inserts insertsOf(const ChatState& st);
