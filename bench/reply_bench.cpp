@@ -3,7 +3,7 @@
 // taught facts. Reports the mean cost of one line in microseconds, and the
 // same per block of 1000 lines to show that it stays flat over the run.
 //
-// The random source is a fixed list of draws, wrapped round, with a fallback.
+// The random source is a fixed list of picks, wrapped round, with a fallback.
 // A line that would end the process (exit or farewell words, the profanity
 // row's r = 6) ends in ProcessEnded from the fake process; it is caught and
 // counted, and the run goes on with the next line. A command that waits for a
@@ -61,23 +61,23 @@ struct Engine {
     f.random.fallback = 0.5f;
 
     st.profile = BotProfile{"mervo", 3, "ann", 30, 0, 0};
-    st.userName = "sam";
-    st.greeting = "true";
+    st.run.userName = "sam";
+    st.run.greetingShown = true;
     if (!fullTables) return;
     for (int i = 1; i <= 1000; ++i) {
       std::string trigger = randomWord(gen);
       std::string reply = randomWord(gen) + " " + randomWord(gen);
       std::string subject = randomWord(gen);
-      st.sterm.add(std::move(trigger), std::move(reply));
-      st.learn.add(std::move(subject), randomWord(gen));
+      st.memory.sterm.add(std::move(trigger), std::move(reply));
+      st.memory.learn.add(std::move(subject), randomWord(gen));
     }
   }
 
   // One typed line with the turn loop's bookkeeping around the engine.
   void answer(const std::string& line) {
     if (f.random.remaining() < 64) f.random.next = 0;
-    st.userHistory.append(line);
-    st.inputLine = line;
+    st.memory.userHistory.append(line);
+    st.turn.inputLine = line;
     try {
       answerLine(st);
     } catch (const platform::ProcessEnded&) {
@@ -85,9 +85,9 @@ struct Engine {
     } catch (const platform::ScriptExhausted&) {
       ++ended;
     }
-    if (st.captures.count() == CaptureRing::capacity) st.captures.setCount(CaptureRing::capacity - 10);
-    st.modeMarker.clear();
-    st.inputLine.clear();
+    if (st.memory.captures.count() == CaptureRing::capacity) st.memory.captures.setCount(CaptureRing::capacity - 10);
+    st.turn.captureJustMade = false;
+    st.turn.inputLine.clear();
   }
 };
 
@@ -96,7 +96,7 @@ void runCorpus(benchmark::State& state, bool fullTables) {
   Engine e(fullTables);
   for (auto _ : state) {
     for (const std::string& line : lines) e.answer(line);
-    benchmark::DoNotOptimize(e.st.reply.data());
+    benchmark::DoNotOptimize(e.st.turn.reply.data());
   }
   // Time per line, shown with its unit ("580ns", "3.1us").
   state.counters["per_line"] = benchmark::Counter(

@@ -16,11 +16,11 @@ namespace mervo {
 // The turn loop alone, from its first pass on.
 [[noreturn]] void runTurns(ChatState& st);
 
-// Answers st.inputLine through the reply engine and carries out what the
+// Answers st.turn.inputLine through the reply engine and carries out what the
 // engine leaves to do: a command, or the end of the chat through shutDown.
 void answerLine(ChatState& st);
 
-// Carries out the command in st.inputLine, and the end of the chat when the
+// Carries out the command in st.turn.inputLine, and the end of the chat when the
 // command asks for it.
 void carryOutCommand(ChatState& st);
 

@@ -15,7 +15,7 @@ namespace {
 
 // u * 20 + 1 rounded: 1 to 21.
 float randomColour(ChatState& st) {
-  return static_cast<float>(memory::roundHalfEven(st.draw() * 20.0f + 1.0f));
+  return static_cast<float>(memory::roundHalfEven(st.pickUniform() * 20.0f + 1.0f));
 }
 
 // The failures go on the bottom row, kept within it so that nothing
@@ -28,13 +28,13 @@ void showNotice(ChatState& st) {
   c.setForeground(12);
   c.print(memory::failureNotice(st).substr(0, platform::Screen::kCols - 1));
   c.locate(row, col);
-  st.freshFailures.clear();
+  st.run.freshFailures.clear();
 }
 
 void drawTurnScreen(ChatState& st) {
   auto& c = st.console();
-  const int fg = memory::roundHalfEven(st.foreground);
-  const int bg = memory::roundHalfEven(st.background);
+  const int fg = memory::roundHalfEven(st.display.foreground);
+  const int bg = memory::roundHalfEven(st.display.background);
   c.clear();
   c.setColours(fg, bg);
   for (const std::string& row : turnBanner()) c.printLine(row);
@@ -42,21 +42,21 @@ void drawTurnScreen(ChatState& st) {
   c.setColours(fg + 6, bg);
   c.locate(3, 18);
   c.print("Sterm:");
-  c.print(memory::screenNumber(st.sterm.count()));
+  c.print(memory::screenNumber(st.memory.sterm.count()));
   c.print("     Learned: ");
-  c.printLine(memory::screenNumber(st.learn.count()));
+  c.printLine(memory::screenNumber(st.memory.learn.count()));
   for (int i = 0; i < 3; ++i) c.printLine();
 
   c.setForeground(14);
   c.print(botLine(st, ""));
-  if (st.greeting != "true") {
-    c.printLine(st.greeting);
-    st.greeting = "true";
+  if (!st.run.greetingShown) {
+    c.printLine(st.run.greeting);
+    st.run.greetingShown = true;
   } else {
-    c.printLine(st.reply);
+    c.printLine(st.turn.reply);
   }
   c.printLine();
-  if (!st.freshFailures.empty()) showNotice(st);
+  if (!st.run.freshFailures.empty()) showNotice(st);
 }
 
 }  // namespace
@@ -81,24 +81,24 @@ void runTurns(ChatState& st) {
   bool fromFirstStep = true;
   for (;;) {
     if (fromFirstStep) st.reseed();
-    if (st.reply.empty()) answerLine(st);
-    if (st.captures.count() == CaptureRing::capacity) st.captures.setCount(CaptureRing::capacity - 10);
-    st.modeMarker.clear();
-    st.inputLine.clear();
-    if (++st.turnsSinceSave == 5) {
+    if (st.turn.reply.empty()) answerLine(st);
+    if (st.memory.captures.count() == CaptureRing::capacity) st.memory.captures.setCount(CaptureRing::capacity - 10);
+    st.turn.captureJustMade = false;
+    st.turn.inputLine.clear();
+    if (++st.run.turnsSinceSave == 5) {
       memory::saveState(st);
-      st.turnsSinceSave = 0;
+      st.run.turnsSinceSave = 0;
     }
-    while (st.reply == st.previousReply) answerLine(st);
-    st.previousReply = st.reply;
-    st.botHistory.append(st.reply);
+    while (st.turn.reply == st.turn.previousReply) answerLine(st);
+    st.turn.previousReply = st.turn.reply;
+    st.memory.botHistory.append(st.turn.reply);
 
-    if (st.colourMode == "on") {
-      st.foreground = randomColour(st);
-      st.background = randomColour(st);
+    if (st.display.colourMode == ColourMode::on) {
+      st.display.foreground = randomColour(st);
+      st.display.background = randomColour(st);
     } else {
-      st.foreground = 3;
-      st.background = 0;
+      st.display.foreground = 3;
+      st.display.background = 0;
     }
     drawTurnScreen(st);
 
@@ -106,9 +106,9 @@ void runTurns(ChatState& st) {
     c.setForeground(10);
     do {
       c.print("<You> ");
-      st.inputLine = c.readLine();
-    } while (st.inputLine.empty());
-    st.userHistory.append(st.inputLine);
+      st.turn.inputLine = c.readLine();
+    } while (st.turn.inputLine.empty());
+    st.memory.userHistory.append(st.turn.inputLine);
     answerLine(st);
 
     fromFirstStep = c.pollKey();
@@ -120,11 +120,11 @@ void runChat(ChatState& st) {
   c.clear();
   c.setForeground(10);
   c.printLine("Loading..");
-  st.lastTime = st.io.clock.timeOfDay();
-  st.lastDate = st.io.clock.date();
-  st.foreground = 3;
-  st.background = 0;
-  st.turnsSinceSave = 0;
+  st.run.lastTime = st.io.clock.timeOfDay();
+  st.run.lastDate = st.io.clock.date();
+  st.display.foreground = 3;
+  st.display.background = 0;
+  st.run.turnsSinceSave = 0;
   startUp(st);
   runTurns(st);
 }

@@ -36,29 +36,29 @@ constexpr char kFullBlock = '\xDB';
 void saveForEnd(ChatState& st) {
   memory::noteWrite(st, memory::kProfileFile, memory::writeProfile(st.io.files, st.profile));
 
-  st.lastTime = st.io.clock.timeOfDay();
-  st.lastDate = st.io.clock.date();
+  st.run.lastTime = st.io.clock.timeOfDay();
+  st.run.lastDate = st.io.clock.date();
   memory::noteWrite(st, memory::kTimeDateFile, memory::writeTimeDate(st));
 
   // Before a name is typed there is no conversation and no history file.
-  if (!st.userName.empty()) {
-    const std::string history = memory::historyFileName(st.userName);
-    if (st.userHistory.count() < 15)
+  if (!st.run.userName.empty()) {
+    const std::string history = memory::historyFileName(st.run.userName);
+    if (st.memory.userHistory.count() < 15)
       memory::noteRemoval(st, history, st.io.files.remove(history));
     else
       memory::noteWrite(st, history,
                         memory::writeHistory(st, st.io.clock.timeOfDay(), st.io.clock.date()));
   }
 
-  if (st.sterm.count() != 0) memory::noteWrite(st, memory::kStermFile, memory::writeSterm(st));
+  if (st.memory.sterm.count() != 0) memory::noteWrite(st, memory::kStermFile, memory::writeSterm(st.io.files, st.memory.sterm));
 
   // The taught facts are written whatever the short-term memory holds, so
   // that no fact taught or forgotten since the last save is lost.
-  if (st.learn.count() == 0)
+  if (st.memory.learn.count() == 0)
     memory::noteRemoval(st, memory::kLearnFile, st.io.files.remove(memory::kLearnFile));
   else
-    memory::noteWrite(st, memory::kLearnFile, memory::writeLearn(st));
-  st.stage = ChatState::Stage::saved;
+    memory::noteWrite(st, memory::kLearnFile, memory::writeLearn(st.io.files, st.memory.learn));
+  st.run.stage = ChatState::Stage::saved;
 }
 
 void shutDown(ChatState& st) {
@@ -69,7 +69,7 @@ void shutDown(ChatState& st) {
   st.reseed();
 
   saveForEnd(st);
-  if (st.userHistory.count() < 15) {
+  if (st.memory.userHistory.count() < 15) {
     for (int row : {10, 13}) {
       c.locate(row, 1);
       c.setForeground(0);
@@ -79,13 +79,13 @@ void shutDown(ChatState& st) {
 
   c.setForeground(14);
   const int r = pickChoice(st, static_cast<int>(kFarewells.size()));
-  if (r > 0 && r < static_cast<int>(kFarewells.size())) st.reply = withNames(kFarewells[r], st);
+  if (r > 0 && r < static_cast<int>(kFarewells.size())) st.turn.reply = withNames(kFarewells[r], st);
 
-  c.printLine(botLine(st, st.reply));
+  c.printLine(botLine(st, st.turn.reply));
   c.printLine();
   c.waitKeyFor(2);
   // What could not be saved is said before the screen goes.
-  if (!st.unsavedFiles.empty()) {
+  if (!st.run.unsavedFiles.empty()) {
     c.setForeground(12);
     for (const std::string& line : memory::unsavedReport(st)) c.printLine(line);
     c.printLine();
@@ -98,7 +98,7 @@ void shutDown(ChatState& st) {
 }
 
 void endAfterSignal(ChatState& st) {
-  if (st.stage == ChatState::Stage::loaded) saveForEnd(st);
+  if (st.run.stage == ChatState::Stage::loaded) saveForEnd(st);
   st.io.process.endAfterSignal(memory::unsavedReport(st));
   std::abort();
 }

@@ -89,9 +89,9 @@ constexpr std::array<std::string_view, 33> kGreetings{{
     "How has your day been {user}.",
 }};
 
-// Draws r of n until it is not 0, re-seeding before each draw when asked.
+// Picks r of n until it is not 0, re-seeding before each pick when asked.
 template <std::size_t N>
-int drawNonZero(ChatState& st, bool reseedEachTime) {
+int pickNonZero(ChatState& st, bool reseedEachTime) {
   for (;;) {
     if (reseedEachTime) st.reseed();
     const int r = pickChoice(st, static_cast<int>(N));
@@ -101,13 +101,13 @@ int drawNonZero(ChatState& st, bool reseedEachTime) {
 
 void showRecall(ChatState& st, memory::HistoryHead& head) {
   auto& c = st.console();
-  st.reply = std::string(kRecallLines[drawNonZero<kRecallLines.size()>(st, false)]);
+  st.turn.reply = std::string(kRecallLines[pickNonZero<kRecallLines.size()>(st, false)]);
 
   c.clear();
   c.setForeground(14);
   c.printLine("Time was: " + head.time + "  Date was: " + head.date);
   c.setForeground(3);
-  c.printLine(botLine(st, st.reply));
+  c.printLine(botLine(st, st.turn.reply));
   c.waitKeyFor(2);
 
   const int read = memory::readHistoryAll(st, head);
@@ -117,7 +117,7 @@ void showRecall(ChatState& st, memory::HistoryHead& head) {
   const int pairs = memory::clampedInt(std::ceil(head.count), 1, std::max(1, read));
   constexpr ListingForm form{.labels = {"I Said: ", "You Replied: "}};
   showListing(st, form, pairs, [&](int k, int line) {
-    return line == 0 ? st.botHistory.line(k) : st.userHistory.line(k);
+    return line == 0 ? st.memory.botHistory.line(k) : st.memory.userHistory.line(k);
   });
 }
 
@@ -152,18 +152,18 @@ void startUp(ChatState& st) {
   memory::loadTimeDate(st);
   memory::loadSterm(st);
   memory::loadLearn(st);
-  st.stage = ChatState::Stage::loaded;
+  st.run.stage = ChatState::Stage::loaded;
 
-  const std::string question = withNames(kQuestions[drawNonZero<kQuestions.size()>(st, true)], st);
+  const std::string question = withNames(kQuestions[pickNonZero<kQuestions.size()>(st, true)], st);
 
   for (;;) {
     showWelcome(st, question);
     c.setForeground(10);
     do {
       c.print("** First name: ");
-      st.userName = c.readLine();
-    } while (st.userName.empty());
-    if (st.userName != "/help") break;
+      st.run.userName = c.readLine();
+    } while (st.run.userName.empty());
+    if (st.run.userName != "/help") break;
     c.printLine();
     c.setForeground(11);
     c.printLine("Dont type /help yet.  Type your name here.");
@@ -171,7 +171,7 @@ void startUp(ChatState& st) {
     c.waitKeyFor(6);
     c.clear();
   }
-  lowerCase(st.userName);
+  lowerCase(st.run.userName);
 
   memory::HistoryHead head;
   memory::readHistoryFirst(st, head);
@@ -181,10 +181,10 @@ void startUp(ChatState& st) {
   // name is already lower-case.
   std::string master = st.profile.masterName;
   lowerCase(master);
-  if (st.userName == master)
-    st.greeting = withNames(kMasterGreetings[drawNonZero<kMasterGreetings.size()>(st, false)], st);
+  if (st.run.userName == master)
+    st.run.greeting = withNames(kMasterGreetings[pickNonZero<kMasterGreetings.size()>(st, false)], st);
   else
-    st.greeting = withNames(kGreetings[drawNonZero<kGreetings.size()>(st, true)], st);
+    st.run.greeting = withNames(kGreetings[pickNonZero<kGreetings.size()>(st, true)], st);
 }
 
 }  // namespace mervo

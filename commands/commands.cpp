@@ -58,7 +58,7 @@ bool runCommand(ChatState& st) {
   st.reseed();
   st.console().setForeground(2);
   for (const CommandRow& row : kCommands) {
-    if (!matches(row, st.inputLine)) continue;
+    if (!matches(row, st.turn.inputLine)) continue;
     if (!row.run) return true;
     row.run(st);
     return false;

@@ -64,7 +64,7 @@ constexpr std::string_view kEmptyBotLine = "-* ERROR PROCESSING BOTS INPUT *-";
 }  // namespace
 
 void showHistory(ChatState& st) {
-  const UserHistory& h = st.userHistory;
+  const UserHistory& h = st.memory.userHistory;
   st.console().clear();
   constexpr ListingForm form{.heading = "All that you have said to me during this session.",
                              .entryColour = 10};
@@ -73,14 +73,14 @@ void showHistory(ChatState& st) {
 }
 
 void showBotHistory(ChatState& st) {
-  BotHistory& h = st.botHistory;
+  BotHistory& h = st.memory.botHistory;
   st.console().clear();
   constexpr ListingForm form{.heading = "All that I have said to you during this session.",
                              .entryColour = 14,
                              .doneLine = "---- <Done> ----"};
   // Numbered by the user's lines: while a command runs both tables hold the
   // same count.
-  showListing(st, form, st.userHistory.count(), [&](int i, int) {
+  showListing(st, form, st.memory.userHistory.count(), [&](int i, int) {
     if (h.line(i).empty()) h.put(i, std::string(kEmptyBotLine));
     return h.line(i);
   });
@@ -89,20 +89,20 @@ void showBotHistory(ChatState& st) {
 
 void clearAllHistory(ChatState& st) {
   auto& c = st.console();
-  for (int k = st.captures.count(); k > 0; --k) {
-    c.setForeground(memory::roundHalfEven(st.draw() * 16));
+  for (int k = st.memory.captures.count(); k > 0; --k) {
+    c.setForeground(memory::roundHalfEven(st.pickUniform() * 16));
     c.printLine("Refreshing Brain...");
   }
-  st.userHistory.clear();
-  st.botHistory.clear();
-  st.captures.clear();
+  st.memory.userHistory.clear();
+  st.memory.botHistory.clear();
+  st.memory.captures.clear();
   pickReply(st, kClearHistoryReplies);
 }
 
 void showStats(ChatState& st) {
   auto& c = st.console();
   const BotProfile& p = st.profile;
-  const int sterm = st.sterm.count(), learned = st.learn.count();
+  const int sterm = st.memory.sterm.count(), learned = st.memory.learn.count();
   c.clear();
   c.printLine();
   c.setForeground(15);
@@ -116,8 +116,8 @@ void showStats(ChatState& st) {
   c.printLine("Master: " + p.masterName);
   c.printLine("Masters Age: " + screenNumber(p.masterAge));
   c.setForeground(11);
-  c.printLine("I am talking to: " + st.userName);
-  c.printLine("I was last used on " + st.lastDate + ", at the time of " + st.lastTime + ".");
+  c.printLine("I am talking to: " + st.run.userName);
+  c.printLine("I was last used on " + st.run.lastDate + ", at the time of " + st.run.lastTime + ".");
   c.setForeground(3);
   c.printLine("I've learned" + screenNumber(sterm) + "thing(s) with the /sterm command.");
   c.printLine("I've learned" + screenNumber(learned) + "thing(s) with the /learn command.");

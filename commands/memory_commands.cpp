@@ -113,11 +113,11 @@ constexpr std::string_view kStermNeedsWord = "Hrm..I need a word to hold onto.";
 int chooseEntry(ChatState& st, std::string_view prompt, int count, float& typed) {
   promptField(st, prompt, Mark::question, typed);
   if (typed > static_cast<float>(count)) {
-    st.reply = "Pick a smaller number.";
+    st.turn.reply = "Pick a smaller number.";
     return 0;
   }
   if (typed < 1) {
-    st.reply = "Pick a larger number.";
+    st.turn.reply = "Pick a larger number.";
     return 0;
   }
   return memory::roundHalfEven(typed);
@@ -162,7 +162,7 @@ void forgetEntry(ChatState& st, TextPairs<1000>& t, const ForgetForm& form,
   auto& c = st.console();
   if (form.clearsWhenEmpty) c.clear();
   if (t.count() == 0) {
-    st.reply = form.emptyReply;
+    st.turn.reply = form.emptyReply;
     return;
   }
   if (!form.clearsWhenEmpty) c.clear();
@@ -196,7 +196,7 @@ void forgetEntry(ChatState& st, TextPairs<1000>& t, const ForgetForm& form,
 
 void learnFact(ChatState& st) {
   auto& c = st.console();
-  LearnTable& t = st.learn;
+  LearnTable& t = st.memory.learn;
   c.clear();
   c.setForeground(15);
   c.printLine("This will be learn #" + screenNumber(t.count() + 1));
@@ -204,38 +204,38 @@ void learnFact(ChatState& st) {
   c.printLine();
   c.printLine(botLine(st, "Learn what/who?"));
   c.setForeground(10);
-  promptField(st, "<you> ", Mark::none, st.subjectText);
-  lowerCase(st.subjectText);
+  promptField(st, "<you> ", Mark::none, st.turn.subjectText);
+  lowerCase(st.turn.subjectText);
 
   for (int j = 1; j <= t.count(); ++j) {
-    if (t.subject(j) != st.subjectText) continue;
+    if (t.subject(j) != st.turn.subjectText) continue;
     c.setForeground(3);
-    c.printLine(st.subjectText + " already exists in my brain as..");
+    c.printLine(st.turn.subjectText + " already exists in my brain as..");
     c.setForeground(12);
-    c.printLine("Number: " + screenNumber(j) + " - " + st.subjectText + " is " +
+    c.printLine("Number: " + screenNumber(j) + " - " + st.turn.subjectText + " is " +
                 t.description(j) + ".");
     c.setForeground(3);
     c.waitKeyFor(4);
-    st.reply = "To make me forget something use the /forgetlearn command.";
+    st.turn.reply = "To make me forget something use the /forgetlearn command.";
     return;
   }
 
   c.setForeground(14);
-  c.printLine(st.subjectText + " is....");
+  c.printLine(st.turn.subjectText + " is....");
   c.setForeground(14);
   std::string description;
   promptLine(st, "<you> ", description);
   lowerCase(description);
 
-  if (std::count(st.subjectText.begin(), st.subjectText.end(), ' ') >= 2) {
-    st.reply = "*Dont use more than 1 space in the word I'm supposed to learn.";
+  if (std::count(st.turn.subjectText.begin(), st.turn.subjectText.end(), ' ') >= 2) {
+    st.turn.reply = "*Dont use more than 1 space in the word I'm supposed to learn.";
     return;
   }
 
-  const bool stored = t.add(st.subjectText, description);
+  const bool stored = t.add(st.turn.subjectText, description);
   memory::saveState(st);
   if (!stored) {
-    st.reply = kMemoryFull;
+    st.turn.reply = kMemoryFull;
     return;
   }
   pickReply(st, kLearnReplies);
@@ -243,13 +243,13 @@ void learnFact(ChatState& st) {
 
 void showLearn(ChatState& st) {
   auto& c = st.console();
-  const LearnTable& t = st.learn;
+  const LearnTable& t = st.memory.learn;
   c.clear();
   c.setForeground(2);
   if (t.count() == 0) {
     c.printLine("I have not learned anything with the /learn command.");
     c.waitKeyFor(3);
-    st.reply = "Make me learn stuff..";
+    st.turn.reply = "Make me learn stuff..";
     return;
   }
   constexpr ListingForm form{.heading = "I have learned the following..",
@@ -261,22 +261,22 @@ void showLearn(ChatState& st) {
 }
 
 void forgetLearn(ChatState& st) {
-  LearnTable& t = st.learn;
+  LearnTable& t = st.memory.learn;
   forgetEntry(st, t, kForgetLearn,
               [&](int k, int line) { return line == 0 ? t.subject(k) : t.description(k); });
 }
 
 void eraseLearn(ChatState& st) {
   deleteFile(st, memory::kLearnFile);
-  st.profile.score -= static_cast<float>(st.learn.count() / 2);
-  st.learn.clear();
+  st.profile.score -= static_cast<float>(st.memory.learn.count() / 2);
+  st.memory.learn.clear();
   memory::saveState(st);
   pickReply(st, kEraseLearnReplies);
 }
 
 void addSterm(ChatState& st) {
   auto& c = st.console();
-  StermTable& t = st.sterm;
+  StermTable& t = st.memory.sterm;
   c.clear();
   c.setForeground(3);
   c.printLine("This will sterm #" + screenNumber(t.count() + 1));
@@ -287,7 +287,7 @@ void addSterm(ChatState& st) {
   std::string trigger, reply;
   promptLine(st, "<you> ", trigger);
   if (trigger.find_first_not_of(' ') == std::string::npos) {
-    st.reply = kStermNeedsWord;
+    st.turn.reply = kStermNeedsWord;
     return;
   }
   c.setForeground(14);
@@ -298,7 +298,7 @@ void addSterm(ChatState& st) {
   lowerCase(reply);
 
   if (!t.add(std::move(trigger), std::move(reply))) {
-    st.reply = kMemoryFull;
+    st.turn.reply = kMemoryFull;
     return;
   }
   pickReply(st, kStermReplies);
@@ -306,7 +306,7 @@ void addSterm(ChatState& st) {
 
 void showSterm(ChatState& st) {
   auto& c = st.console();
-  const StermTable& t = st.sterm;
+  const StermTable& t = st.memory.sterm;
   c.clear();
   if (t.count() == 0) {
     c.printLine("No sterm in memory....");
@@ -324,14 +324,14 @@ void showSterm(ChatState& st) {
 }
 
 void forgetSterm(ChatState& st) {
-  StermTable& t = st.sterm;
+  StermTable& t = st.memory.sterm;
   forgetEntry(st, t, kForgetSterm,
               [&](int k, int line) { return line == 0 ? t.trigger(k) : t.reply(k); });
 }
 
 void eraseSterm(ChatState& st) {
   deleteFile(st, memory::kStermFile);
-  st.sterm.clear();
+  st.memory.sterm.clear();
   pickReply(st, kEraseStermReplies);
 }
 

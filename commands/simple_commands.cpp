@@ -183,7 +183,7 @@ void saveMemory(ChatState& st) {
 
 void runSetup(ChatState& st) {
   auto& c = st.console();
-  st.inputLine.clear();
+  st.turn.inputLine.clear();
   runProgram(st, kSetupProgram);
   memory::loadProfile(st.io.files, st.profile);
   memory::saveState(st);
@@ -195,7 +195,7 @@ void runSetup(ChatState& st) {
   c.printLine();
 
   const BotProfile& p = st.profile;
-  const int learned = st.learn.count(), sterm = st.sterm.count();
+  const int learned = st.memory.learn.count(), sterm = st.memory.sterm.count();
   c.setForeground(10);
   c.printLine("Bots Name: " + p.botName);
   c.printLine("Masters Name: " + p.masterName);
@@ -231,7 +231,7 @@ void listDirectory(ChatState& st) {
   c.setForeground(4);
   c.printLine("******** Press a key to Continue **********");
   waitForKey(st);
-  st.reply = "That was my current directory.";
+  st.turn.reply = "That was my current directory.";
 }
 
 void searchFiles(ChatState& st) {
@@ -240,13 +240,13 @@ void searchFiles(ChatState& st) {
   c.printLine(botLine(st, "What should I search for?"));
   c.setForeground(10);
   c.printLine();
-  promptField(st, "<you> ", Mark::none, st.inputLine);
+  promptField(st, "<you> ", Mark::none, st.turn.inputLine);
 
   c.clear();
   c.setForeground(14);
   c.printLine("Search Results. ");
   c.setForeground(10);
-  listPattern(st, st.inputLine);
+  listPattern(st, st.turn.inputLine);
   c.setForeground(4);
   c.printLine("<Press a key to continue>");
   waitForKey(st);
@@ -256,7 +256,7 @@ void searchFiles(ChatState& st) {
 void raiseScore(ChatState& st) { st.profile.score += 5; }
 
 void colourOn(ChatState& st) {
-  st.colourMode = "on";
+  st.display.colourMode = ColourMode::on;
   st.console().clear();
   pickReply(st, kColourOnReplies);
 }
@@ -265,16 +265,16 @@ void colourOff(ChatState& st) {
   auto& c = st.console();
   c.clear();
   // 3 on 0 are the colours the turn screen takes while colour mode is off.
-  if (st.foreground == 3 && st.background == 0) {
-    st.reply = "Color Mode if already off.";
+  if (st.display.foreground == 3 && st.display.background == 0) {
+    st.turn.reply = "Color Mode if already off.";
     return;
   }
-  st.foreground = 3;
-  st.background = 0;
+  st.display.foreground = 3;
+  st.display.background = 0;
   c.setColours(3, 0);
   c.printLine("Reseting Color Matrix.");
   c.clear();
-  st.colourMode = "off";
+  st.display.colourMode = ColourMode::off;
   pickReply(st, kColourOffReplies);
 }
 
@@ -303,7 +303,7 @@ void showClock(ChatState& st) {
 
 void showHelp(ChatState& st) {
   runCompanion(st, "help");
-  st.reply = "Did you find what you needed?";
+  st.turn.reply = "Did you find what you needed?";
 }
 
 void showAbout(ChatState& st) {
@@ -318,7 +318,7 @@ void sleepScreen(ChatState& st) {
   c.waitKeyFor(1);
   runProgram(st, kCompanionProgram);
   c.clear();
-  st.inputLine = "/clearallhistory";
+  st.turn.inputLine = "/clearallhistory";
   static_cast<void>(runCommand(st));  // this one never ends the chat
   pickReply(st, kSleepReplies);
 }

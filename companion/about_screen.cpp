@@ -11,9 +11,9 @@ namespace {
 
 int floorOf(float v) { return static_cast<int>(std::floor(v)); }
 
-// A colour drawn as u * scale + offset, rounded halves to even.
+// A colour picked as u * scale + offset, rounded halves to even.
 int roundedColour(Chance& chance, float scale, float offset) {
-  return memory::roundHalfEven(chance.u() * scale + offset);
+  return memory::roundHalfEven(chance.pickUniform() * scale + offset);
 }
 
 }  // namespace
@@ -21,13 +21,13 @@ int roundedColour(Chance& chance, float scale, float offset) {
 void ExpandingRings::setUp(Chance& chance) {
   chance.reseed();
   for (Centre& c : centres) {
-    c.x = static_cast<float>(floorOf(chance.u() * 600));
-    c.y = static_cast<float>(floorOf(chance.u() * 600));
+    c.x = static_cast<float>(floorOf(chance.pickUniform() * 600));
+    c.y = static_cast<float>(floorOf(chance.pickUniform() * 600));
   }
   radius = 10;
   stepCount = 0;
   sinceColourChange = 0;
-  colourInterval = floorOf(chance.u() * 100);
+  colourInterval = floorOf(chance.pickUniform() * 100);
 }
 
 void ExpandingRings::step(Chance& chance, platform::Framebuffer& fb) {
@@ -39,7 +39,7 @@ void ExpandingRings::step(Chance& chance, platform::Framebuffer& fb) {
   radius += 0.2f;
   if (stepCount == 100) colourInterval += 50;
   if (sinceColourChange == colourInterval) {
-    ringColour = floorOf(chance.u() * 16 + 1);
+    ringColour = floorOf(chance.pickUniform() * 16 + 1);
     sinceColourChange = 0;
   }
   for (const Centre& c : centres) fb.circle(c.x, c.y, radius, ringColour);
@@ -47,21 +47,21 @@ void ExpandingRings::step(Chance& chance, platform::Framebuffer& fb) {
 
 void DriftingCircles::setUp(Chance& chance, platform::Framebuffer& fb) {
   chance.reseed();
-  norings = floorOf(chance.u() * 100) >= 50;
+  norings = floorOf(chance.pickUniform() * 100) >= 50;
   fb.clear();
-  largestRadius = chance.u() * 30 + 5;
+  largestRadius = chance.pickUniform() * 30 + 5;
   for (Circle& c : circles) {
-    c.x = static_cast<float>(floorOf(chance.u() * 650));
-    c.y = static_cast<float>(floorOf(chance.u() * 650));
+    c.x = static_cast<float>(floorOf(chance.pickUniform() * 650));
+    c.y = static_cast<float>(floorOf(chance.pickUniform() * 650));
   }
-  driftRange = floorOf(chance.u() * 10);
-  for (Circle& c : circles) c.radius = static_cast<float>(floorOf(chance.u() * largestRadius + 1));
+  driftRange = floorOf(chance.pickUniform() * 10);
+  for (Circle& c : circles) c.radius = static_cast<float>(floorOf(chance.pickUniform() * largestRadius + 1));
 }
 
 void DriftingCircles::drawPass(Chance& chance, platform::Framebuffer& fb) {
   chance.reseed();
-  drift = floorOf(chance.u() * static_cast<float>(driftRange) + 1);
-  int p = floorOf(chance.u() * 100);
+  drift = floorOf(chance.pickUniform() * static_cast<float>(driftRange) + 1);
+  int p = floorOf(chance.pickUniform() * 100);
   direction = &kDriftDirections[0];
   for (const DriftDirection& d : kDriftDirections)
     if (p >= d.firstValue) direction = &d;
@@ -200,7 +200,7 @@ void runClosingSweep(platform::Services& s, platform::Framebuffer& fb) {
 void showAboutScreen(platform::Services& services) {
   Chance chance{services.random, services.clock};
   platform::Framebuffer fb;
-  const bool rings = floorOf(chance.u() * 100) < 50;
+  const bool rings = floorOf(chance.pickUniform() * 100) < 50;
   fb.clear();
   if (rings)
     runExpandingRings(services, fb);

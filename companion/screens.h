@@ -14,7 +14,7 @@ struct Chance {
   platform::Random& random;
   platform::Clock& clock;
 
-  float u() { return random.uniform(); }
+  float pickUniform() { return random.uniform(); }
   void reseed() { random.reseed(clock.secondsSinceMidnight()); }
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 int floorOf(float v) { return static_cast<int>(std::floor(v)); }
 
-// Prints text and a line break at a drawn position; positions off the grid
+// Prints text and a line break at a picked position; positions off the grid
 // are left alone, so nothing lands on the clock lines or scrolls.
 void printAtMark(platform::Console& console, int row, int col, std::string_view text) {
   if (row < 1 || col < 1) return;
@@ -21,17 +21,17 @@ void printAtMark(platform::Console& console, int row, int col, std::string_view 
 
 }  // namespace
 
-void SleepMark::drawTarget(Chance& chance) {
-  targetRow = floorOf(chance.u() * 23);
-  targetCol = floorOf(chance.u() * 80);
+void SleepMark::pickTarget(Chance& chance) {
+  targetRow = floorOf(chance.pickUniform() * 23);
+  targetCol = floorOf(chance.pickUniform() * 80);
 }
 
 void SleepMark::setUp(Chance& chance) {
   mark = "z";
   chance.reseed();
-  row = floorOf(chance.u() * 23);
-  col = floorOf(chance.u() * 80);
-  drawTarget(chance);
+  row = floorOf(chance.pickUniform() * 23);
+  col = floorOf(chance.pickUniform() * 80);
+  pickTarget(chance);
 }
 
 void SleepMark::step(Chance& chance, platform::Console& console, std::string_view startTime) {
@@ -56,14 +56,14 @@ void SleepMark::step(Chance& chance, platform::Console& console, std::string_vie
 
   if (row == targetRow && col == targetCol) {
     chance.reseed();
-    drawTarget(chance);
+    pickTarget(chance);
     if (targetRow < 3 && targetCol < 2) {
       targetRow = 3;
       targetCol = 2;
     }
   }
 
-  console.setForeground(memory::roundHalfEven(chance.u() * 16 + 1));
+  console.setForeground(memory::roundHalfEven(chance.pickUniform() * 16 + 1));
   printAtMark(console, row, col, mark);
 }
 

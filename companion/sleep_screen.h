@@ -19,7 +19,7 @@ struct SleepMark {
   int targetRow = 0, targetCol = 0;
   int previousRow = 0, previousCol = 0;
 
-  // Sets the mark to "z", re-seeds, and draws the position and the target.
+  // Sets the mark to "z", re-seeds, and picks the position and the target.
   void setUp(Chance& chance);
   // One frame: switches the mark's case, rewrites the clock lines, erases
   // the mark, steps one cell towards the target (a new target when it is
@@ -27,7 +27,7 @@ struct SleepMark {
   void step(Chance& chance, platform::Console& console, std::string_view startTime);
 
  private:
-  void drawTarget(Chance& chance);
+  void pickTarget(Chance& chance);
 };
 
 }  // namespace mervo::companion

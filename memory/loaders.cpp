@@ -10,11 +10,11 @@ namespace mervo::memory {
 
 void loadTimeDate(ChatState& st) {
   RecordReader in(st.io.files.read(kTimeDateFile));
-  in.readFields(st.lastTime, st.lastDate);
+  in.readFields(st.run.lastTime, st.run.lastDate);
 }
 
 void loadSterm(ChatState& st) {
-  StermTable& t = st.sterm;
+  StermTable& t = st.memory.sterm;
   float count = 0, replyCount = 0;
   std::string trigger, reply, flag;
   {
@@ -39,7 +39,7 @@ void loadSterm(ChatState& st) {
 }
 
 void readLearnBack(ChatState& st) {
-  LearnTable& t = st.learn;
+  LearnTable& t = st.memory.learn;
   const std::optional<std::string> data = st.io.files.read(kLearnFile);
   if (!data) return;
   RecordReader in(*data);
@@ -61,8 +61,8 @@ void loadLearn(ChatState& st) {
     std::string subject, description;
     in.readFields(subject, description, count);
   }
-  st.learn.setCount(clampedInt(count, 0, LearnTable::capacity));
-  if (st.learn.count() == 0) return;
+  st.memory.learn.setCount(clampedInt(count, 0, LearnTable::capacity));
+  if (st.memory.learn.count() == 0) return;
   readLearnBack(st);
 }
 
@@ -80,22 +80,22 @@ std::string historyFileName(const std::string& userName) {
 }
 
 void readHistoryFirst(ChatState& st, HistoryHead& head) {
-  RecordReader in(st.io.files.read(historyFileName(st.userName)));
-  std::string bot = st.botHistory.line(1), user = st.userHistory.line(1);
+  RecordReader in(st.io.files.read(historyFileName(st.run.userName)));
+  std::string bot = st.memory.botHistory.line(1), user = st.memory.userHistory.line(1);
   in.readFields(bot, user, head.count, head.time, head.date);
-  st.botHistory.put(1, std::move(bot));
-  st.userHistory.put(1, std::move(user));
+  st.memory.botHistory.put(1, std::move(bot));
+  st.memory.userHistory.put(1, std::move(user));
 }
 
 int readHistoryAll(ChatState& st, HistoryHead& head) {
-  RecordReader in(st.io.files.read(historyFileName(st.userName)));
+  RecordReader in(st.io.files.read(historyFileName(st.run.userName)));
   int read = 0;
   while (read < HistoryTable::capacity) {
     std::string bot, user;
     if (!in.readFields(bot, user, head.count, head.time, head.date))
       break;
-    st.botHistory.put(++read, std::move(bot));
-    st.userHistory.put(read, std::move(user));
+    st.memory.botHistory.put(++read, std::move(bot));
+    st.memory.userHistory.put(read, std::move(user));
     if (static_cast<float>(read) >= head.count) break;
   }
   return read;

@@ -10,39 +10,37 @@ namespace mervo::memory {
 
 platform::FileResult writeTimeDate(ChatState& st) {
   RecordWriter out;
-  out.text(st.lastTime).text(st.lastDate).endRecord();
+  out.text(st.run.lastTime).text(st.run.lastDate).endRecord();
   return out.writeTo(st.io.files, kTimeDateFile);
 }
 
-platform::FileResult writeSterm(ChatState& st) {
-  const StermTable& t = st.sterm;
+platform::FileResult writeSterm(platform::Files& files, const StermTable& t) {
   const float count = static_cast<float>(t.count());
   RecordWriter out;
   for (int i = 1; i <= t.count(); ++i)
     out.text(t.trigger(i)).text(t.reply(i)).number(count).number(count).text("yes").endRecord();
-  return out.writeTo(st.io.files, kStermFile);
+  return out.writeTo(files, kStermFile);
 }
 
-platform::FileResult writeLearn(ChatState& st) {
-  const LearnTable& t = st.learn;
+platform::FileResult writeLearn(platform::Files& files, const LearnTable& t) {
   const float count = static_cast<float>(t.count());
   RecordWriter out;
   for (int i = 1; i <= t.count(); ++i)
     out.text(t.subject(i)).text(t.description(i)).number(count).endRecord();
-  return out.writeTo(st.io.files, kLearnFile);
+  return out.writeTo(files, kLearnFile);
 }
 
 platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date) {
-  const int count = st.userHistory.count();
+  const int count = st.memory.userHistory.count();
   RecordWriter out;
   for (int i = 1; i <= count; ++i)
-    out.text(st.botHistory.line(i))
-        .text(st.userHistory.line(i))
+    out.text(st.memory.botHistory.line(i))
+        .text(st.memory.userHistory.line(i))
         .number(static_cast<float>(count))
         .text(time)
         .text(date)
         .endRecord();
-  return out.writeTo(st.io.files, historyFileName(st.userName), platform::FileAccess::ownerOnly);
+  return out.writeTo(st.io.files, historyFileName(st.run.userName), platform::FileAccess::ownerOnly);
 }
 
 namespace {
@@ -83,15 +81,16 @@ void saveState(ChatState& st) {
   if (noteWrite(st, kProfileFile, writeProfile(st.io.files, st.profile)))
     loadProfile(st.io.files, st.profile);
 
-  if (st.sterm.count() != 0) noteWrite(st, kStermFile, writeSterm(st));
+  if (st.memory.sterm.count() != 0) noteWrite(st, kStermFile, writeSterm(st.io.files, st.memory.sterm));
 
-  if (st.learn.count() != 0 && noteWrite(st, kLearnFile, writeLearn(st))) readLearnBack(st);
+  if (st.memory.learn.count() != 0 && noteWrite(st, kLearnFile, writeLearn(st.io.files, st.memory.learn)))
+    readLearnBack(st);
 
-  if (st.learn.full()) {
+  if (st.memory.learn.full()) {
     warnFull(st, kLearnFull);
     c.waitForKey();
   }
-  if (st.sterm.full()) {
+  if (st.memory.sterm.full()) {
     warnFull(st, kStermFull);
     c.waitForKey();
   }

@@ -11,8 +11,8 @@ platform::FileResult writeTimeDate(ChatState& st);
 
 // sterm.s with count records (the count as fields 3 and 4); learn.cfg with
 // count records.
-platform::FileResult writeSterm(ChatState& st);
-platform::FileResult writeLearn(ChatState& st);
+platform::FileResult writeSterm(platform::Files& files, const StermTable& t);
+platform::FileResult writeLearn(platform::Files& files, const LearnTable& t);
 
 // One record a pair for pairs 1 to UserHistory's count.
 platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date);

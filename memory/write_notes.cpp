@@ -10,13 +10,13 @@ namespace {
 
 void noteOutcome(ChatState& st, const std::string& name, const char* verb,
                  platform::FileResult result) {
-  auto& list = st.unsavedFiles;
+  auto& list = st.run.unsavedFiles;
   list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.name == name; }),
              list.end());
   if (result) return;
   ChatState::FileFailure failure{verb, name, std::strerror(result.error)};
   list.push_back(failure);
-  st.freshFailures.push_back(std::move(failure));
+  st.run.freshFailures.push_back(std::move(failure));
 }
 
 std::string failureLine(const ChatState::FileFailure& f, const std::string& names) {
@@ -38,12 +38,12 @@ bool noteRemoval(ChatState& st, const std::string& name, platform::FileResult re
 
 std::vector<std::string> unsavedReport(const ChatState& st) {
   std::vector<std::string> lines;
-  for (const auto& f : st.unsavedFiles) lines.push_back(failureLine(f, f.name));
+  for (const auto& f : st.run.unsavedFiles) lines.push_back(failureLine(f, f.name));
   return lines;
 }
 
 std::string failureNotice(const ChatState& st) {
-  const auto& fresh = st.freshFailures;
+  const auto& fresh = st.run.freshFailures;
   std::string notice;
   for (std::size_t i = 0; i < fresh.size(); ++i) {
     auto alike = [&](const ChatState::FileFailure& f) {

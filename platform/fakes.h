@@ -1,5 +1,5 @@
 // In-memory fakes of every platform service, for tests that run the programs
-// in-process: scripted keys and random draws, a clock the test sets, files in
+// in-process: scripted keys and random picks, a clock the test sets, files in
 // a map, a program runner that records what it was asked to start.
 #pragma once
 
@@ -15,7 +15,7 @@
 
 namespace mervo::platform {
 
-// Thrown when a test's script of keys or draws runs out: the program would
+// Thrown when a test's script of keys or picks runs out: the program would
 // wait for input the test never planned to give.
 struct ScriptExhausted : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -88,7 +88,7 @@ class FakeTerminal : public TerminalDevice {
   long idleReads_ = 0;
 };
 
-// Draws come from a list of u values; past its end, `fallback` is used when
+// Picks come from a list of u values; past its end, `fallback` is used when
 // set, otherwise ScriptExhausted is thrown.
 class ScriptedRandom : public Random {
  public:

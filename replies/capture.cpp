@@ -33,7 +33,7 @@ constexpr TemplatePhrase kPhrases[] = {
 }  // namespace
 
 bool captureTemplate(ChatState& st, const LineIndex& line) {
-  st.captureText.clear();
+  st.turn.captureText.clear();
   for (const TemplatePhrase& ph : kPhrases) {
     const std::size_t p = line.find(ph.phrase);
     if (p == std::string_view::npos) continue;
@@ -44,10 +44,10 @@ bool captureTemplate(ChatState& st, const LineIndex& line) {
     if (ph.questionCancels && words.find('?') != std::string_view::npos) words = {};
     if (words.empty()) return false;
 
-    st.captureText.assign(1, ph.code).append(words);
-    st.captures.add(st.captureText);
-    st.inputLine.clear();
-    st.modeMarker = "eliza";
+    st.turn.captureText.assign(1, ph.code).append(words);
+    st.memory.captures.add(st.turn.captureText);
+    st.turn.inputLine.clear();
+    st.turn.captureJustMade = true;
     replySecondPass(st);
     return true;
   }
@@ -55,7 +55,7 @@ bool captureTemplate(ChatState& st, const LineIndex& line) {
 }
 
 bool captureTemplate(ChatState& st) {
-  const LineIndex line(st.inputLine);
+  const LineIndex line(st.turn.inputLine);
   return captureTemplate(st, line);
 }
 

@@ -213,7 +213,7 @@ constexpr ReplyRule kFirstTable[] = {
         {2, "Hrm..."},
         {3, "Yeah...cool..."},
         {4, "So..what now?"},
-        {6, "Bored?"},  // beyond the draw's 0..5: never said
+        {6, "Bored?"},  // beyond the pick's 0..5: never said
     }},
     /* 25 */ {{"how are you", "how have you been", "hows life"}, 10, {
         {1, "I'm ok, you?"},

@@ -43,39 +43,39 @@ static_assert(sentencesWellFormed());
 }  // namespace
 
 bool lookupSterm(ChatState& st, const LineIndex& line) {
-  const StermTable& t = st.sterm;
+  const StermTable& t = st.memory.sterm;
   for (int i = 1; i <= t.count(); ++i) {
     // A trigger without a word would occur in every line.
     const std::string& trigger = t.trigger(i);
     if (trigger.find_first_not_of(' ') == std::string::npos || !line.occurs(trigger)) continue;
-    st.reply = t.reply(i);
+    st.turn.reply = t.reply(i);
     return true;
   }
   return false;
 }
 
 bool lookupSterm(ChatState& st) {
-  const LineIndex line(st.inputLine);
+  const LineIndex line(st.turn.inputLine);
   return lookupSterm(st, line);
 }
 
 bool lookupFact(ChatState& st) {
-  const LearnTable& t = st.learn;
+  const LearnTable& t = st.memory.learn;
   for (int i = 1; i <= t.count(); ++i) {
-    if (t.subject(i) != st.inputLine) continue;
-    st.subjectText = t.subject(i);
+    if (t.subject(i) != st.turn.inputLine) continue;
+    st.turn.subjectText = t.subject(i);
     const std::string& description = t.description(i);
     const int r = pickChoice(st, static_cast<int>(kFactSentences.size()));
     if (r != 0) {
       Inserts v = insertsOf(st);
-      v.subject = st.subjectText;
+      v.subject = st.turn.subjectText;
       v.description = description;
-      render(st.reply, kFactSentences[r], v);
+      render(st.turn.reply, kFactSentences[r], v);
     }
-    if (st.subjectText.empty() || description.empty()) return false;
-    if (++st.factAnswerCount == 3) {
+    if (st.turn.subjectText.empty() || description.empty()) return false;
+    if (++st.run.factAnswerCount == 3) {
       st.profile.score += 1;
-      st.factAnswerCount = 0;
+      st.run.factAnswerCount = 0;
     }
     return true;
   }

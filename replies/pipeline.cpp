@@ -7,19 +7,19 @@
 
 namespace mervo {
 
-int drawSlot(ChatState& st, int count) { return pickChoice(st, count) + 1; }
+int pickSlot(ChatState& st, int count) { return pickChoice(st, count) + 1; }
 
 TurnOutcome replyToLine(ChatState& st) {
   showStatusLine(st);
   st.reseed();
-  lowerCase(st.inputLine);
+  lowerCase(st.turn.inputLine);
   lowerCase(st.profile.botName);
 
-  if (!st.inputLine.empty() && st.inputLine.front() == '/') return TurnOutcome::runCommand;
+  if (!st.turn.inputLine.empty() && st.turn.inputLine.front() == '/') return TurnOutcome::runCommand;
 
   // Every family before replySecondPass reads the line unchanged; a capture
   // empties it and ends the call.
-  const LineIndex line(st.inputLine);
+  const LineIndex line(st.turn.inputLine);
   if (const auto done = answerFromTable(st, openingRules(), line)) return *done;
   if (lookupSterm(st, line)) return TurnOutcome::answered;
   if (captureTemplate(st, line)) return TurnOutcome::answered;
@@ -32,7 +32,7 @@ TurnOutcome replyToLine(ChatState& st) {
 void replySecondPass(ChatState& st) {
   showStatusLine(st);
   st.reseed();
-  if (st.modeMarker == "eliza") {
+  if (st.turn.captureJustMade) {
     templateReply(st);
     return;
   }
@@ -47,12 +47,12 @@ void closingSplit(ChatState& st) {
   if (s <= 50) {
     defaultRemark(st);
   } else if (s <= 75) {
-    if (st.reply.empty())
+    if (st.turn.reply.empty())
       defaultRemark(st);
     else
-      st.reply = st.userHistory.line(drawSlot(st, st.userHistory.count()));
+      st.turn.reply = st.memory.userHistory.line(pickSlot(st, st.memory.userHistory.count()));
   } else {
-    if (st.captures.count() == 0)
+    if (st.memory.captures.count() == 0)
       defaultRemark(st);
     else
       templateReply(st);

@@ -66,11 +66,11 @@ static_assert(remarksWellFormed());
 // A random taught fact as a question; false when there is none to tell
 // (no facts, or the one drawn has no subject).
 bool recallFact(ChatState& st) {
-  if (st.learn.count() == 0) return false;
-  const int i = drawSlot(st, st.learn.count());
-  const std::string& subject = st.learn.subject(i);
+  if (st.memory.learn.count() == 0) return false;
+  const int i = pickSlot(st, st.memory.learn.count());
+  const std::string& subject = st.memory.learn.subject(i);
   if (subject.empty()) return false;
-  st.reply = "Did you know " + subject + " is " + st.learn.description(i) + "?";
+  st.turn.reply = "Did you know " + subject + " is " + st.memory.learn.description(i) + "?";
   return true;
 }
 
@@ -81,26 +81,26 @@ bool tryRemark(ChatState& st, const RemarkRow& row) {
       return true;
     case Remark::text: {
       Inserts v = insertsOf(st);
-      v.line = st.inputLine;
+      v.line = st.turn.inputLine;
       std::string date;
       if (row.text.find("{date}") != std::string_view::npos) {
         date = st.io.clock.date();
         v.date = date;
       }
-      render(st.reply, row.text, v);
+      render(st.turn.reply, row.text, v);
       return true;
     }
     case Remark::stermTrigger:
-      st.reply = st.sterm.trigger(drawSlot(st, st.sterm.count()));
+      st.turn.reply = st.memory.sterm.trigger(pickSlot(st, st.memory.sterm.count()));
       return true;
     case Remark::stermReply:
-      st.reply = st.sterm.reply(drawSlot(st, st.sterm.count()));
+      st.turn.reply = st.memory.sterm.reply(pickSlot(st, st.memory.sterm.count()));
       return true;
     case Remark::botLine:
-      st.reply = st.botHistory.line(drawSlot(st, st.botHistory.count()));
+      st.turn.reply = st.memory.botHistory.line(pickSlot(st, st.memory.botHistory.count()));
       return true;
     case Remark::userLine:
-      st.reply = st.userHistory.line(drawSlot(st, st.userHistory.count()));
+      st.turn.reply = st.memory.userHistory.line(pickSlot(st, st.memory.userHistory.count()));
       return true;
     case Remark::fact:
       return recallFact(st);
@@ -115,9 +115,9 @@ void defaultRemark(ChatState& st) {
     st.reseed();
     if (tryRemark(st, kRemarks[pickChoice(st, static_cast<int>(kRemarks.size()))])) break;
   }
-  if (++st.remarkCount == 2) {
+  if (++st.run.remarkCount == 2) {
     st.profile.score -= 1;
-    st.remarkCount = 0;
+    st.run.remarkCount = 0;
   }
 }
 

@@ -10,12 +10,12 @@
 namespace mervo {
 
 enum class TurnOutcome {
-  answered,    // st.reply holds the answer (or was left as it was)
+  answered,    // st.turn.reply holds the answer (or was left as it was)
   runCommand,  // the line, lower-cased, is a slash command
   endChat,     // an exit word, or the bot lost its temper: the chat ends now
 };
 
-// Answers st.inputLine by writing st.reply or leaving it unchanged. A command
+// Answers st.turn.inputLine by writing st.turn.reply or leaving it unchanged. A command
 // or the end is left to the caller, to be carried out at once.
 [[nodiscard]] TurnOutcome replyToLine(ChatState& st);
 

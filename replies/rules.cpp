@@ -100,7 +100,7 @@ std::optional<TurnOutcome> answerFromTable(ChatState& st, std::span<const ReplyR
 }
 
 std::optional<TurnOutcome> answerFromTable(ChatState& st, std::span<const ReplyRule> rows) {
-  const LineIndex line(st.inputLine);
+  const LineIndex line(st.turn.inputLine);
   return answerFromTable(st, rows, line);
 }
 

@@ -171,7 +171,7 @@ constexpr ReplyRule kSecondTable[] = {
     /* 22 */ {{"word"}, 3, {
         {1, "Werd looks better.."},
         {2, "You spelt it right, most people just type werd."},
-        {3, "Word....."},  // beyond the draw's 0..2: never said
+        {3, "Word....."},  // beyond the pick's 0..2: never said
     }},
     /* 23 */ {{"i hate"}, 5, {
         {1, "Why do you hate?"},

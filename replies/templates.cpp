@@ -158,26 +158,26 @@ void reflectPronouns(std::string& text) {
 }
 
 void templateReply(ChatState& st) {
-  st.captureText = st.captures.entry(st.captures.count());
-  lowerCase(st.captureText);
-  reflectPronouns(st.captureText);
+  st.turn.captureText = st.memory.captures.entry(st.memory.captures.count());
+  lowerCase(st.turn.captureText);
+  reflectPronouns(st.turn.captureText);
   st.reseed();
 
-  if (!st.captureText.empty()) {
+  if (!st.turn.captureText.empty()) {
     bool blanked = false;
     for (const TemplateFamily& family : kFamilies) {
       if (family.blanksQuestionMarks && !blanked) {
-        for (char& c : st.captureText)
+        for (char& c : st.turn.captureText)
           if (c == '?') c = ' ';
         blanked = true;
       }
-      if (family.codes.find(st.captureText[0]) == std::string_view::npos) continue;
-      st.captureText[0] = ' ';
+      if (family.codes.find(st.turn.captureText[0]) == std::string_view::npos) continue;
+      st.turn.captureText[0] = ' ';
       const int r = pickChoice(st, family.n);
       if (const Choice* t = boundTo(family.templates, r)) {
         Inserts v = insertsOf(st);
-        v.text = st.captureText;
-        render(st.reply, t->text, v);
+        v.text = st.turn.captureText;
+        render(st.turn.reply, t->text, v);
       }
       return;
     }

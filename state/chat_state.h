@@ -127,6 +127,10 @@ class HistoryTable {
 using UserHistory = HistoryTable;
 using BotHistory = HistoryTable;
 
+// Whether the turn screen takes random colours each turn (on) or the fixed
+// pair; unset, until a colour command runs, acts as off.
+enum class ColourMode { unset, on, off };
+
 struct ChatState {
   explicit ChatState(platform::Services& services) : io(services) {}
   ChatState(const ChatState&) = delete;
@@ -134,50 +138,69 @@ struct ChatState {
 
   platform::Services& io;
 
+  // The conversation's memory: loaded at start-up, changed by turns and
+  // commands, written back by the saves.
+  struct Memory {
+    StermTable sterm;
+    LearnTable learn;
+    CaptureRing captures;
+    UserHistory userHistory;
+    BotHistory botHistory;
+  } memory;
+
+  // Who the bot is and who its master is; loaded at start-up, saved with it.
   BotProfile profile;
-  std::string inputLine;
-  std::string reply;
-  std::string previousReply;
-  std::string modeMarker;  // "eliza" right after a template capture
-  std::string greeting;    // "true" once shown
-  std::string userName;    // lower-case
-  std::string lastTime;    // hh:mm:ss
-  std::string lastDate;    // mm-dd-yyyy
-  std::string colourMode;  // "on", "off" or empty
-  float foreground = 3;
-  float background = 0;
-  int turnsSinceSave = 0;
 
-  StermTable sterm;
-  LearnTable learn;
-  CaptureRing captures;
-  UserHistory userHistory;
-  BotHistory botHistory;
+  // The working texts of a turn: each turn overwrites them, and the reply
+  // carries over to the next turn's screen.
+  struct Turn {
+    std::string inputLine;
+    std::string reply;
+    std::string previousReply;
+    std::string captureText;
+    std::string subjectText;
+    // Set when a template captured this turn's line; cleared after the turn.
+    bool captureJustMade = false;
+  } turn;
 
-  int factAnswerCount = 0;
-  int remarkCount = 0;
-  std::string captureText;
-  std::string subjectText;
+  // How the turn screen is painted; chosen afresh each turn.
+  struct Display {
+    ColourMode colourMode = ColourMode::unset;
+    float foreground = 3;
+    float background = 0;
+  } display;
 
   // How far the run has got: an end after a signal saves only a memory that
   // was loaded, and not a second time once shutDown has saved it.
   enum class Stage { settingUp, loaded, saved };
-  Stage stage = Stage::settingUp;
   // A write or removal that failed: "save" or "delete", the file, and the
   // system's reason.
   struct FileFailure {
     std::string verb, name, reason;
   };
-  // Files whose latest write or removal failed; a later success takes the
-  // file off the list.
-  std::vector<FileFailure> unsavedFiles;
-  // The failures the next turn screen tells on its status row, once.
-  std::vector<FileFailure> freshFailures;
+
+  // What the run keeps from start-up to the end of the process.
+  struct Run {
+    std::string userName;  // lower-case
+    std::string lastTime;  // hh:mm:ss
+    std::string lastDate;  // mm-dd-yyyy
+    std::string greeting;
+    bool greetingShown = false;
+    int turnsSinceSave = 0;
+    int factAnswerCount = 0;
+    int remarkCount = 0;
+    Stage stage = Stage::settingUp;
+    // Files whose latest write or removal failed; a later success takes the
+    // file off the list.
+    std::vector<FileFailure> unsavedFiles;
+    // The failures the next turn screen tells on its status row, once.
+    std::vector<FileFailure> freshFailures;
+  } run;
 
   // Shorthands for the services the procedures use most.
   platform::Console& console() { return io.console; }
   void reseed() { io.random.reseed(io.clock.secondsSinceMidnight()); }
-  float draw() { return io.random.uniform(); }
+  float pickUniform() { return io.random.uniform(); }
 };
 
 }  // namespace mervo

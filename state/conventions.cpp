@@ -54,7 +54,7 @@ std::string botLine(const ChatState& st, std::string_view text) {
 
 int pickChoice(ChatState& st, int n) {
   // In double, a u below 1 times a small n stays below n.
-  return static_cast<int>(static_cast<double>(st.draw()) * n);
+  return static_cast<int>(static_cast<double>(st.pickUniform()) * n);
 }
 
 void showStatusLine(ChatState& st) {
@@ -94,7 +94,7 @@ void listPaged(ChatState& st, int count, const std::function<void(int)>& writeEn
   for (int i = 1; i <= count; ++i) {
     writeEntry(i);
     if (i == pageLimit) {
-      c.setForeground(memory::roundHalfEven(st.draw() * 16 + 1));
+      c.setForeground(memory::roundHalfEven(st.pickUniform() * 16 + 1));
       c.printLine("---- <more> ----");
       pageLimit += 10;
       if (c.waitForKey() == platform::kEscape) return;
@@ -103,7 +103,7 @@ void listPaged(ChatState& st, int count, const std::function<void(int)>& writeEn
 }
 
 int pairColour(ChatState& st) {
-  const int colour = static_cast<int>(st.draw() * 16) + 2;
+  const int colour = static_cast<int>(st.pickUniform() * 16) + 2;
   return colour == 17 ? 1 : colour;
 }
 

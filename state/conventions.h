@@ -1,5 +1,5 @@
 // The console conventions every part of the chat program shares: the status
-// line, the draw of a choice, key waits, the two prompt forms and the paged
+// line, the pick of a choice, key waits, the two prompt forms and the paged
 // listing.
 #pragma once
 

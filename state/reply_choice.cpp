@@ -22,9 +22,9 @@ void render(std::string& out, std::string_view pattern, const Inserts& values) {
 
 Inserts insertsOf(const ChatState& st) {
   Inserts v;
-  v.user = st.userName;
+  v.user = st.run.userName;
   v.bot = st.profile.botName;
-  v.subject = st.subjectText;
+  v.subject = st.turn.subjectText;
   return v;
 }
 

@@ -1,4 +1,4 @@
-// Reply choice, shared by the keyword rules and the commands: a draw
+// Reply choice, shared by the keyword rules and the commands: a pick
 // r = floor(u * n) picks the text bound to r, a pattern whose named values
 // are filled in from the state.
 #pragma once
@@ -81,7 +81,7 @@ constexpr bool wellFormed(std::string_view pattern) {
 // to out itself.
 void render(std::string& out, std::string_view pattern, const Inserts& values);
 
-// A text bound to one value of the draw r. A value bound twice takes the
+// A text bound to one value of the pick r. A value bound twice takes the
 // later text; a value bound to nothing leaves the reply slot unchanged.
 struct Choice {
   int r = 0;
@@ -104,14 +104,14 @@ constexpr bool wellFormed(const InlineList<Choice, N>& choices) {
   return true;
 }
 
-// The texts of one draw r = floor(u * n); values of r may go without a text.
+// The texts of one pick r = floor(u * n); values of r may go without a text.
 template <std::size_t N = 10>
 struct ChoiceTable {
   int n = 0;
   InlineList<Choice, N> texts;
 };
 
-// Also refuses a text bound to a value the draw never gives.
+// Also refuses a text bound to a value the pick never gives.
 template <std::size_t N>
 constexpr bool wellFormed(const ChoiceTable<N>& table) {
   for (const Choice& c : table.texts)
@@ -127,10 +127,10 @@ Inserts insertsOf(const ChatState& st);
 // slot as it was.
 template <class List>
 void replyBoundTo(ChatState& st, const List& choices, int r, const Inserts& values) {
-  if (const Choice* c = boundTo(choices, r)) render(st.reply, c->text, values);
+  if (const Choice* c = boundTo(choices, r)) render(st.turn.reply, c->text, values);
 }
 
-// Draws r for the table and renders the text bound to it, as above.
+// Picks r for the table and renders the text bound to it, as above.
 template <std::size_t N>
 void pickReply(ChatState& st, const ChoiceTable<N>& table, const Inserts& values) {
   replyBoundTo(st, table.texts, pickChoice(st, table.n), values);

@@ -68,6 +68,6 @@ void loseTemper(ChatState& st);
 void sayAge(ChatState& st, int r);
 
 // floor(u * count) + 1: a slot of a table, slot 1 when the table is empty.
-int drawSlot(ChatState& st, int count);
+int pickSlot(ChatState& st, int count);
 
 }  // namespace mervo

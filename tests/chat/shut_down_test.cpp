@@ -16,14 +16,14 @@ namespace {
 struct ShutDown : ChatFixture {
   ShutDown() {
     st.profile = BotProfile{"tom", 3, "ann", 30, 0, -2};
-    st.userName = "sam";
+    st.run.userName = "sam";
     f.clock.set(21, 30, 15);
     f.clock.dateText = "12-25-2026";
   }
   void typedLines(int n) {
     for (int i = 1; i <= n; ++i) {
-      st.botHistory.append("bot " + std::to_string(i));
-      st.userHistory.append("line " + std::to_string(i));
+      st.memory.botHistory.append("bot " + std::to_string(i));
+      st.memory.userHistory.append("line " + std::to_string(i));
     }
   }
   void run() {
@@ -60,12 +60,12 @@ TEST_F(ShutDown, WritesProfileAndTimedate) {
   run();
   EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,-2\r\n");
   EXPECT_EQ(f.files.files["timedate"], "\"21:30:15\",\"12-25-2026\"\r\n");
-  EXPECT_EQ(st.lastTime, "21:30:15");
+  EXPECT_EQ(st.run.lastTime, "21:30:15");
 }
 
 TEST_F(ShutDown, EmptyFactsDeleteLearnCfgAndStermIsWritten) {
   f.files.files["learn.cfg"] = "old";
-  st.sterm.add("x", "y");
+  st.memory.sterm.add("x", "y");
   draws({pick(1, 12)});
   run();
   EXPECT_EQ(f.files.files.count("learn.cfg"), 0u);
@@ -73,7 +73,7 @@ TEST_F(ShutDown, EmptyFactsDeleteLearnCfgAndStermIsWritten) {
 }
 
 TEST_F(ShutDown, FactsAreWrittenEvenWithAnEmptyShortTermMemory) {
-  st.learn.add("cats", "furry");
+  st.memory.learn.add("cats", "furry");
   draws({pick(1, 12)});
   run();
   EXPECT_EQ(f.files.files["learn.cfg"], "\"cats\",\"furry\",1\r\n");
@@ -92,11 +92,11 @@ TEST_F(ShutDown, FarewellsAndTheScreen) {
     platform::FakeServices g;
     ChatState s(g.services);
     s.profile.botName = "tom";
-    s.userName = "sam";
-    s.reply = "what was on the screen";
+    s.run.userName = "sam";
+    s.turn.reply = "what was on the screen";
     g.random.add({ScriptedRandom::pick(c.r, 12)});
     EXPECT_THROW(shutDown(s), platform::ProcessEnded) << c.r;
-    EXPECT_EQ(s.reply, c.farewell);
+    EXPECT_EQ(s.turn.reply, c.farewell);
     // The farewell stands on the screen during the 2 second wait.
     std::string line = "<tom> " + std::string(c.farewell);
     bool shown = false;
@@ -147,7 +147,7 @@ TEST_F(ShutDown, FilesThatCouldNotBeSavedAreListedAndAKeyIsAwaited) {
 TEST_F(ShutDown, WithEverythingSavedThereIsNoExtraWait) {
   draws({pick(1, 12)});
   run();  // only the 2 second wait is scripted
-  EXPECT_TRUE(st.unsavedFiles.empty());
+  EXPECT_TRUE(st.run.unsavedFiles.empty());
 }
 
 TEST_F(ShutDown, TheHistoryFileIsTheOwnersAlone) {

@@ -36,22 +36,22 @@ TEST_F(StartUp, SetUpShowsLoadingAndTakesTheClockBeforeTheProfileCheck) {
   EXPECT_EQ(trimmedRow(4), "<Press a key>");
   EXPECT_EQ(f.screen().cell(1, 1).fg, 10);
   EXPECT_EQ(f.screen().cell(2, 1).fg, 10);
-  EXPECT_EQ(st.lastTime, "08:15:30");
-  EXPECT_EQ(st.lastDate, "12-23-2026");
+  EXPECT_EQ(st.run.lastTime, "08:15:30");
+  EXPECT_EQ(st.run.lastDate, "12-23-2026");
   EXPECT_TRUE(f.terminal.keys.empty());
 }
 
 TEST_F(StartUp, WithoutTimedateTheStartTimeStands) {
   writeProfile();
-  st.lastTime = "08:15:30";
-  st.lastDate = "12-23-2026";
+  st.run.lastTime = "08:15:30";
+  st.run.lastDate = "12-23-2026";
   f.files.files["learn.cfg"] = "\"cats\",\"furry\",1\r\n";
   draws({pick(2, 14), pick(5, 33)});
   f.terminal.typeLine("bob");
   startUp(st);
-  EXPECT_EQ(st.lastTime, "08:15:30");
-  EXPECT_EQ(st.lastDate, "12-23-2026");
-  EXPECT_EQ(st.learn.count(), 1);  // the later files are still loaded
+  EXPECT_EQ(st.run.lastTime, "08:15:30");
+  EXPECT_EQ(st.run.lastDate, "12-23-2026");
+  EXPECT_EQ(st.memory.learn.count(), 1);  // the later files are still loaded
 }
 
 TEST_F(StartUp, AnEmptyMasterNameIsNoProfileEither) {
@@ -65,12 +65,12 @@ TEST_F(StartUp, FirstRunAsksTheNameAndGreets) {
   draws({0.0f, pick(1, 14), pick(1, 33)});  // r = 0 draws the question again
   f.terminal.typeLine("Ann");
   startUp(st);
-  EXPECT_EQ(st.userName, "ann");
-  EXPECT_EQ(st.greeting, "Hey ann.");
+  EXPECT_EQ(st.run.userName, "ann");
+  EXPECT_EQ(st.run.greeting, "Hey ann.");
   EXPECT_EQ(st.profile.botName, "Tom");
-  EXPECT_EQ(st.sterm.count(), 0);
-  EXPECT_EQ(st.learn.count(), 0);
-  EXPECT_EQ(st.reply, "");
+  EXPECT_EQ(st.memory.sterm.count(), 0);
+  EXPECT_EQ(st.memory.learn.count(), 0);
+  EXPECT_EQ(st.turn.reply, "");
 
   EXPECT_EQ(row(2).substr(0, 59), "\xB3" + std::string(19, ' ') + "Welcome to MERVO" +
                                       std::string(22, ' ') + "\xB3");
@@ -91,11 +91,11 @@ TEST_F(StartUp, HelpAtTheNamePromptIsRefusedAndAnEmptyNameAskedAgain) {
   f.terminal.typeLine("");
   f.terminal.typeLine("/HELP");
   startUp(st);
-  EXPECT_EQ(st.userName, "/help");  // only /help exactly is refused
+  EXPECT_EQ(st.run.userName, "/help");  // only /help exactly is refused
   EXPECT_EQ(trimmedRow(9), "<Tom> What's your name?");  // the same question again
   EXPECT_EQ(trimmedRow(11), "** First name:");
   EXPECT_EQ(trimmedRow(12), "** First name: /HELP");
-  EXPECT_EQ(st.greeting, "Hey.");
+  EXPECT_EQ(st.run.greeting, "Hey.");
 }
 
 TEST_F(StartUp, HelpRefusalText) {
@@ -117,7 +117,7 @@ TEST_F(StartUp, TheMasterGetsTheMastersGreeting) {
   draws({pick(2, 14), 0.0f, pick(5, 8)});  // r = 0 draws again
   f.terminal.typeLine("ANN");
   startUp(st);
-  EXPECT_EQ(st.greeting, "Hey..it's ann...my master...hows it going?");
+  EXPECT_EQ(st.run.greeting, "Hey..it's ann...my master...hows it going?");
 }
 
 TEST_F(StartUp, AMasterNameWithCapitalsIsRecognisedInAnyCase) {
@@ -127,7 +127,7 @@ TEST_F(StartUp, AMasterNameWithCapitalsIsRecognisedInAnyCase) {
     w.draws({pick(2, 14), pick(1, 8)});
     w.f.terminal.typeLine(typed);
     startUp(w.st);
-    EXPECT_EQ(w.st.greeting, "Hi Master ann..nice seeing you again.") << typed;
+    EXPECT_EQ(w.st.run.greeting, "Hi Master ann..nice seeing you again.") << typed;
   }
 }
 
@@ -136,7 +136,7 @@ TEST_F(StartUp, AMasterStoredByChangestatsIsGreetedAsTheMasterNextTime) {
   st.profile = BotProfile{"Tom", 3, "bob", 30, 0, 0};
   for (const char* answer : {"Tom", "3", "Ann", "30"}) f.terminal.typeLine(answer);
   draws({pick(1, 4)});
-  st.inputLine = "/changestats";
+  st.turn.inputLine = "/changestats";
   carryOutCommand(st);
   ASSERT_EQ(f.files.files["botsetup"], "\"Tom\",3,\"Ann\",30,0,0\r\n");
 
@@ -145,7 +145,7 @@ TEST_F(StartUp, AMasterStoredByChangestatsIsGreetedAsTheMasterNextTime) {
   f.terminal.typeLine("Ann");
   startUp(next);
   EXPECT_EQ(next.profile.masterName, "Ann");
-  EXPECT_EQ(next.greeting, "Hi Master ann..nice seeing you again.");
+  EXPECT_EQ(next.run.greeting, "Hi Master ann..nice seeing you again.");
 }
 
 TEST_F(StartUp, AShortHistoryFillsOnlySlotOne) {
@@ -154,10 +154,10 @@ TEST_F(StartUp, AShortHistoryFillsOnlySlotOne) {
   draws({pick(2, 14), pick(5, 33)});
   f.terminal.typeLine("ann");
   startUp(st);
-  EXPECT_EQ(st.reply, "");
-  EXPECT_EQ(st.botHistory.line(1), "b1");
-  EXPECT_EQ(st.userHistory.line(1), "u1");
-  EXPECT_EQ(st.userHistory.line(2), "");
+  EXPECT_EQ(st.turn.reply, "");
+  EXPECT_EQ(st.memory.botHistory.line(1), "b1");
+  EXPECT_EQ(st.memory.userHistory.line(1), "u1");
+  EXPECT_EQ(st.memory.userHistory.line(2), "");
 }
 
 namespace {
@@ -188,12 +188,12 @@ TEST_F(StartUp, RecallOf25PairsPagesByTen) {
   startUp(st);
   EXPECT_TRUE(f.terminal.keys.empty());
   EXPECT_EQ(f.random.remaining(), 0u);
-  EXPECT_EQ(st.reply, "Hey, I remember you.  This is our last conversation...");
-  EXPECT_EQ(st.userHistory.line(25), "u25");
-  EXPECT_EQ(st.botHistory.line(25), "b25");
-  EXPECT_EQ(st.userHistory.count(), 0);
-  EXPECT_EQ(st.botHistory.count(), 0);
-  EXPECT_EQ(st.lastTime, "23:00:00");
+  EXPECT_EQ(st.turn.reply, "Hey, I remember you.  This is our last conversation...");
+  EXPECT_EQ(st.memory.userHistory.line(25), "u25");
+  EXPECT_EQ(st.memory.botHistory.line(25), "b25");
+  EXPECT_EQ(st.memory.userHistory.count(), 0);
+  EXPECT_EQ(st.memory.botHistory.count(), 0);
+  EXPECT_EQ(st.run.lastTime, "23:00:00");
 
   auto all = rows();  // the last line break scrolled the screen once more
   EXPECT_EQ(all[24], "");
@@ -277,8 +277,8 @@ TEST_F(StartUp, LoadsTheTablesAndTheLastRun) {
   draws({pick(2, 14), pick(5, 33)});
   f.terminal.typeLine("bob");
   startUp(st);
-  EXPECT_EQ(st.lastTime, "23:00:00");
-  EXPECT_EQ(st.lastDate, "12-01-2026");
-  EXPECT_EQ(st.sterm.count(), 1);
-  EXPECT_EQ(st.learn.subject(1), "cats");
+  EXPECT_EQ(st.run.lastTime, "23:00:00");
+  EXPECT_EQ(st.run.lastDate, "12-01-2026");
+  EXPECT_EQ(st.memory.sterm.count(), 1);
+  EXPECT_EQ(st.memory.learn.subject(1), "cats");
 }

@@ -70,13 +70,13 @@ TEST_F(ChatFixture, ConversationTranscript) {
   EXPECT_EQ(shown[0], "<tom> Hello.");
   for (std::size_t i = 0; i < talk.size(); ++i) EXPECT_EQ(shown[i + 1], talk[i].botLine) << talk[i].line;
 
-  EXPECT_EQ(st.reply, "Later sam!");
+  EXPECT_EQ(st.turn.reply, "Later sam!");
   // +1 "how are you", +1 "welcome", +20 "good job", -1 for the second default remark.
   EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,21\r\n");
-  EXPECT_EQ(st.captures.count(), 2);
-  EXPECT_EQ(st.captures.entry(1), "4a cat");
-  EXPECT_EQ(st.userHistory.count(), 12);
-  EXPECT_EQ(st.userHistory.line(6), "Why?");  // stored as typed
+  EXPECT_EQ(st.memory.captures.count(), 2);
+  EXPECT_EQ(st.memory.captures.entry(1), "4a cat");
+  EXPECT_EQ(st.memory.userHistory.count(), 12);
+  EXPECT_EQ(st.memory.userHistory.line(6), "Why?");  // stored as typed
   EXPECT_EQ(f.files.files.count("sam.h"), 0u);  // fewer than 15 lines
   EXPECT_EQ(f.random.remaining(), 0u);
 }

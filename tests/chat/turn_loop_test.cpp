@@ -48,10 +48,10 @@ TEST_F(TurnLoop, TheFirstScreenShowsTheGreetingWhileBotHistoryKeepsTheReply) {
   run();
   EXPECT_EQ(trimmedRow(7), "<tom> Hello.");  // the engine ran once before this screen
   EXPECT_EQ(f.screen().cell(7, 1).fg, 14);
-  EXPECT_EQ(st.greeting, "true");
-  EXPECT_EQ(st.botHistory.count(), 1);
-  EXPECT_EQ(st.botHistory.line(1), "Oh..I see...");
-  EXPECT_EQ(st.previousReply, "Oh..I see...");
+  EXPECT_TRUE(st.run.greetingShown);
+  EXPECT_EQ(st.memory.botHistory.count(), 1);
+  EXPECT_EQ(st.memory.botHistory.line(1), "Oh..I see...");
+  EXPECT_EQ(st.turn.previousReply, "Oh..I see...");
   EXPECT_EQ(trimmedRow(9), "<You>");
   EXPECT_EQ(f.screen().cell(9, 1).fg, 10);
   EXPECT_EQ(f.screen().cursorRow(), 9);
@@ -78,11 +78,11 @@ TEST_F(TurnLoop, EachLineIsAnsweredAndBothHistoriesGrowInPairs) {
   typeKeys(1, 3);
   run();
   EXPECT_EQ(trimmedRow(7), "<tom> r3");  // the engine lower-cases the bot's name
-  EXPECT_EQ(st.userHistory.count(), 3);
-  EXPECT_EQ(st.userHistory.line(3), "<k03>");
-  EXPECT_EQ(st.botHistory.count(), 4);
-  EXPECT_EQ(st.botHistory.line(2), "r1");
-  EXPECT_EQ(st.botHistory.line(4), "r3");
+  EXPECT_EQ(st.memory.userHistory.count(), 3);
+  EXPECT_EQ(st.memory.userHistory.line(3), "<k03>");
+  EXPECT_EQ(st.memory.botHistory.count(), 4);
+  EXPECT_EQ(st.memory.botHistory.line(2), "r1");
+  EXPECT_EQ(st.memory.botHistory.line(4), "r3");
 }
 
 TEST_F(TurnLoop, ARepeatedReplyIsReplacedByAFreshOne) {
@@ -91,15 +91,15 @@ TEST_F(TurnLoop, ARepeatedReplyIsReplacedByAFreshOne) {
   draws({0.0f, pick(3, 30)});  // the re-call with the empty line: a default remark
   run();
   EXPECT_EQ(trimmedRow(7), "<tom> Thats cool..");
-  EXPECT_EQ(st.botHistory.line(3), "Thats cool..");
+  EXPECT_EQ(st.memory.botHistory.line(3), "Thats cool..");
 }
 
 TEST_F(TurnLoop, AnEmptyReplyGetsOneMoreTryWithTheSameLineThenStands) {
   say("<e>");
   run();
   EXPECT_EQ(trimmedRow(7), "<tom>");
-  EXPECT_EQ(st.botHistory.line(2), "");
-  EXPECT_EQ(st.previousReply, "");
+  EXPECT_EQ(st.memory.botHistory.line(2), "");
+  EXPECT_EQ(st.turn.previousReply, "");
 }
 
 TEST_F(TurnLoop, TheStateIsSavedAfterTheFourthLineAndEveryFifthAfter) {
@@ -113,7 +113,7 @@ TEST_F(TurnLoop, TheStateIsSavedAfterTheFourthLineAndEveryFifthAfter) {
     t.run();
     const std::string& botsetup = t.f.files.files["botsetup"];
     EXPECT_EQ(botsetup.rfind("\"tom\"", 0) == 0, c.savedLowerCase) << c.lines;
-    EXPECT_EQ(t.st.turnsSinceSave, (c.lines + 1) % 5) << c.lines;
+    EXPECT_EQ(t.st.run.turnsSinceSave, (c.lines + 1) % 5) << c.lines;
   }
 }
 
@@ -124,7 +124,7 @@ TEST_F(TurnLoop, AnEmptyLineShowsThePromptAgainOneRowLower) {
   EXPECT_EQ(trimmedRow(9), "<You>");
   EXPECT_EQ(trimmedRow(10), "<You>");
   EXPECT_EQ(trimmedRow(11), "<You>");
-  EXPECT_EQ(st.userHistory.count(), 0);
+  EXPECT_EQ(st.memory.userHistory.count(), 0);
 }
 
 TEST_F(TurnLoop, AKeyPressedDuringTheEngineIsSwallowed) {
@@ -132,28 +132,28 @@ TEST_F(TurnLoop, AKeyPressedDuringTheEngineIsSwallowed) {
   f.terminal.press('x');  // typed ahead while the engine works
   say(key(2));
   run();
-  EXPECT_EQ(st.userHistory.line(2), "<k02>");
+  EXPECT_EQ(st.memory.userHistory.line(2), "<k02>");
   EXPECT_EQ(trimmedRow(7), "<tom> r2");
 }
 
 TEST_F(TurnLoop, TheCaptureRingFoldsBackFrom25To15) {
   st.profile = BotProfile{"tom", 1, "ann", 2, 0, 0};
-  st.greeting = "true";
-  st.reply = "shown";
-  st.captures.setCount(25);
+  st.run.greetingShown = true;
+  st.turn.reply = "shown";
+  st.memory.captures.setCount(25);
   EXPECT_THROW(runTurns(st), platform::ScriptExhausted);
-  EXPECT_EQ(st.captures.count(), 15);
+  EXPECT_EQ(st.memory.captures.count(), 15);
 }
 
 TEST_F(TurnLoop, ColourModeDrawsBothColoursEveryTurn) {
   st.profile = BotProfile{"tom", 1, "ann", 2, 0, 0};
-  st.greeting = "true";
-  st.reply = "shown";
-  st.colourMode = "on";
+  st.run.greetingShown = true;
+  st.turn.reply = "shown";
+  st.display.colourMode = ColourMode::on;
   f.random = platform::ScriptedRandom({0.5f, 0.1f});  // 11 on 3
   EXPECT_THROW(runTurns(st), platform::ScriptExhausted);
-  EXPECT_EQ(st.foreground, 11);
-  EXPECT_EQ(st.background, 3);
+  EXPECT_EQ(st.display.foreground, 11);
+  EXPECT_EQ(st.display.background, 3);
   EXPECT_EQ(f.screen().cell(1, 1).fg, 11);
   EXPECT_EQ(f.screen().cell(1, 1).bg, 3);
   EXPECT_EQ(f.screen().cell(3, 18).fg, 17);  // 11 + 6, blinking blue
@@ -179,6 +179,6 @@ TEST_F(TurnLoop, AStermWithoutATriggerIsRefusedOnTheBotsLine) {
   f.terminal.expire();
   run();
   EXPECT_EQ(trimmedRow(7), "<tom> Hrm..I need a word to hold onto.");
-  EXPECT_EQ(st.sterm.count(), 21);
-  EXPECT_EQ(st.botHistory.line(2), "Hrm..I need a word to hold onto.");
+  EXPECT_EQ(st.memory.sterm.count(), 21);
+  EXPECT_EQ(st.memory.botHistory.line(2), "Hrm..I need a word to hold onto.");
 }

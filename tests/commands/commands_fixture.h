@@ -23,14 +23,14 @@ struct CommandWorld {
 
   CommandWorld() {
     st.profile = BotProfile{"tom", 3, "ann", 30, 0, 10};
-    st.userName = "bob";
-    st.lastTime = "09:08:07";
-    st.lastDate = "01-02-2025";
+    st.run.userName = "bob";
+    st.run.lastTime = "09:08:07";
+    st.run.lastDate = "01-02-2025";
   }
 
   // Carries out one line as the reply engine hands it over.
   void run(const std::string& line) {
-    st.inputLine = line;
+    st.turn.inputLine = line;
     carryOutCommand(st);
   }
 
@@ -42,17 +42,17 @@ struct CommandWorld {
 
   // Fill a table with entries 1 to n in place of what it held.
   void addFacts(int n) {
-    st.learn.clear();
-    for (int i = 1; i <= n; ++i) st.learn.add("s" + std::to_string(i), "d" + std::to_string(i));
+    st.memory.learn.clear();
+    for (int i = 1; i <= n; ++i) st.memory.learn.add("s" + std::to_string(i), "d" + std::to_string(i));
   }
   void addPairs(int n) {
-    st.sterm.clear();
-    for (int i = 1; i <= n; ++i) st.sterm.add("t" + std::to_string(i), "r" + std::to_string(i));
+    st.memory.sterm.clear();
+    for (int i = 1; i <= n; ++i) st.memory.sterm.add("t" + std::to_string(i), "r" + std::to_string(i));
   }
   void addHistory(int n) {
     for (int i = 1; i <= n; ++i) {
-      st.userHistory.append("u" + std::to_string(i));
-      st.botHistory.append("b" + std::to_string(i));
+      st.memory.userHistory.append("u" + std::to_string(i));
+      st.memory.botHistory.append("b" + std::to_string(i));
     }
   }
   bool hasFile(const std::string& name) { return f.files.files.count(name) > 0; }

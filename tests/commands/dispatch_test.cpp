@@ -26,7 +26,7 @@ class DispatchTable : public ::testing::TestWithParam<DispatchCase>, public Comm
 TEST_P(DispatchTable, TheLineRunsItsCommand) {
   const DispatchCase& c = GetParam();
   f.random.fallback = pick(1, 10);  // enough for any of the replies below
-  st.reply = "before";
+  st.turn.reply = "before";
   const float score = st.profile.score;
   run(c.line);
 
@@ -36,10 +36,10 @@ TEST_P(DispatchTable, TheLineRunsItsCommand) {
   EXPECT_EQ(sterm, c.ran == Ran::showSterm);
   EXPECT_EQ(st.profile.score != score, c.ran == Ran::m);
   if (c.ran == Ran::unknown) {
-    EXPECT_EQ(st.reply, "Unknown Command dumb nerd.");
+    EXPECT_EQ(st.turn.reply, "Unknown Command dumb nerd.");
   }
   if (c.ran == Ran::m) {
-    EXPECT_EQ(st.reply, "before");
+    EXPECT_EQ(st.turn.reply, "before");
   }
 }
 
@@ -59,10 +59,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, DispatchTable,
 
 TEST_F(Dispatch, CapitalsReachTheCommandThroughTheReplyEngine) {
   for (const char* line : {"/HELP", "/Help"}) {
-    st.inputLine = line;
-    st.reply.clear();
+    st.turn.inputLine = line;
+    st.turn.reply.clear();
     answerLine(st);
-    EXPECT_EQ(st.reply, "Did you find what you needed?") << line;
+    EXPECT_EQ(st.turn.reply, "Did you find what you needed?") << line;
   }
   EXPECT_EQ(f.runner.started, (std::vector<std::string>{"kavi", "kavi"}));
 }
@@ -70,7 +70,7 @@ TEST_F(Dispatch, CapitalsReachTheCommandThroughTheReplyEngine) {
 TEST_F(Dispatch, OnlyExitAsksForTheEndAndLeavesItToTheCaller) {
   f.random.fallback = pick(1, 10);
   for (const char* line : {"/exit", "/m", "/nothing"}) {
-    st.inputLine = line;
+    st.turn.inputLine = line;
     const bool ends = runCommand(st);
     EXPECT_EQ(ends, std::string(line) == "/exit") << line;
     EXPECT_EQ(f.process.ends, 0) << line;
@@ -100,10 +100,10 @@ TEST_F(Dispatch, UnknownCommandRepliesByR) {
       "Unkown Command, please type it right.",
   };
   for (int r = 0; r < 10; ++r) {
-    st.reply = "previous";
+    st.turn.reply = "previous";
     draws({pick(r, 10)});
     run("/nothing");
-    EXPECT_EQ(st.reply, texts[r] ? texts[r] : "previous") << "r = " << r;
+    EXPECT_EQ(st.turn.reply, texts[r] ? texts[r] : "previous") << "r = " << r;
   }
 }
 
@@ -269,7 +269,7 @@ TEST_F(Dispatch, AProgramThatCannotStartGetsTheInterpretersMessage) {
   run("/help");
   EXPECT_EQ(f.runner.started, std::vector<std::string>{"kavi"});
   EXPECT_NE(rowOf("Bad command or file name"), 0);
-  EXPECT_EQ(st.reply, "Did you find what you needed?");
+  EXPECT_EQ(st.turn.reply, "Did you find what you needed?");
 }
 
 TEST_F(Dispatch, DeletingAMissingFileGetsTheInterpretersMessage) {

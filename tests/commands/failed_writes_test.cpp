@@ -16,9 +16,9 @@ TEST_F(CommandFixture, ALearnedFactStaysWhenLearnCfgCannotBeSaved) {
   type("cat");
   type("a pet");
   run("/learn");
-  EXPECT_EQ(st.learn.count(), 2);
-  EXPECT_EQ(st.learn.subject(2), "cat");
-  EXPECT_EQ(st.reply, "Whoa..I learned something.");
+  EXPECT_EQ(st.memory.learn.count(), 2);
+  EXPECT_EQ(st.memory.learn.subject(2), "cat");
+  EXPECT_EQ(st.turn.reply, "Whoa..I learned something.");
   EXPECT_EQ(memory::failureNotice(st), "Could not save learn.cfg: Permission denied");
   EXPECT_EQ(f.files.files["learn.cfg"], "\"s1\",\"d1\",1\r\n");
 }

@@ -11,8 +11,8 @@ struct History : CommandFixture {};
 }  // namespace
 
 TEST_F(History, AsTheFirstLineItListsTheCommandItself) {
-  st.userHistory.append("/HISTORY");
-  st.botHistory.append("b1");
+  st.memory.userHistory.append("/HISTORY");
+  st.memory.botHistory.append("b1");
   draws({pick(9, 10)});
   key();
   run("/history");
@@ -25,7 +25,7 @@ TEST_F(History, AsTheFirstLineItListsTheCommandItself) {
   EXPECT_EQ(row(4), "");
   EXPECT_EQ(row(5), "<Press any key to Continue>");
   EXPECT_EQ(fg(5), 4);
-  EXPECT_EQ(st.reply, "Hrm" + std::string(45, '.'));
+  EXPECT_EQ(st.turn.reply, "Hrm" + std::string(45, '.'));
 }
 
 TEST_F(History, TenLinesEndWithTheMoreLineAndAKeyBeforeTheDoneLine) {
@@ -34,7 +34,7 @@ TEST_F(History, TenLinesEndWithTheMoreLineAndAKeyBeforeTheDoneLine) {
   draws({0.5f, pick(0, 10)});
   key();
   key();
-  st.reply = "previous";
+  st.turn.reply = "previous";
   run("/history");
   ASSERT_EQ(f.terminal.screens.size(), 2u);
   auto first = shownAt(0);
@@ -42,7 +42,7 @@ TEST_F(History, TenLinesEndWithTheMoreLineAndAKeyBeforeTheDoneLine) {
   EXPECT_EQ(first[11], "---- <more> ----");
   EXPECT_FALSE(contains(first, "<Press any key to Continue>"));
   EXPECT_EQ(row(13), "-------------------------- <Done> -----------------------------");
-  EXPECT_EQ(st.reply, "previous");
+  EXPECT_EQ(st.turn.reply, "previous");
 }
 
 TEST_F(History, EscapeAtAPauseEndsTheListingWithItsClosingLines) {
@@ -56,12 +56,12 @@ TEST_F(History, EscapeAtAPauseEndsTheListingWithItsClosingLines) {
   EXPECT_EQ(row(13), "-------------------------- <Done> -----------------------------");
   EXPECT_EQ(row(15), "<Press any key to Continue>");
   EXPECT_TRUE(f.terminal.keys.empty());
-  EXPECT_EQ(st.reply, "Hrm" + std::string(45, '.'));
+  EXPECT_EQ(st.turn.reply, "Hrm" + std::string(45, '.'));
 }
 
 TEST_F(History, BotHistoryReplacesEmptyLinesInTheTable) {
   addHistory(3);
-  st.botHistory.put(2, "");
+  st.memory.botHistory.put(2, "");
   draws({pick(6, 10)});
   key();
   run("/bothistory");
@@ -73,27 +73,27 @@ TEST_F(History, BotHistoryReplacesEmptyLinesInTheTable) {
   EXPECT_EQ(row(5), "---- <Done> ----");
   EXPECT_EQ(row(7), "<Press any key to Continue>");
   EXPECT_EQ(fg(7), 4);
-  EXPECT_EQ(st.botHistory.line(2), "-* ERROR PROCESSING BOTS INPUT *-");
-  EXPECT_EQ(st.reply, "Arrays are so cool.");
+  EXPECT_EQ(st.memory.botHistory.line(2), "-* ERROR PROCESSING BOTS INPUT *-");
+  EXPECT_EQ(st.turn.reply, "Arrays are so cool.");
 }
 
 TEST_F(History, BotHistoryIsNumberedByTheUsersLines) {
   addHistory(2);
-  st.botHistory.append("b3");  // the line on the current screen
+  st.memory.botHistory.append("b3");  // the line on the current screen
   draws({pick(1, 10)});
   key();
   run("/bothistory");
   EXPECT_EQ(row(3), " 2 : b2");
   EXPECT_EQ(row(4), "---- <Done> ----");
-  EXPECT_EQ(st.reply, "Amazing.");
+  EXPECT_EQ(st.turn.reply, "Amazing.");
 }
 
 // /clearallhistory
 
 TEST_F(History, ClearAllHistoryRefreshesOncePerCaptureAndEmptiesTheTables) {
   addHistory(5);
-  st.captures.add("4a cat");
-  st.captures.setCount(12);
+  st.memory.captures.add("4a cat");
+  st.memory.captures.setCount(12);
   st.console().printLine("kept");
   for (int i = 0; i < 11; ++i) draws({0.5f});
   draws({0.999f, pick(3, 4)});  // the last round in colour 16
@@ -103,12 +103,12 @@ TEST_F(History, ClearAllHistoryRefreshesOncePerCaptureAndEmptiesTheTables) {
   EXPECT_EQ(row(14), "");
   EXPECT_EQ(fg(2), 8);
   EXPECT_EQ(fg(13), 16);
-  EXPECT_EQ(st.userHistory.count(), 0);
-  EXPECT_EQ(st.botHistory.count(), 0);
-  EXPECT_EQ(st.captures.count(), 0);
-  EXPECT_EQ(st.userHistory.line(1), "u1");  // later lines overwrite the slots
-  EXPECT_EQ(st.captures.entry(1), "4a cat");
-  EXPECT_EQ(st.reply, "Dang...that was hard keeping track of all that.");
+  EXPECT_EQ(st.memory.userHistory.count(), 0);
+  EXPECT_EQ(st.memory.botHistory.count(), 0);
+  EXPECT_EQ(st.memory.captures.count(), 0);
+  EXPECT_EQ(st.memory.userHistory.line(1), "u1");  // later lines overwrite the slots
+  EXPECT_EQ(st.memory.captures.entry(1), "4a cat");
+  EXPECT_EQ(st.turn.reply, "Dang...that was hard keeping track of all that.");
 }
 
 TEST_F(History, ClearAllHistoryWithoutCapturesPrintsNothing) {
@@ -116,16 +116,16 @@ TEST_F(History, ClearAllHistoryWithoutCapturesPrintsNothing) {
   draws({pick(2, 4)});
   run("/clearallhistory");
   EXPECT_EQ(row(1), "");
-  EXPECT_EQ(st.userHistory.count(), 0);
-  EXPECT_EQ(st.reply, "Thanks!");
+  EXPECT_EQ(st.memory.userHistory.count(), 0);
+  EXPECT_EQ(st.turn.reply, "Thanks!");
 }
 
 TEST_F(History, AfterClearingHistoryListsOnlyTheLaterLines) {
   addHistory(4);
   draws({pick(1, 4)});
   run("/clearallhistory");
-  st.userHistory.append("new line");
-  st.userHistory.append("/history");
+  st.memory.userHistory.append("new line");
+  st.memory.userHistory.append("/history");
   draws({pick(1, 10)});
   key();
   run("/history");
@@ -169,7 +169,7 @@ TEST_F(History, StatsShowsTheStatusPage) {
   EXPECT_EQ(fg(11), 3);
   EXPECT_EQ(fg(15), 4);
   EXPECT_TRUE(f.terminal.keys.empty());
-  EXPECT_EQ(st.reply, "I love my life.");
+  EXPECT_EQ(st.turn.reply, "I love my life.");
 }
 
 // /changestats
@@ -202,7 +202,7 @@ TEST_F(ChangeStats, StoresTheAnswersAsTypedAndSaves) {
   EXPECT_EQ(row(10), "Processing..");
   EXPECT_EQ(row(11), ": Settings Saved.");
   EXPECT_EQ(fg(11), 15);
-  EXPECT_EQ(st.reply, "Cool name.");
+  EXPECT_EQ(st.turn.reply, "Cool name.");
 }
 
 TEST_F(ChangeStats, EmptyNamesTakeTheDefaultsAndEmptyAgesAreZero) {
@@ -213,12 +213,12 @@ TEST_F(ChangeStats, EmptyNamesTakeTheDefaultsAndEmptyAgesAreZero) {
   EXPECT_EQ(st.profile.botAge, 0.0f);
   EXPECT_EQ(st.profile.masterAge, 0.0f);
   EXPECT_EQ(f.files.files["botsetup"], "\"vanth\",0,\"Tovald\",0,0,10\r\n");
-  EXPECT_EQ(st.reply, "Thanks for the new settings.");
+  EXPECT_EQ(st.turn.reply, "Thanks for the new settings.");
 }
 
 TEST_F(ChangeStats, AnAgeThatIsNoNumberIsAskedAgain) {
   draws({pick(0, 4)});
-  st.reply = "previous";
+  st.turn.reply = "previous";
   change({"Zed", "old", "7", "Ann", "30, 40", "30"});
   EXPECT_EQ(row(1), "New Bot Name: Zed");
   EXPECT_EQ(row(2), "New Bot Age: old");
@@ -228,5 +228,5 @@ TEST_F(ChangeStats, AnAgeThatIsNoNumberIsAskedAgain) {
   EXPECT_EQ(row(7), "Redo from start");
   EXPECT_EQ(st.profile.botAge, 7.0f);
   EXPECT_EQ(st.profile.masterAge, 30.0f);
-  EXPECT_EQ(st.reply, "previous");
+  EXPECT_EQ(st.turn.reply, "previous");
 }

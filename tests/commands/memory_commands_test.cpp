@@ -23,12 +23,12 @@ TEST_F(Learn, StoresTheFactInLowerCaseAndSavesIt) {
   addFacts(2);
   draws({pick(8, 9)});
   learn("Big Cat", "A LION");
-  EXPECT_EQ(st.learn.count(), 3);
-  EXPECT_EQ(st.learn.subject(3), "big cat");
-  EXPECT_EQ(st.learn.description(3), "a lion");
+  EXPECT_EQ(st.memory.learn.count(), 3);
+  EXPECT_EQ(st.memory.learn.subject(3), "big cat");
+  EXPECT_EQ(st.memory.learn.description(3), "a lion");
   EXPECT_EQ(f.files.files["learn.cfg"],
             "\"s1\",\"d1\",3\r\n\"s2\",\"d2\",3\r\n\"big cat\",\"a lion\",3\r\n");
-  EXPECT_EQ(st.reply, "Added big cat to my memory.");
+  EXPECT_EQ(st.turn.reply, "Added big cat to my memory.");
   EXPECT_EQ(row(1), "This will be learn # 3");
   EXPECT_EQ(fg(1), 15);
   EXPECT_EQ(row(2), "");
@@ -43,12 +43,12 @@ TEST_F(Learn, StoresTheFactInLowerCaseAndSavesIt) {
 
 TEST_F(Learn, RSevenAndRZeroHaveNoText) {
   for (int r : {0, 7}) {
-    st.reply = "previous";
+    st.turn.reply = "previous";
     draws({pick(r, 9)});
     learn("x" + std::to_string(r), "y");
-    EXPECT_EQ(st.reply, "previous") << r;
+    EXPECT_EQ(st.turn.reply, "previous") << r;
   }
-  EXPECT_EQ(st.learn.count(), 2);
+  EXPECT_EQ(st.memory.learn.count(), 2);
 }
 
 TEST_F(Learn, AnExistingSubjectIsShownAndNothingIsStored) {
@@ -56,13 +56,13 @@ TEST_F(Learn, AnExistingSubjectIsShownAndNothingIsStored) {
   type("S2");
   f.terminal.expire();  // the four-second wait runs out
   run("/learn");
-  EXPECT_EQ(st.learn.count(), 3);
+  EXPECT_EQ(st.memory.learn.count(), 3);
   EXPECT_EQ(row(5), "s2 already exists in my brain as..");
   EXPECT_EQ(fg(5), 3);
   EXPECT_EQ(row(6), "Number:  2  - s2 is d2.");
   EXPECT_EQ(fg(6), 12);
   EXPECT_EQ(f.clock.monotonic, 4000);
-  EXPECT_EQ(st.reply, "To make me forget something use the /forgetlearn command.");
+  EXPECT_EQ(st.turn.reply, "To make me forget something use the /forgetlearn command.");
   EXPECT_FALSE(hasFile("learn.cfg"));
 }
 
@@ -70,22 +70,22 @@ TEST_F(Learn, ThreeWordsAreRefusedAfterTheDescriptionTwoAreStored) {
   learn("one two three", "desc");
   EXPECT_EQ(row(5), "one two three is....");  // the description was asked for
   EXPECT_TRUE(f.terminal.keys.empty());
-  EXPECT_EQ(st.learn.count(), 0);
-  EXPECT_EQ(st.reply, "*Dont use more than 1 space in the word I'm supposed to learn.");
+  EXPECT_EQ(st.memory.learn.count(), 0);
+  EXPECT_EQ(st.turn.reply, "*Dont use more than 1 space in the word I'm supposed to learn.");
 
   draws({pick(1, 9)});
   learn("one two", "desc");
-  EXPECT_EQ(st.learn.count(), 1);
-  EXPECT_EQ(st.learn.subject(1), "one two");
-  EXPECT_EQ(st.reply, "Gotcha!");
+  EXPECT_EQ(st.memory.learn.count(), 1);
+  EXPECT_EQ(st.memory.learn.subject(1), "one two");
+  EXPECT_EQ(st.turn.reply, "Gotcha!");
 }
 
 TEST_F(Learn, AnEmptySubjectIsAccepted) {
   draws({pick(2, 9)});
   learn("", "nothing");
-  EXPECT_EQ(st.learn.count(), 1);
-  EXPECT_EQ(st.learn.subject(1), "");
-  EXPECT_EQ(st.reply, "Got it!");
+  EXPECT_EQ(st.memory.learn.count(), 1);
+  EXPECT_EQ(st.memory.learn.subject(1), "");
+  EXPECT_EQ(st.turn.reply, "Got it!");
 }
 
 TEST_F(Learn, AFullTableStoresNothingAndSaysSo) {
@@ -94,10 +94,10 @@ TEST_F(Learn, AFullTableStoresNothingAndSaysSo) {
   type("fact");
   key();  // the full-table warning of the save
   run("/learn");
-  EXPECT_EQ(st.learn.count(), 1000);
-  EXPECT_EQ(st.learn.subject(1000), "s1000");
+  EXPECT_EQ(st.memory.learn.count(), 1000);
+  EXPECT_EQ(st.memory.learn.subject(1000), "s1000");
   EXPECT_EQ(row(1), "The /learn array if full (1000 entries).");
-  EXPECT_EQ(st.reply, "My memory is full.");
+  EXPECT_EQ(st.turn.reply, "My memory is full.");
   EXPECT_EQ(f.random.remaining(), 0u);
 }
 
@@ -110,7 +110,7 @@ TEST_F(ShowLearn, AnEmptyTable) {
   EXPECT_EQ(row(1), "I have not learned anything with the /learn command.");
   EXPECT_EQ(fg(1), 2);
   EXPECT_EQ(f.clock.monotonic, 3000);
-  EXPECT_EQ(st.reply, "Make me learn stuff..");
+  EXPECT_EQ(st.turn.reply, "Make me learn stuff..");
 }
 
 TEST_F(ShowLearn, TenEntriesShowTheMoreLineBeforeTheDoneLine) {
@@ -131,18 +131,18 @@ TEST_F(ShowLearn, TenEntriesShowTheMoreLineBeforeTheDoneLine) {
   EXPECT_EQ(row(14), "Press a Key.");
   EXPECT_EQ(fg(2), 10);
   EXPECT_EQ(fg(13), 14);
-  EXPECT_EQ(st.reply, "I have a cool brain.");
+  EXPECT_EQ(st.turn.reply, "I have a cool brain.");
 }
 
 TEST_F(ShowLearn, NineEntriesNeedOneKey) {
   addFacts(9);
   draws({pick(0, 11)});
   key();
-  st.reply = "previous";
+  st.turn.reply = "previous";
   run("/showlearn");
   EXPECT_EQ(row(11), "-------------------------- <Done> -----------------------------");
   EXPECT_EQ(rowOf("---- <more> ----"), 0);
-  EXPECT_EQ(st.reply, "previous");
+  EXPECT_EQ(st.turn.reply, "previous");
 }
 
 // /forgetlearn
@@ -160,9 +160,9 @@ struct ForgetLearn : CommandFixture {
 };
 
 TEST_F(ForgetLearn, AnEmptyTableIsRefusedWithoutAQuestion) {
-  st.learn.clear();
+  st.memory.learn.clear();
   run("/forgetlearn");
-  EXPECT_EQ(st.reply, "I have not learned anything with the /learn command.");
+  EXPECT_EQ(st.turn.reply, "I have not learned anything with the /learn command.");
   EXPECT_EQ(row(1), "");
 }
 
@@ -179,10 +179,10 @@ TEST_F(ForgetLearn, NumbersOutsideTheTableAreRefusedWithoutAConfirmation) {
   for (const Case& c : cases) {
     type(c.typed);
     run("/forgetlearn");
-    EXPECT_EQ(st.reply, c.reply) << c.typed;
+    EXPECT_EQ(st.turn.reply, c.reply) << c.typed;
     EXPECT_EQ(row(2), "") << c.typed;
   }
-  EXPECT_EQ(st.learn.count(), 5);
+  EXPECT_EQ(st.memory.learn.count(), 5);
   EXPECT_TRUE(hasFile("learn.cfg"));
 }
 
@@ -206,11 +206,11 @@ TEST_F(ForgetLearn, RemovingEntryTwoRenumbersTheRestAndDeletesTheFile) {
   EXPECT_EQ(row(5), "");
   EXPECT_EQ(row(6), "Remove Above Learned? (y-n) ? y");
   EXPECT_EQ(fg(6), 3);
-  EXPECT_EQ(st.reply, "Ok..I can handle that brain change.");
-  EXPECT_EQ(st.learn.count(), 4);
+  EXPECT_EQ(st.turn.reply, "Ok..I can handle that brain change.");
+  EXPECT_EQ(st.memory.learn.count(), 4);
   for (int i = 2; i <= 4; ++i) {
-    EXPECT_EQ(st.learn.subject(i), "s" + std::to_string(i + 1));
-    EXPECT_EQ(st.learn.description(i), "d" + std::to_string(i + 1));
+    EXPECT_EQ(st.memory.learn.subject(i), "s" + std::to_string(i + 1));
+    EXPECT_EQ(st.memory.learn.description(i), "d" + std::to_string(i + 1));
   }
   EXPECT_FALSE(hasFile("learn.cfg"));
   EXPECT_EQ(rowOf("File not found"), 0);
@@ -224,8 +224,8 @@ TEST_F(ForgetLearn, TheNumberIsRoundedHalvesToEven) {
   draws({pick(2, 3)});
   forget("2.5", "Yes");
   EXPECT_EQ(row(3), " 2.5  s2");
-  EXPECT_EQ(st.learn.subject(2), "s3");
-  EXPECT_EQ(st.reply, "Thanks.");
+  EXPECT_EQ(st.memory.learn.subject(2), "s3");
+  EXPECT_EQ(st.turn.reply, "Thanks.");
 }
 
 TEST_F(ForgetLearn, TheAnswerDecidesByItsFirstLetter) {
@@ -247,8 +247,8 @@ TEST_F(ForgetLearn, TheAnswerDecidesByItsFirstLetter) {
     addFacts(5);
     draws({c.u});
     forget("1", c.answer);
-    EXPECT_EQ(st.reply, c.reply) << '"' << c.answer << '"';
-    EXPECT_EQ(st.learn.count(), c.count) << '"' << c.answer << '"';
+    EXPECT_EQ(st.turn.reply, c.reply) << '"' << c.answer << '"';
+    EXPECT_EQ(st.memory.learn.count(), c.count) << '"' << c.answer << '"';
   }
 }
 
@@ -259,8 +259,8 @@ TEST_F(ForgetLearn, TwoFieldsInTheAnswerAreAskedAgain) {
   draws({pick(1, 3)});
   run("/forgetlearn");
   EXPECT_NE(rowOf("Redo from start"), 0);
-  EXPECT_EQ(st.learn.count(), 5);
-  EXPECT_EQ(st.reply, "Are you confused?");
+  EXPECT_EQ(st.memory.learn.count(), 5);
+  EXPECT_EQ(st.turn.reply, "Are you confused?");
 }
 
 // /eraselearn
@@ -270,11 +270,11 @@ TEST_F(CommandFixture, EraseLearnForgetsEveryFactAndLowersTheScore) {
   f.files.files["learn.cfg"] = "old";
   draws({pick(4, 5)});
   run("/eraselearn");
-  EXPECT_EQ(st.learn.count(), 0);
+  EXPECT_EQ(st.memory.learn.count(), 0);
   EXPECT_EQ(st.profile.score, 7.0f);
   EXPECT_FALSE(hasFile("learn.cfg"));  // the save writes no empty table
   EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,7\r\n");
-  EXPECT_EQ(st.reply, "Memories...oh sweet memories.");
+  EXPECT_EQ(st.turn.reply, "Memories...oh sweet memories.");
 }
 
 TEST_F(CommandFixture, EraseLearnWithoutAFileSaysSoAndGoesOn) {
@@ -283,7 +283,7 @@ TEST_F(CommandFixture, EraseLearnWithoutAFileSaysSoAndGoesOn) {
   run("/eraselearn");
   EXPECT_NE(rowOf("File not found"), 0);
   EXPECT_EQ(st.profile.score, 10.0f);
-  EXPECT_EQ(st.reply, "Ah...new memory.");
+  EXPECT_EQ(st.turn.reply, "Ah...new memory.");
 }
 
 // /sterm
@@ -300,11 +300,11 @@ TEST_F(Sterm, StoresThePairInLowerCaseWithoutSaving) {
   addPairs(1);
   draws({pick(2, 7)});
   sterm("Hello There", "HI, YOU");
-  EXPECT_EQ(st.sterm.count(), 2);
-  EXPECT_EQ(st.sterm.trigger(2), "hello there");
-  EXPECT_EQ(st.sterm.reply(2), "hi, you");
+  EXPECT_EQ(st.memory.sterm.count(), 2);
+  EXPECT_EQ(st.memory.sterm.trigger(2), "hello there");
+  EXPECT_EQ(st.memory.sterm.reply(2), "hi, you");
   EXPECT_FALSE(hasFile("sterm.s"));
-  EXPECT_EQ(st.reply, "Thank you bob.");
+  EXPECT_EQ(st.turn.reply, "Thank you bob.");
   EXPECT_EQ(row(1), "This will sterm # 2");
   EXPECT_EQ(fg(1), 3);
   EXPECT_EQ(row(3), "<tom> What should I hold in my short-term-memory? (Word or Phrase)");
@@ -318,12 +318,12 @@ TEST_F(Sterm, StoresThePairInLowerCaseWithoutSaving) {
 TEST_F(Sterm, RepeatedTriggersAndAnEmptyReplyAreStoredAsTheyAre) {
   draws({pick(6, 7), pick(0, 7)});
   sterm("x", "");
-  st.reply = "previous";
+  st.turn.reply = "previous";
   sterm("x", "y");
-  EXPECT_EQ(st.sterm.count(), 2);
-  EXPECT_EQ(st.sterm.reply(1), "");
-  EXPECT_EQ(st.sterm.trigger(2), "x");
-  EXPECT_EQ(st.reply, "previous");
+  EXPECT_EQ(st.memory.sterm.count(), 2);
+  EXPECT_EQ(st.memory.sterm.reply(1), "");
+  EXPECT_EQ(st.memory.sterm.trigger(2), "x");
+  EXPECT_EQ(st.turn.reply, "previous");
 }
 
 TEST_F(Sterm, ATriggerWithoutAWordIsRefusedBeforeTheReplyIsAsked) {
@@ -331,8 +331,8 @@ TEST_F(Sterm, ATriggerWithoutAWordIsRefusedBeforeTheReplyIsAsked) {
   for (const char* trigger : {"", "   "}) {
     type(trigger);
     run("/sterm");
-    EXPECT_EQ(st.reply, "Hrm..I need a word to hold onto.") << '"' << trigger << '"';
-    EXPECT_EQ(st.sterm.count(), 1);
+    EXPECT_EQ(st.turn.reply, "Hrm..I need a word to hold onto.") << '"' << trigger << '"';
+    EXPECT_EQ(st.memory.sterm.count(), 1);
     EXPECT_EQ(row(5), "");  // no question for the reply
     EXPECT_TRUE(f.terminal.keys.empty());
   }
@@ -341,9 +341,9 @@ TEST_F(Sterm, ATriggerWithoutAWordIsRefusedBeforeTheReplyIsAsked) {
 TEST_F(Sterm, AFullTableStoresNothingAndSaysSo) {
   addPairs(1000);
   sterm("one", "more");
-  EXPECT_EQ(st.sterm.count(), 1000);
-  EXPECT_EQ(st.sterm.trigger(1000), "t1000");
-  EXPECT_EQ(st.reply, "My memory is full.");
+  EXPECT_EQ(st.memory.sterm.count(), 1000);
+  EXPECT_EQ(st.memory.sterm.trigger(1000), "t1000");
+  EXPECT_EQ(st.turn.reply, "My memory is full.");
 }
 
 // /showsterm
@@ -356,7 +356,7 @@ TEST_F(ShowSterm, AnEmptyTable) {
   EXPECT_EQ(row(1), "No sterm in memory....");
   EXPECT_EQ(fg(1), 2);
   EXPECT_EQ(f.clock.monotonic, 3000);
-  EXPECT_EQ(st.reply, "You should have known that..");
+  EXPECT_EQ(st.turn.reply, "You should have known that..");
 }
 
 TEST_F(ShowSterm, EachPairIsTwoLinesInOneColour) {
@@ -378,11 +378,11 @@ TEST_F(ShowSterm, EachPairIsTwoLinesInOneColour) {
   EXPECT_EQ(row(10), "");
   EXPECT_EQ(row(11), "<Press any key to Continue>");
   EXPECT_EQ(fg(11), 4);
-  EXPECT_EQ(st.reply, "Do I have a large Brain?");
+  EXPECT_EQ(st.turn.reply, "Do I have a large Brain?");
 }
 
 TEST_F(ShowSterm, AnEmptyPairIsListedWithNothingAfterTheColons) {
-  st.sterm.add("", "");
+  st.memory.sterm.add("", "");
   draws({0.5f, pick(1, 4)});
   key();
   run("/showsterm");
@@ -402,7 +402,7 @@ TEST_F(ShowSterm, TenPairsPageBeforeTheDoneLine) {
   auto first = shownAt(0);
   EXPECT_EQ(first[22], "---- <more> ----");
   EXPECT_FALSE(contains(first, "<Press any key to Continue>"));
-  EXPECT_EQ(st.reply, "Pretty cool huh..");
+  EXPECT_EQ(st.turn.reply, "Pretty cool huh..");
 }
 
 // /forgetsterm
@@ -420,21 +420,21 @@ struct ForgetSterm : CommandFixture {
 };
 
 TEST_F(ForgetSterm, AnEmptyTableIsRefusedAndTheScreenKept) {
-  st.sterm.clear();
+  st.memory.sterm.clear();
   st.console().printLine("kept");
   run("/forgetsterm");
   EXPECT_EQ(row(1), "kept");
-  EXPECT_EQ(st.reply, "I have not learned anything with the /sterm command.");
+  EXPECT_EQ(st.turn.reply, "I have not learned anything with the /sterm command.");
 }
 
 TEST_F(ForgetSterm, NumbersOutsideTheTableAreRefused) {
   type("4");
   run("/forgetsterm");
-  EXPECT_EQ(st.reply, "Pick a smaller number.");
+  EXPECT_EQ(st.turn.reply, "Pick a smaller number.");
   type("0");
   run("/forgetsterm");
-  EXPECT_EQ(st.reply, "Pick a larger number.");
-  EXPECT_EQ(st.sterm.count(), 3);
+  EXPECT_EQ(st.turn.reply, "Pick a larger number.");
+  EXPECT_EQ(st.memory.sterm.count(), 3);
 }
 
 TEST_F(ForgetSterm, RemovingAPairShiftsTheLaterOnesAndDeletesTheFile) {
@@ -447,20 +447,20 @@ TEST_F(ForgetSterm, RemovingAPairShiftsTheLaterOnesAndDeletesTheFile) {
   EXPECT_EQ(fg(3), 15);
   EXPECT_EQ(row(6), "Remove Above Sterm? (y-n) ? y");
   EXPECT_EQ(fg(6), 3);
-  EXPECT_EQ(st.sterm.count(), 2);
-  EXPECT_EQ(st.sterm.trigger(1), "t2");
-  EXPECT_EQ(st.sterm.reply(1), "r2");
-  EXPECT_EQ(st.sterm.trigger(2), "t3");
+  EXPECT_EQ(st.memory.sterm.count(), 2);
+  EXPECT_EQ(st.memory.sterm.trigger(1), "t2");
+  EXPECT_EQ(st.memory.sterm.reply(1), "r2");
+  EXPECT_EQ(st.memory.sterm.trigger(2), "t3");
   EXPECT_FALSE(hasFile("sterm.s"));
-  EXPECT_EQ(st.reply, "Thanks..I was getting tired of holding that in my mind.");
+  EXPECT_EQ(st.turn.reply, "Thanks..I was getting tired of holding that in my mind.");
 }
 
 TEST_F(ForgetSterm, RemovingTheOnlyPairLeavesTheFileDeletedForGood) {
   addPairs(1);
   draws({pick(1, 3)});
   forget("1", "y");
-  EXPECT_EQ(st.sterm.count(), 0);
-  EXPECT_EQ(st.reply, "Sterm Editing Done.");
+  EXPECT_EQ(st.memory.sterm.count(), 0);
+  EXPECT_EQ(st.turn.reply, "Sterm Editing Done.");
   memory::saveState(st);
   EXPECT_FALSE(hasFile("sterm.s"));
 }
@@ -468,14 +468,14 @@ TEST_F(ForgetSterm, RemovingTheOnlyPairLeavesTheFileDeletedForGood) {
 TEST_F(ForgetSterm, NoAndOtherAnswersChangeNothing) {
   draws({pick(1, 3)});
   forget("2", "N");
-  EXPECT_EQ(st.reply, "Your confused..");
+  EXPECT_EQ(st.turn.reply, "Your confused..");
   draws({pick(2, 3)});
   forget("2", "no way");
-  EXPECT_EQ(st.reply, "Hrm..wrong choice huh..");
+  EXPECT_EQ(st.turn.reply, "Hrm..wrong choice huh..");
   draws({pick(9, 10)});
   forget("2", "");
-  EXPECT_EQ(st.reply, "Unkown Command, please type it right.");
-  EXPECT_EQ(st.sterm.count(), 3);
+  EXPECT_EQ(st.turn.reply, "Unkown Command, please type it right.");
+  EXPECT_EQ(st.memory.sterm.count(), 3);
   EXPECT_TRUE(hasFile("sterm.s"));
 }
 
@@ -487,10 +487,10 @@ TEST_F(CommandFixture, EraseStermEmptiesTheTableAndDeletesTheFile) {
   st.console().printLine("kept");
   draws({pick(2, 3)});
   run("/erasesterm");
-  EXPECT_EQ(st.sterm.count(), 0);
+  EXPECT_EQ(st.memory.sterm.count(), 0);
   EXPECT_FALSE(hasFile("sterm.s"));
   EXPECT_EQ(row(1), "kept");
-  EXPECT_EQ(st.reply, "Ahh man, what did you do that for?");
+  EXPECT_EQ(st.turn.reply, "Ahh man, what did you do that for?");
 }
 
 // A sterm.s whose reply count is below its trigger count, then removals and
@@ -498,20 +498,20 @@ TEST_F(CommandFixture, EraseStermEmptiesTheTableAndDeletesTheFile) {
 TEST_F(ForgetSterm, ADamagedFileKeepsPairsWholeThroughRemovalsAndAnAddition) {
   f.files.files["sterm.s"] = "\"a\",\"x\",2,0,\"yes\"\r\n";
   memory::loadSterm(st);
-  ASSERT_EQ(st.sterm.count(), 1);
+  ASSERT_EQ(st.memory.sterm.count(), 1);
   draws({pick(1, 3)});
   forget("1", "y");
-  EXPECT_EQ(st.sterm.count(), 0);
+  EXPECT_EQ(st.memory.sterm.count(), 0);
   run("/forgetsterm");  // the file named two pairs: only one was there
-  EXPECT_EQ(st.reply, "I have not learned anything with the /sterm command.");
+  EXPECT_EQ(st.turn.reply, "I have not learned anything with the /sterm command.");
   draws({pick(4, 7)});
   type("trig");
   type("resp");
   run("/sterm");
-  EXPECT_EQ(st.reply, "Ok, i'll hold that.");
-  ASSERT_EQ(st.sterm.count(), 1);
-  EXPECT_EQ(st.sterm.trigger(1), "trig");
-  EXPECT_EQ(st.sterm.reply(1), "resp");
-  ASSERT_TRUE(memory::writeSterm(st));
+  EXPECT_EQ(st.turn.reply, "Ok, i'll hold that.");
+  ASSERT_EQ(st.memory.sterm.count(), 1);
+  EXPECT_EQ(st.memory.sterm.trigger(1), "trig");
+  EXPECT_EQ(st.memory.sterm.reply(1), "resp");
+  ASSERT_TRUE(memory::writeSterm(st.io.files, st.memory.sterm));
   EXPECT_EQ(f.files.files["sterm.s"], "\"trig\",\"resp\",1,1,\"yes\"\r\n");
 }

@@ -27,15 +27,15 @@ TEST_F(SimpleCommand, SaveWritesTheStateAndReplies) {
   run("/save");
   EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,10\r\n");
   EXPECT_EQ(f.files.files["learn.cfg"], "\"s1\",\"d1\",1\r\n");
-  EXPECT_EQ(st.reply, "New settings saved bob.");
+  EXPECT_EQ(st.turn.reply, "New settings saved bob.");
   EXPECT_EQ(row(10), "Processing..");
 }
 
 TEST_F(SimpleCommand, SaveWithRZeroKeepsTheReply) {
-  st.reply = "previous";
+  st.turn.reply = "previous";
   draws({pick(0, 4)});
   run("/save");
-  EXPECT_EQ(st.reply, "previous");
+  EXPECT_EQ(st.turn.reply, "previous");
 }
 
 // /runsetup
@@ -69,14 +69,14 @@ TEST_F(RunSetup, RunsTheSetupProgramAndShowsTheProfileItWrote) {
     f.files.files["botsetup"] = "\"Zed\",7,\"ann\",30,0,10\r\n";
     return true;
   };
-  st.inputLine = "/runsetup";
+  st.turn.inputLine = "/runsetup";
   draws({pick(4, 5)});
   key();
   run("/runsetup");
   EXPECT_EQ(f.runner.started, std::vector<std::string>{"mervo-setup"});
   EXPECT_EQ(st.profile.botName, "Zed");
   EXPECT_EQ(st.profile.botAge, 7.0f);
-  EXPECT_EQ(st.inputLine, "");
+  EXPECT_EQ(st.turn.inputLine, "");
   expectPage("Zed", " 7");
   EXPECT_EQ(row(10), "Processing..");  // the page follows the save's status line
   const int title = rowOf("            New Settings");
@@ -84,7 +84,7 @@ TEST_F(RunSetup, RunsTheSetupProgramAndShowsTheProfileItWrote) {
   EXPECT_EQ(fg(title + 3), 10);
   EXPECT_EQ(fg(title + 12, 12), 4);
   EXPECT_TRUE(f.terminal.keys.empty());
-  EXPECT_EQ(st.reply, "Thanks bob.");
+  EXPECT_EQ(st.turn.reply, "Thanks bob.");
   EXPECT_EQ(f.files.files["sterm.s"].find("\"t1\",\"r1\",2,2,\"yes\"\r\n"), 0u);
 }
 
@@ -97,7 +97,7 @@ TEST_F(RunSetup, AMissingSetupProgramStillRereadsSavesAndShowsThePage) {
   EXPECT_NE(rowOf("Bad command or file name"), 0);
   EXPECT_EQ(st.profile.botName, "tom");
   expectPage("tom", " 3");
-  EXPECT_EQ(st.reply, "Thanks, I needed that.");
+  EXPECT_EQ(st.turn.reply, "Thanks, I needed that.");
 }
 
 // /dir
@@ -125,7 +125,7 @@ TEST_F(Dir, ListsTheFolderThenWaitsForAKey) {
   EXPECT_EQ(page[5], "******** Press a key to Continue **********");
   EXPECT_EQ(fg(rowOf(page[5])), 4);
   EXPECT_EQ(f.search.patterns, std::vector<std::string>{""});
-  EXPECT_EQ(st.reply, "That was my current directory.");
+  EXPECT_EQ(st.turn.reply, "That was my current directory.");
 }
 
 TEST_F(Dir, ALongListingPausesAfterEachScreenful) {
@@ -158,7 +158,7 @@ TEST_F(Dir, EscapeAtAPauseEndsTheListingWithItsClosingLines) {
   EXPECT_EQ(last[-2], "Press any key to continue . . .");
   EXPECT_EQ(last[-3], "f43" + std::string(33, ' ') + "1  01-01-70  00:00");
   EXPECT_TRUE(f.terminal.keys.empty());
-  EXPECT_EQ(st.reply, "That was my current directory.");
+  EXPECT_EQ(st.turn.reply, "That was my current directory.");
 }
 
 // /search
@@ -183,7 +183,7 @@ TEST_F(Search, AsksForAPatternAndListsTheCellsWithTheFreeBytes) {
   keepScreens();
   search("  *.*  ");
   EXPECT_EQ(f.search.patterns, std::vector<std::string>{"*.*"});
-  EXPECT_EQ(st.inputLine, "*.*");
+  EXPECT_EQ(st.turn.inputLine, "*.*");
   // Before the screen is cleared: the question and the prompt.
   auto asked = shownAt(0);
   EXPECT_EQ(asked[0], "<tom> What should I search for?");
@@ -198,7 +198,7 @@ TEST_F(Search, AsksForAPatternAndListsTheCellsWithTheFreeBytes) {
   EXPECT_EQ(fg(3), 10);
   EXPECT_EQ(row(5), "<Press a key to continue>");
   EXPECT_EQ(fg(5), 4);
-  EXPECT_EQ(st.reply, "Initializing Search...Done.");
+  EXPECT_EQ(st.turn.reply, "Initializing Search...Done.");
 }
 
 TEST_F(Search, AnEmptyPatternListsEveryEntryFourToARow) {
@@ -236,45 +236,45 @@ TEST_F(Search, ASecondFieldIsRefusedBeforeTheSearch) {
 // /m, /coloron, /coloroff
 
 TEST_F(SimpleCommand, MRaisesTheScoreAndWritesNoReply) {
-  st.reply = "previous";
+  st.turn.reply = "previous";
   run("/m");
   EXPECT_EQ(st.profile.score, 15.0f);
-  EXPECT_EQ(st.reply, "previous");
+  EXPECT_EQ(st.turn.reply, "previous");
 }
 
 TEST_F(SimpleCommand, ColourOnSetsTheModeAndClears) {
   st.console().printLine("old");
   draws({pick(4, 7)});
   run("/coloron");
-  EXPECT_EQ(st.colourMode, "on");
+  EXPECT_EQ(st.display.colourMode, ColourMode::on);
   EXPECT_EQ(row(1), "");
-  EXPECT_EQ(st.reply, "Who turned on the lights?!");
+  EXPECT_EQ(st.turn.reply, "Who turned on the lights?!");
 }
 
 TEST_F(SimpleCommand, ColourOffWhenAlreadyOff) {
   st.console().printLine("old");
-  st.reply = "previous";
+  st.turn.reply = "previous";
   run("/coloroff");
   EXPECT_EQ(row(1), "");
-  EXPECT_EQ(st.reply, "Color Mode if already off.");
+  EXPECT_EQ(st.turn.reply, "Color Mode if already off.");
   EXPECT_EQ(f.random.remaining(), 0u);
 }
 
 TEST_F(SimpleCommand, ColourOffAfterColourOnResetsTheColours) {
-  st.colourMode = "on";
-  st.foreground = 5;
-  st.background = 7;
+  st.display.colourMode = ColourMode::on;
+  st.display.foreground = 5;
+  st.display.background = 7;
   st.console().setColours(5, 7);
   draws({pick(1, 5)});
   run("/coloroff");
-  EXPECT_EQ(st.colourMode, "off");
-  EXPECT_EQ(st.foreground, 3.0f);
-  EXPECT_EQ(st.background, 0.0f);
+  EXPECT_EQ(st.display.colourMode, ColourMode::off);
+  EXPECT_EQ(st.display.foreground, 3.0f);
+  EXPECT_EQ(st.display.background, 0.0f);
   EXPECT_EQ(f.screen().foreground(), 3);
   EXPECT_EQ(f.screen().background(), 0);
   EXPECT_EQ(row(1), "");  // "Reseting Color Matrix." was cleared again
   EXPECT_EQ(f.screen().cell(1, 1).bg, 0);
-  EXPECT_EQ(st.reply, "Thank you bob..");
+  EXPECT_EQ(st.turn.reply, "Thank you bob..");
 }
 
 // /time
@@ -298,7 +298,7 @@ TEST_F(SimpleCommand, TimeRefreshesTheClockUntilAKeyAndTakesIt) {
   EXPECT_EQ(fg(4), 15);
   EXPECT_TRUE(f.terminal.keys.empty());
   EXPECT_EQ(f.terminal.polls, 2);  // two timed waits ran out, each blocking
-  EXPECT_EQ(st.reply, "That was my Internal System Clock, humans call it `Time`.");
+  EXPECT_EQ(st.turn.reply, "That was my Internal System Clock, humans call it `Time`.");
 }
 
 // /help, /about, /sleep
@@ -310,10 +310,10 @@ TEST_F(SimpleCommand, HelpAndAboutRunTheCompanionWithTheirModeWord) {
     return true;
   };
   run("/help");
-  EXPECT_EQ(st.reply, "Did you find what you needed?");
+  EXPECT_EQ(st.turn.reply, "Did you find what you needed?");
   draws({pick(4, 5)});
   run("/about");
-  EXPECT_EQ(st.reply, "My writer is so cool..");
+  EXPECT_EQ(st.turn.reply, "My writer is so cool..");
   EXPECT_EQ(modes, (std::vector<std::string>{"\"help\"\r\n", "\"about\"\r\n"}));
 }
 
@@ -322,7 +322,7 @@ struct Sleep : CommandFixture {
   std::int64_t startedAtMs = -1;
   Sleep() {
     addHistory(3);
-    st.captures.setCount(2);
+    st.memory.captures.setCount(2);
     f.runner.programs["kavi"] = [&] {
       modeSeen = f.files.files["kavi.cfg"];
       startedAtMs = f.clock.monotonic;
@@ -338,21 +338,21 @@ TEST_F(Sleep, ShowsTheSleepScreenThenClearsAllHistory) {
   EXPECT_EQ(modeSeen, "\"sleep\"\r\n");
   EXPECT_EQ(startedAtMs, 1000);  // after the one-second wait
   EXPECT_EQ(f.runner.started, std::vector<std::string>{"kavi"});
-  EXPECT_EQ(st.userHistory.count(), 0);
-  EXPECT_EQ(st.botHistory.count(), 0);
-  EXPECT_EQ(st.captures.count(), 0);
+  EXPECT_EQ(st.memory.userHistory.count(), 0);
+  EXPECT_EQ(st.memory.botHistory.count(), 0);
+  EXPECT_EQ(st.memory.captures.count(), 0);
   EXPECT_EQ(row(1), "Refreshing Brain...");
   EXPECT_EQ(row(2), "Refreshing Brain...");
   EXPECT_EQ(row(3), "");
-  EXPECT_EQ(st.inputLine, "/clearallhistory");
+  EXPECT_EQ(st.turn.inputLine, "/clearallhistory");
   EXPECT_EQ(f.random.reseeds, 2);
-  EXPECT_EQ(st.reply, "Why did you wake me up?!");
+  EXPECT_EQ(st.turn.reply, "Why did you wake me up?!");
 }
 
 TEST_F(Sleep, WithRZeroTheClearAllHistoryReplyStays) {
   draws({0.0f, 0.0f, pick(2, 4), pick(0, 5)});
   run("/sleep");
-  EXPECT_EQ(st.reply, "Thanks!");
+  EXPECT_EQ(st.turn.reply, "Thanks!");
 }
 
 TEST_F(Sleep, AKeyEndsTheOneSecondWaitEarly) {
@@ -361,5 +361,5 @@ TEST_F(Sleep, AKeyEndsTheOneSecondWaitEarly) {
   run("/sleep");
   EXPECT_EQ(startedAtMs, 0);
   EXPECT_TRUE(f.terminal.keys.empty());
-  EXPECT_EQ(st.reply, "Ahh..thanks for the sleep command.");
+  EXPECT_EQ(st.turn.reply, "Ahh..thanks for the sleep command.");
 }

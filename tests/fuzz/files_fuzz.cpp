@@ -74,14 +74,14 @@ void feed(platform::FakeTerminal& terminal, const std::vector<std::string>& line
 // A chat line with the turn loop's bookkeeping around the engine.
 void say(ChatState& st, const std::string& line) {
   if (line.empty() || line[0] == '/') return;  // commands come from the script
-  st.userHistory.append(line);
-  st.inputLine = line;
+  st.memory.userHistory.append(line);
+  st.turn.inputLine = line;
   answerLine(st);
-  if (st.captures.count() == CaptureRing::capacity) st.captures.setCount(CaptureRing::capacity - 10);
-  st.modeMarker.clear();
-  st.inputLine.clear();
-  st.previousReply = st.reply;
-  st.botHistory.append(st.reply);
+  if (st.memory.captures.count() == CaptureRing::capacity) st.memory.captures.setCount(CaptureRing::capacity - 10);
+  st.turn.captureJustMade = false;
+  st.turn.inputLine.clear();
+  st.turn.previousReply = st.turn.reply;
+  st.memory.botHistory.append(st.turn.reply);
 }
 
 // Loads the files as start-up does (the history whatever its count) and
@@ -90,7 +90,7 @@ Files reload(const Files& files) {
   platform::FakeServices f;
   f.files.files = files;
   ChatState st(f.services);
-  st.userName = "ann";
+  st.run.userName = "ann";
   memory::loadProfile(f.files, st.profile);
   memory::loadTimeDate(st);
   memory::loadSterm(st);
@@ -99,16 +99,16 @@ Files reload(const Files& files) {
   memory::readHistoryFirst(st, head);
   const int pairs = memory::readHistoryAll(st, head);
   for (int i = 1; i <= pairs; ++i) {
-    st.userHistory.append(st.userHistory.line(i));
-    st.botHistory.append(st.botHistory.line(i));
+    st.memory.userHistory.append(st.memory.userHistory.line(i));
+    st.memory.botHistory.append(st.memory.botHistory.line(i));
   }
 
   f.files.files.clear();
   memory::writeProfile(f.files, st.profile);
   memory::writeTimeDate(st);
-  if (st.sterm.count() != 0) memory::writeSterm(st);
-  if (st.learn.count() != 0) memory::writeLearn(st);
-  if (st.userHistory.count() != 0) memory::writeHistory(st, head.time, head.date);
+  if (st.memory.sterm.count() != 0) memory::writeSterm(st.io.files, st.memory.sterm);
+  if (st.memory.learn.count() != 0) memory::writeLearn(st.io.files, st.memory.learn);
+  if (st.memory.userHistory.count() != 0) memory::writeHistory(st, head.time, head.date);
   return f.files.files;
 }
 
@@ -120,8 +120,8 @@ bool runSession(const std::vector<std::string>& parts, std::string_view data, Fi
     f.files.files[kDataFiles[i]] = parts[i];
   fuzz::scriptDraws(f.random, data);
   ChatState st(f.services);
-  st.lastTime = f.clock.timeOfDay();
-  st.lastDate = f.clock.date();
+  st.run.lastTime = f.clock.timeOfDay();
+  st.run.lastDate = f.clock.date();
 
   feed(f.terminal, {"ann"});
   try {
@@ -138,7 +138,7 @@ bool runSession(const std::vector<std::string>& parts, std::string_view data, Fi
         if (step.command.empty()) {
           say(st, step.typed.front());
         } else {
-          st.inputLine = step.command;
+          st.turn.inputLine = step.command;
           carryOutCommand(st);
         }
       } catch (const platform::ScriptExhausted&) {

@@ -40,35 +40,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   fuzz::scriptDraws(f.random, data);
   ChatState st(f.services);
   st.profile = BotProfile{"mervo", 3, "ann", 30, 0, 0};
-  st.userName = "sam";
-  st.greeting = "true";
-  st.sterm.add("cat", "meow");
-  st.sterm.add("", "never");
-  st.learn.add("the sky", "blue");
-  st.learn.add("", "");
+  st.run.userName = "sam";
+  st.run.greetingShown = true;
+  st.memory.sterm.add("cat", "meow");
+  st.memory.sterm.add("", "never");
+  st.memory.learn.add("the sky", "blue");
+  st.memory.learn.add("", "");
 
   int turns = 0;
   for (const std::string& line : fuzz::splitOn(data, "\n")) {
     if (++turns > kMostTurns) break;
     f.terminal.keys.clear();
-    st.userHistory.append(line);
-    st.inputLine = line;
+    st.memory.userHistory.append(line);
+    st.turn.inputLine = line;
     if (!answer(st)) break;
-    if (st.captures.count() == CaptureRing::capacity) st.captures.setCount(CaptureRing::capacity - 10);
-    st.modeMarker.clear();
-    st.inputLine.clear();
-    if (++st.turnsSinceSave == 5) {
+    if (st.memory.captures.count() == CaptureRing::capacity) st.memory.captures.setCount(CaptureRing::capacity - 10);
+    st.turn.captureJustMade = false;
+    st.turn.inputLine.clear();
+    if (++st.run.turnsSinceSave == 5) {
       try {
         memory::saveState(st);
       } catch (const platform::ScriptExhausted&) {
       }
-      st.turnsSinceSave = 0;
+      st.run.turnsSinceSave = 0;
     }
     bool going = true;
-    for (int i = 0; going && i < kMostRedraws && st.reply == st.previousReply; ++i) going = answer(st);
+    for (int i = 0; going && i < kMostRedraws && st.turn.reply == st.turn.previousReply; ++i) going = answer(st);
     if (!going) break;
-    st.previousReply = st.reply;
-    st.botHistory.append(st.reply);
+    st.turn.previousReply = st.turn.reply;
+    st.memory.botHistory.append(st.turn.reply);
   }
   return 0;
 }

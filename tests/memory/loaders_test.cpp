@@ -30,24 +30,24 @@ std::string learnRecord(const std::string& s, const std::string& d, int n) {
 }  // namespace
 
 TEST_F(Loaders, StermRoundTripWithTwoPairs) {
-  st.sterm.add("hi there", "hello, you");
-  st.sterm.add("", "empty trigger");
-  ASSERT_TRUE(writeSterm(st));
+  st.memory.sterm.add("hi there", "hello, you");
+  st.memory.sterm.add("", "empty trigger");
+  ASSERT_TRUE(writeSterm(st.io.files, st.memory.sterm));
   EXPECT_EQ(file("sterm.s"),
             stermRecord("hi there", "hello, you", 2, 2) + stermRecord("", "empty trigger", 2, 2));
 
   ChatState back(f.services);
   loadSterm(back);
-  EXPECT_EQ(back.sterm.count(), 2);
-  EXPECT_EQ(back.sterm.trigger(0), "hi there");  // the first pair also lands in slot 0
-  EXPECT_EQ(back.sterm.reply(1), "hello, you");
-  EXPECT_EQ(back.sterm.trigger(2), "");
-  EXPECT_EQ(back.sterm.reply(2), "empty trigger");
+  EXPECT_EQ(back.memory.sterm.count(), 2);
+  EXPECT_EQ(back.memory.sterm.trigger(0), "hi there");  // the first pair also lands in slot 0
+  EXPECT_EQ(back.memory.sterm.reply(1), "hello, you");
+  EXPECT_EQ(back.memory.sterm.trigger(2), "");
+  EXPECT_EQ(back.memory.sterm.reply(2), "empty trigger");
 }
 
 TEST_F(Loaders, MissingStermGivesAnEmptyTable) {
   loadSterm(st);
-  EXPECT_EQ(st.sterm.count(), 0);
+  EXPECT_EQ(st.memory.sterm.count(), 0);
 }
 
 TEST_F(Loaders, ACountNamesNoMoreRecordsThanWereReadWhole) {
@@ -69,21 +69,21 @@ TEST_F(Loaders, ACountNamesNoMoreRecordsThanWereReadWhole) {
     ChatState fresh(f.services);
     file("sterm.s") = c.data;
     loadSterm(fresh);
-    EXPECT_EQ(fresh.sterm.count(), c.count) << c.name;
+    EXPECT_EQ(fresh.memory.sterm.count(), c.count) << c.name;
   }
   file("sterm.s") = cases[0].data;
   loadSterm(st);
-  EXPECT_EQ(st.sterm.trigger(2), "c");
-  EXPECT_EQ(st.sterm.trigger(3), "");
-  ASSERT_TRUE(writeSterm(st));
+  EXPECT_EQ(st.memory.sterm.trigger(2), "c");
+  EXPECT_EQ(st.memory.sterm.trigger(3), "");
+  ASSERT_TRUE(writeSterm(st.io.files, st.memory.sterm));
   EXPECT_EQ(file("sterm.s"), stermRecord("a", "b", 2, 2) + stermRecord("c", "d", 2, 2));
 }
 
 TEST_F(Loaders, StermWithACountOfZeroStillReadsItsFirstPair) {
   file("sterm.s") = stermRecord("a", "b", 0, 0) + stermRecord("c", "d", 0, 0);
   loadSterm(st);
-  EXPECT_EQ(st.sterm.count(), 0);
-  EXPECT_EQ(st.sterm.trigger(1), "a");
+  EXPECT_EQ(st.memory.sterm.count(), 0);
+  EXPECT_EQ(st.memory.sterm.trigger(1), "a");
 }
 
 TEST_F(Loaders, DamagedCountsStopAtTheCapacity) {
@@ -91,68 +91,68 @@ TEST_F(Loaders, DamagedCountsStopAtTheCapacity) {
   for (int i = 0; i < 1200; ++i) big += stermRecord("t", "r", 99999, 99999);
   file("sterm.s") = big;
   loadSterm(st);
-  EXPECT_EQ(st.sterm.count(), 1000);
+  EXPECT_EQ(st.memory.sterm.count(), 1000);
 
   std::string learn;
   for (int i = 0; i < 1200; ++i) learn += learnRecord("s", "d", -7);  // never reached
   file("learn.cfg") = learn;
   loadLearn(st);
-  EXPECT_EQ(st.learn.count(), 0);  // a negative count is no count at all
+  EXPECT_EQ(st.memory.learn.count(), 0);  // a negative count is no count at all
   learn.clear();
   for (int i = 0; i < 1200; ++i) learn += learnRecord("s", "d", 5000);
   file("learn.cfg") = learn;
   loadLearn(st);
-  EXPECT_EQ(st.learn.count(), 1000);
+  EXPECT_EQ(st.memory.learn.count(), 1000);
 }
 
 TEST_F(Loaders, ShortLearnCountsOnlyTheRecordsReadAndLeavesTheSlotEmpty) {
   file("learn.cfg") = learnRecord("cats", "furry", 3) + learnRecord("dogs", "loud", 3);
   loadLearn(st);
-  EXPECT_EQ(st.learn.count(), 2);
-  EXPECT_EQ(st.learn.subject(1), "cats");
-  EXPECT_EQ(st.learn.description(2), "loud");
-  EXPECT_EQ(st.learn.subject(3), "");
+  EXPECT_EQ(st.memory.learn.count(), 2);
+  EXPECT_EQ(st.memory.learn.subject(1), "cats");
+  EXPECT_EQ(st.memory.learn.description(2), "loud");
+  EXPECT_EQ(st.memory.learn.subject(3), "");
 }
 
 TEST_F(Loaders, LearnRoundTripAndTimeDate) {
-  st.learn.add("the sky", "blue");
-  writeLearn(st);
+  st.memory.learn.add("the sky", "blue");
+  writeLearn(st.io.files, st.memory.learn);
   EXPECT_EQ(file("learn.cfg"), learnRecord("the sky", "blue", 1));
-  st.lastTime = "23:59:01";
-  st.lastDate = "12-25-2026";
+  st.run.lastTime = "23:59:01";
+  st.run.lastDate = "12-25-2026";
   writeTimeDate(st);
   EXPECT_EQ(file("timedate"), "\"23:59:01\",\"12-25-2026\"\r\n");
 
   ChatState back(f.services);
   loadLearn(back);
   loadTimeDate(back);
-  EXPECT_EQ(back.learn.count(), 1);
-  EXPECT_EQ(back.learn.subject(1), "the sky");
-  EXPECT_EQ(back.lastTime, "23:59:01");
-  EXPECT_EQ(back.lastDate, "12-25-2026");
+  EXPECT_EQ(back.memory.learn.count(), 1);
+  EXPECT_EQ(back.memory.learn.subject(1), "the sky");
+  EXPECT_EQ(back.run.lastTime, "23:59:01");
+  EXPECT_EQ(back.run.lastDate, "12-25-2026");
 }
 
 TEST_F(Loaders, HistoryRoundTripAndTheFirstPassAlone) {
-  st.userName = "ann";
+  st.run.userName = "ann";
   for (int i = 1; i <= 12; ++i) {
-    st.botHistory.append("bot " + std::to_string(i));
-    st.userHistory.append("user " + std::to_string(i));
+    st.memory.botHistory.append("bot " + std::to_string(i));
+    st.memory.userHistory.append("user " + std::to_string(i));
   }
   writeHistory(st, "10:00:00", "01-02-2026");
   const std::string& h = file("ann.h");
   EXPECT_EQ(h.substr(0, h.find('\n') + 1), "\"bot 1\",\"user 1\",12,\"10:00:00\",\"01-02-2026\"\r\n");
 
   ChatState back(f.services);
-  back.userName = "ann";
+  back.run.userName = "ann";
   HistoryHead head;
   readHistoryFirst(back, head);
   EXPECT_EQ(head.count, 12);
   EXPECT_EQ(head.time, "10:00:00");
-  EXPECT_EQ(back.botHistory.line(1), "bot 1");
-  EXPECT_EQ(back.userHistory.line(2), "");
+  EXPECT_EQ(back.memory.botHistory.line(1), "bot 1");
+  EXPECT_EQ(back.memory.userHistory.line(2), "");
   EXPECT_EQ(readHistoryAll(back, head), 12);
-  EXPECT_EQ(back.userHistory.line(12), "user 12");
-  EXPECT_EQ(back.userHistory.count(), 0);  // loading leaves the counts alone
+  EXPECT_EQ(back.memory.userHistory.line(12), "user 12");
+  EXPECT_EQ(back.memory.userHistory.count(), 0);  // loading leaves the counts alone
 }
 
 TEST(HistoryFileName, KeepsTheFileInTheCurrentFolder) {
@@ -179,11 +179,11 @@ TEST(ClampedInt, EveryFileNumberBecomesAnIntInRange) {
 }
 
 TEST_F(Loaders, ReadingBackAMissingLearnFileKeepsTheTable) {
-  st.learn.add("cats", "furry");
-  st.learn.add("dogs", "loud");
+  st.memory.learn.add("cats", "furry");
+  st.memory.learn.add("dogs", "loud");
   readLearnBack(st);
-  EXPECT_EQ(st.learn.count(), 2);
+  EXPECT_EQ(st.memory.learn.count(), 2);
   file("learn.cfg") = learnRecord("cats", "furry", 2);  // one whole record of two
   readLearnBack(st);
-  EXPECT_EQ(st.learn.count(), 1);
+  EXPECT_EQ(st.memory.learn.count(), 1);
 }

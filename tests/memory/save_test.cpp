@@ -36,7 +36,7 @@ TEST_F(Save, WithEmptyTablesOnlyTheProfileIsWritten) {
 
 TEST_F(Save, AfterEraseNoLearnFileIsLeft) {
   f.files.files.erase("learn.cfg");
-  st.learn.clear();
+  st.memory.learn.clear();
   saveState(st);
   EXPECT_FALSE(has("learn.cfg"));
 }
@@ -48,14 +48,14 @@ TEST_F(Save, AFailedWriteKeepsTheStateAndTellsWhichFileAndWhy) {
   f.files.files["learn.cfg"] = oldFacts;
   f.files.readOnly = {"botsetup", "learn.cfg"};
   st.profile.score = 99;
-  st.learn.add("cat", "");
-  st.learn.add("dog", "");
+  st.memory.learn.add("cat", "");
+  st.memory.learn.add("dog", "");
   saveState(st);
   // Nothing read back from the old files replaces what the user gave.
   EXPECT_EQ(st.profile.botName, "tom");
   EXPECT_EQ(st.profile.score, 99);
-  EXPECT_EQ(st.learn.count(), 2);
-  EXPECT_EQ(st.learn.subject(2), "dog");
+  EXPECT_EQ(st.memory.learn.count(), 2);
+  EXPECT_EQ(st.memory.learn.subject(2), "dog");
   EXPECT_EQ(f.files.files["botsetup"], oldProfile);
   EXPECT_EQ(f.files.files["learn.cfg"], oldFacts);
   EXPECT_EQ(failureNotice(st),
@@ -65,7 +65,7 @@ TEST_F(Save, AFailedWriteKeepsTheStateAndTellsWhichFileAndWhy) {
 
   // Once the folder takes the files again, nothing is left unsaved.
   f.files.readOnly.clear();
-  st.freshFailures.clear();
+  st.run.freshFailures.clear();
   saveState(st);
   EXPECT_TRUE(unsavedReport(st).empty());
   EXPECT_EQ(failureNotice(st), "");
@@ -84,24 +84,24 @@ TEST_F(Save, AFullDiskGivesItsReason) {
 }
 
 TEST_F(Save, FullTablesWarnLearnFirstAndClampToTheCapacity) {
-  for (int i = 1; i <= 1000; ++i) st.learn.add("s" + std::to_string(i), "");
-  st.sterm.setCount(1000);
+  for (int i = 1; i <= 1000; ++i) st.memory.learn.add("s" + std::to_string(i), "");
+  st.memory.sterm.setCount(1000);
   f.terminal.press('a');
   f.terminal.press('b');
   saveState(st);
   EXPECT_TRUE(f.terminal.keys.empty());  // two warnings, a key each
   EXPECT_EQ(f.screen().rowText(1).substr(0, 40), "The /sterm array if full (1000 entries).");
   EXPECT_EQ(f.screen().rowText(9).substr(0, 12), "Press a key.");
-  EXPECT_EQ(st.learn.count(), 1000);
-  EXPECT_EQ(st.sterm.count(), 1000);
+  EXPECT_EQ(st.memory.learn.count(), 1000);
+  EXPECT_EQ(st.memory.sterm.count(), 1000);
   ChatState back(f.services);
   loadLearn(back);
-  EXPECT_EQ(back.learn.count(), 1000);
-  EXPECT_EQ(back.learn.subject(1000), "s1000");
+  EXPECT_EQ(back.memory.learn.count(), 1000);
+  EXPECT_EQ(back.memory.learn.subject(1000), "s1000");
 }
 
 TEST_F(Save, LearnWarningWording) {
-  st.learn.setCount(1000);
+  st.memory.learn.setCount(1000);
   f.terminal.press(' ');
   saveState(st);
   const char* expected[] = {
@@ -125,8 +125,8 @@ TEST_F(Save, LearnWarningWording) {
 }
 
 TEST_F(Save, TheNextStartLoadsWhatWasSaved) {
-  st.sterm.add("x", "y");
-  st.learn.add("cats", "furry");
+  st.memory.sterm.add("x", "y");
+  st.memory.learn.add("cats", "furry");
   st.profile.botAge = 0.5f;
   saveState(st);
   ChatState next(f.services);
@@ -135,7 +135,7 @@ TEST_F(Save, TheNextStartLoadsWhatWasSaved) {
   loadLearn(next);
   EXPECT_EQ(next.profile.botName, "tom");
   EXPECT_EQ(next.profile.botAge, 0.5f);
-  EXPECT_EQ(next.sterm.trigger(1), "x");
-  EXPECT_EQ(next.sterm.count(), 1);
-  EXPECT_EQ(next.learn.description(1), "furry");
+  EXPECT_EQ(next.memory.sterm.trigger(1), "x");
+  EXPECT_EQ(next.memory.sterm.count(), 1);
+  EXPECT_EQ(next.memory.learn.description(1), "furry");
 }

@@ -32,11 +32,11 @@ TEST_F(Capture, StoresTheWordsAfterTheFirstPhraseOfTheTable) {
     ReplyWorld w;
     // r = 0 in every family: the reply slot keeps its text.
     w.say(c.line, {0.0f});
-    EXPECT_EQ(w.st.captures.count(), 1) << c.line;
-    EXPECT_EQ(w.st.captures.entry(1), c.entry) << c.line;
-    EXPECT_EQ(w.st.inputLine, "") << c.line;
-    EXPECT_EQ(w.st.modeMarker, "eliza") << c.line;
-    EXPECT_EQ(w.st.reply, kBefore) << c.line;
+    EXPECT_EQ(w.st.memory.captures.count(), 1) << c.line;
+    EXPECT_EQ(w.st.memory.captures.entry(1), c.entry) << c.line;
+    EXPECT_EQ(w.st.turn.inputLine, "") << c.line;
+    EXPECT_TRUE(w.st.turn.captureJustMade) << c.line;
+    EXPECT_EQ(w.st.turn.reply, kBefore) << c.line;
   }
 }
 
@@ -56,38 +56,38 @@ TEST_F(Capture, APhraseWithNothingAfterItStoresNothingAndTheLineGoesOn) {
   for (const Case& c : cases) {
     ReplyWorld w;
     EXPECT_EQ(w.say(c.line, {pick(c.r, c.n)}), c.reply) << c.line;
-    EXPECT_EQ(w.st.captures.count(), 0) << c.line;
-    EXPECT_EQ(w.st.modeMarker, "") << c.line;
+    EXPECT_EQ(w.st.memory.captures.count(), 0) << c.line;
+    EXPECT_FALSE(w.st.turn.captureJustMade) << c.line;
   }
 }
 
 TEST_F(Capture, ALineWithMyBadIsCapturedBeforeTheSorryRow) {
   say("oh my bad", {pick(3, 6)});
-  EXPECT_EQ(st.captures.entry(1), "1bad");
-  EXPECT_EQ(st.reply, "You mentioned how your  bad..tell me more..");
-  st.modeMarker.clear();
+  EXPECT_EQ(st.memory.captures.entry(1), "1bad");
+  EXPECT_EQ(st.turn.reply, "You mentioned how your  bad..tell me more..");
+  st.turn.captureJustMade = false;
   EXPECT_EQ(say("sorry", {pick(4, 5)}), "It's ok sam..");
 }
 
 TEST_F(Capture, CapturesFillTheRingInOrder) {
   say("my cat", {0.0f});
-  st.modeMarker.clear();
+  st.turn.captureJustMade = false;
   say("i have a dog", {0.0f});
-  EXPECT_EQ(st.captures.count(), 2);
-  EXPECT_EQ(st.captures.entry(1), "1cat");
-  EXPECT_EQ(st.captures.entry(2), "4a dog");
+  EXPECT_EQ(st.memory.captures.count(), 2);
+  EXPECT_EQ(st.memory.captures.entry(1), "1cat");
+  EXPECT_EQ(st.memory.captures.entry(2), "4a dog");
 }
 
 TEST_F(Capture, TheCaptureFunctionAlone) {
-  st.inputLine = "what is your name?";
+  st.turn.inputLine = "what is your name?";
   EXPECT_FALSE(captureTemplate(st));
-  EXPECT_EQ(st.inputLine, "what is your name?");
-  EXPECT_EQ(st.captureText, "");
-  st.inputLine = "";
+  EXPECT_EQ(st.turn.inputLine, "what is your name?");
+  EXPECT_EQ(st.turn.captureText, "");
+  st.turn.inputLine = "";
   EXPECT_FALSE(captureTemplate(st));
   f.random.add({pick(1, 5)});
-  st.inputLine = "i have a cat";
+  st.turn.inputLine = "i have a cat";
   EXPECT_TRUE(captureTemplate(st));
-  EXPECT_EQ(st.captures.entry(1), "4a cat");
-  EXPECT_EQ(st.reply, "Do you enjoy having  a cat?");
+  EXPECT_EQ(st.memory.captures.entry(1), "4a cat");
+  EXPECT_EQ(st.turn.reply, "Do you enjoy having  a cat?");
 }

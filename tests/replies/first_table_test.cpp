@@ -117,7 +117,7 @@ TEST_F(FirstTable, TheWelcomeBonusAndTheLaterRowsTexts) {
 TEST_F(FirstTable, ProfanityAtSixLosesItsTemperAndEndsTheProgram) {
   f.random.add({pick(6, 41), 0.0f /* farewell */});
   f.terminal.keepScreens = true;
-  st.inputLine = "you bitch";
+  st.turn.inputLine = "you bitch";
   EXPECT_THROW(answerLine(st), platform::ProcessEnded);
   // The screen of its 2-second wait, before shutDown clears it.
   ASSERT_FALSE(f.terminal.screens.empty());
@@ -135,7 +135,7 @@ TEST_F(FirstTable, ProfanityAtSixLosesItsTemperAndEndsTheProgram) {
 TEST_F(FirstTable, AKeyPressEndsTheAngryWaitEarly) {
   f.terminal.press('x');
   f.random.add({pick(6, 41), 0.0f});
-  st.inputLine = "fuck";
+  st.turn.inputLine = "fuck";
   EXPECT_THROW(answerLine(st), platform::ProcessEnded);
   EXPECT_EQ(f.clock.monotonic, 2000);  // only shutDown's wait ran out
 }

@@ -14,7 +14,7 @@ TEST_F(Sterm, TheLowerPositionAnswersWhenTwoTriggersOccur) {
   teachSterm("cat", "first");
   teachSterm("my cat", "second");
   EXPECT_EQ(say("my cat sleeps"), "first");
-  EXPECT_EQ(st.captures.count(), 0);  // answered before the capture
+  EXPECT_EQ(st.memory.captures.count(), 0);  // answered before the capture
 }
 
 TEST_F(Sterm, ATriggerIsASubstringOfTheLine) {
@@ -39,7 +39,7 @@ TEST_F(Sterm, ATriggerWithoutAWordNeverAnswers) {
 
 TEST_F(Sterm, ATriggerPastTheCountIsNotConsulted) {
   teachSterm("one", "counted");
-  st.sterm.put(2, "two", "stale");
+  st.memory.sterm.put(2, "two", "stale");
   EXPECT_EQ(say("two", {pick(0, 100), pick(4, 30)}), "Are you a nerd?");
 }
 
@@ -48,7 +48,7 @@ TEST_F(Sterm, ManyTriggersWithSharedLettersStillMatchExactly) {
   teachSterm("ba x", "late");
   EXPECT_EQ(say("q ab299x q"), "r299");
   EXPECT_EQ(say("xx ba xx"), "late");
-  st.sterm.put(5, "ba", st.sterm.reply(5));  // replaced in place, same count
+  st.memory.sterm.put(5, "ba", st.memory.sterm.reply(5));  // replaced in place, same count
   EXPECT_EQ(say("xx ba xx"), "r4");
 }
 
@@ -72,8 +72,8 @@ TEST_F(Facts, EachSentenceForm) {
     ReplyWorld w;
     w.teachFact("cats", "fluffy");
     EXPECT_EQ(w.say("Cats", {pick(c.r, 22)}), c.reply) << c.r;
-    EXPECT_EQ(w.st.subjectText, "cats");
-    EXPECT_EQ(w.st.factAnswerCount, 1) << c.r;
+    EXPECT_EQ(w.st.turn.subjectText, "cats");
+    EXPECT_EQ(w.st.run.factAnswerCount, 1) << c.r;
   }
 }
 
@@ -82,7 +82,7 @@ TEST_F(Facts, OnlyTheWholeLineMatchesTheSubject) {
   // "cats?" goes on to the "?" rule, "what are cats" to the closing split.
   EXPECT_EQ(say("cats?", {pick(7, 10)}), "I dont know.");
   EXPECT_EQ(say("what are cats", {pick(0, 100), pick(9, 30)}), "Wish I knew.");
-  EXPECT_EQ(st.factAnswerCount, 0);
+  EXPECT_EQ(st.run.factAnswerCount, 0);
 }
 
 TEST_F(Facts, TheFirstEqualSubjectAnswers) {
@@ -98,7 +98,7 @@ TEST_F(Facts, EveryThirdAnsweredFactRaisesTheScoreWhateverTheDraw) {
     say("cats", {pick(i % 2 == 0 ? 0 : 3, 22)});
     EXPECT_EQ(st.profile.score, scores[i]) << "answer " << i + 1;
   }
-  EXPECT_EQ(st.factAnswerCount, 0);
+  EXPECT_EQ(st.run.factAnswerCount, 0);
 }
 
 TEST_F(Facts, AnEmptyDescriptionSetsTheSentenceButLetsThePipelineGoOn) {
@@ -108,12 +108,12 @@ TEST_F(Facts, AnEmptyDescriptionSetsTheSentenceButLetsThePipelineGoOn) {
   EXPECT_EQ(say("hello", {pick(2, 22), pick(0, 6)}), "I heard hello is .");
   // ... and is replaced when it draws a text.
   EXPECT_EQ(say("hello", {pick(2, 22), pick(2, 6)}), "Hello.");
-  EXPECT_EQ(st.factAnswerCount, 0);
+  EXPECT_EQ(st.run.factAnswerCount, 0);
 }
 
 TEST_F(Facts, AnEmptySubjectMatchesTheEmptyLineOnTheWayToTheSecondPass) {
   teachFact("", "blue");
   // Fact r = 2, then the split: s = 1, remark r = 0 keeps the sentence.
   EXPECT_EQ(say("", {pick(2, 22), pick(0, 100), pick(0, 30)}), "I heard  is blue.");
-  EXPECT_EQ(st.factAnswerCount, 0);
+  EXPECT_EQ(st.run.factAnswerCount, 0);
 }

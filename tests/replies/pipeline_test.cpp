@@ -40,13 +40,13 @@ TEST(PickReply, RendersTheLaterTextBoundToTheDrawAndLeavesAnUnboundDrawAlone) {
   } cases[] = {{1, "Added cats for Ann, rex."}, {3, "Thank you Ann."}, {2, "kept"}, {0, "kept"}};
   for (const Case& c : cases) {
     ReplyWorld w;
-    w.st.userName = "Ann";
+    w.st.run.userName = "Ann";
     w.st.profile.botName = "rex";
-    w.st.subjectText = "cats";
-    w.st.reply = "kept";
+    w.st.turn.subjectText = "cats";
+    w.st.turn.reply = "kept";
     w.f.random.add({pick(c.r, table.n)});
     pickReply(w.st, table);
-    EXPECT_EQ(w.st.reply, c.reply) << "r = " << c.r;
+    EXPECT_EQ(w.st.turn.reply, c.reply) << "r = " << c.r;
   }
 }
 
@@ -60,10 +60,10 @@ TEST(ChoiceTable, IsRefusedWithAnUnknownValueOrADrawItCannotGive) {
 
 TEST_F(Pipeline, ShowsTheStatusLineAndLowerCasesTheLineAndTheBotsName) {
   say("HELLO There", {pick(2, 6)});
-  EXPECT_EQ(st.reply, "Hello.");
+  EXPECT_EQ(st.turn.reply, "Hello.");
   EXPECT_EQ(row(10), "Processing..");
   EXPECT_EQ(f.screen().cell(10, 1).fg, 15);
-  EXPECT_EQ(st.inputLine, "hello there");
+  EXPECT_EQ(st.turn.inputLine, "hello there");
   EXPECT_EQ(st.profile.botName, "rex");
   EXPECT_EQ(st.profile.masterName, "Ann");
 }
@@ -72,7 +72,7 @@ TEST_F(Pipeline, ExitWordsAloneEndTheProgramWhateverTheirCase) {
   for (const char* line : {"Bye", "EXIT", "Peace", "later"}) {
     ReplyWorld w;
     w.f.random.add({kFarewell});
-    w.st.inputLine = line;
+    w.st.turn.inputLine = line;
     EXPECT_THROW(answerLine(w.st), platform::ProcessEnded) << line;
     EXPECT_EQ(w.f.process.ends, 1) << line;
   }
@@ -98,10 +98,10 @@ TEST(PipelineOutcome, CommandsAndTheEndAreLeftToTheCaller) {
   for (const Case& c : cases) {
     ReplyWorld w;
     w.f.random.add(c.draws);
-    w.st.inputLine = c.line;
+    w.st.turn.inputLine = c.line;
     EXPECT_EQ(replyToLine(w.st), c.outcome) << c.line;
     EXPECT_EQ(w.f.random.remaining(), 0u) << c.line;
-    EXPECT_EQ(w.st.reply, c.reply) << c.line;
+    EXPECT_EQ(w.st.turn.reply, c.reply) << c.line;
     EXPECT_EQ(w.f.process.ends, 0) << c.line;
     EXPECT_TRUE(w.f.runner.started.empty()) << c.line;
     EXPECT_TRUE(w.f.files.files.empty()) << c.line;
@@ -112,12 +112,12 @@ TEST_F(Pipeline, FarewellWordsInsideALineEndTheProgramUnlessAnEarlierFamilyAnswe
   for (const char* line : {"bye bye", "goodbye", "thanks, bye", "see you later man", "peace out"}) {
     ReplyWorld w;
     w.f.random.add({kFarewell});
-    w.st.inputLine = line;
+    w.st.turn.inputLine = line;
     EXPECT_THROW(answerLine(w.st), platform::ProcessEnded) << line;
   }
   // A capture answers first: "my" takes the line.
   say("my bye", {pick(5, 6)});
-  EXPECT_EQ(st.reply, "That's odd how your  bye...");
+  EXPECT_EQ(st.turn.reply, "That's odd how your  bye...");
   // So does a short-term pair.
   teachSterm("good", "taught");
   EXPECT_EQ(say("goodbye"), "taught");
@@ -133,7 +133,7 @@ TEST_F(Pipeline, WelcomeAnswersBeforeAnythingTaught) {
   } cases[] = {{1, ":)", 3}, {2, "Heh. :)", 1}, {3, "No....your welcome.", 1},
                {5, "Your so polite sam.", 1}, {0, kBefore, 1}};
   for (const Case& c : cases) {
-    st.reply = kBefore;
+    st.turn.reply = kBefore;
     st.profile.score = 0;
     EXPECT_EQ(say("Welcome back", {pick(c.r, 6)}), c.reply) << c.r;
     EXPECT_EQ(st.profile.score, c.score) << c.r;
@@ -143,8 +143,8 @@ TEST_F(Pipeline, WelcomeAnswersBeforeAnythingTaught) {
 TEST_F(Pipeline, ALineStartingWithASlashGoesToTheCommandsLowerCased) {
   // An unknown command gets the commands' own reply, not the "what up" row.
   say("/WHAT UP", {pick(2, 10)});
-  EXPECT_EQ(st.inputLine, "/what up");
-  EXPECT_EQ(st.reply, "Unknown Command.");
+  EXPECT_EQ(st.turn.inputLine, "/what up");
+  EXPECT_EQ(st.turn.reply, "Unknown Command.");
 }
 
 TEST_F(Pipeline, ASpaceBeforeTheSlashMakesAnOrdinaryLine) {
@@ -154,15 +154,15 @@ TEST_F(Pipeline, ASpaceBeforeTheSlashMakesAnOrdinaryLine) {
 TEST_F(Pipeline, AMatchedRuleWithNoTextLeavesTheSlotAndEndsTheCall) {
   // r = 0 of "hello": no later family runs, so no further draw is taken.
   EXPECT_EQ(say("hello there", {pick(0, 6)}), kBefore);
-  EXPECT_EQ(st.captures.count(), 0);
+  EXPECT_EQ(st.memory.captures.count(), 0);
 }
 
 TEST_F(Pipeline, AnEmptyLinePassesThroughToTheClosingSplit) {
   teachSterm("", "answers every non-empty line");
   // s = 1: a default remark, r = 1.
   EXPECT_EQ(say("", {pick(0, 100), pick(1, 30)}), "Oh..I see...");
-  EXPECT_EQ(st.captures.count(), 0);
-  EXPECT_EQ(st.remarkCount, 1);
+  EXPECT_EQ(st.memory.captures.count(), 0);
+  EXPECT_EQ(st.run.remarkCount, 1);
 }
 
 TEST_F(Pipeline, TheGeneratorIsReseededAtEveryProcedure) {

@@ -14,8 +14,8 @@ float split(int s) { return pick(s - 1, 100); }
 }  // namespace
 
 TEST_F(Split, HalfRemarksAQuarterEchoesAQuarterTemplates) {
-  st.userHistory.append("What Is LIFE");
-  st.captures.add("4a cat");
+  st.memory.userHistory.append("What Is LIFE");
+  st.memory.captures.add("4a cat");
   struct Case {
     int s;
     std::initializer_list<float> more;
@@ -29,46 +29,46 @@ TEST_F(Split, HalfRemarksAQuarterEchoesAQuarterTemplates) {
       {100, {pick(4, 5)}, "Haha...I bet you like having  a cat..right?"},
   };
   for (const Case& c : cases) {
-    st.reply = kBefore;
+    st.turn.reply = kBefore;
     f.random.add({split(c.s)});
     f.random.add(c.more);
     closingSplit(st);
-    EXPECT_EQ(st.reply, c.reply) << c.s;
+    EXPECT_EQ(st.turn.reply, c.reply) << c.s;
     EXPECT_EQ(f.random.remaining(), 0u) << c.s;
   }
-  EXPECT_EQ(st.remarkCount, 0);  // two remarks; echoes and templates do not count
+  EXPECT_EQ(st.run.remarkCount, 0);  // two remarks; echoes and templates do not count
   EXPECT_EQ(st.profile.score, -1);
 }
 
 TEST_F(Split, TheEchoDrawsAmongAllTypedLines) {
-  for (const char* line : {"one", "two", "three", "four"}) st.userHistory.append(line);
+  for (const char* line : {"one", "two", "three", "four"}) st.memory.userHistory.append(line);
   f.random.add({split(60), pick(2, 4)});
   closingSplit(st);
-  EXPECT_EQ(st.reply, "three");
+  EXPECT_EQ(st.turn.reply, "three");
 }
 
 TEST_F(Split, AnEmptySlotGetsARemarkInsteadOfAnEcho) {
-  st.reply = "";
+  st.turn.reply = "";
   f.random.add({split(60), pick(5, 30)});
   closingSplit(st);
-  EXPECT_EQ(st.reply, "I'm getting tired...");
+  EXPECT_EQ(st.turn.reply, "I'm getting tired...");
 }
 
 TEST_F(Split, AnEmptyRingGetsARemarkInsteadOfATemplate) {
   f.random.add({split(90), pick(6, 30)});
   closingSplit(st);
-  EXPECT_EQ(st.reply, "Yeah...anyways..");
-  EXPECT_EQ(st.remarkCount, 1);
+  EXPECT_EQ(st.turn.reply, "Yeah...anyways..");
+  EXPECT_EQ(st.run.remarkCount, 1);
 }
 
 TEST_F(Split, TheTemplateRecallUsesTheEntryAtTheCount) {
-  for (int i = 1; i < 15; ++i) st.captures.add("1older");
-  st.captures.add("1old news");
-  st.captures.add("1newest");
-  st.captures.setCount(15);  // just folded back from 25
+  for (int i = 1; i < 15; ++i) st.memory.captures.add("1older");
+  st.memory.captures.add("1old news");
+  st.memory.captures.add("1newest");
+  st.memory.captures.setCount(15);  // just folded back from 25
   f.random.add({split(80), pick(5, 6)});
   closingSplit(st);
-  EXPECT_EQ(st.reply, "That's odd how your  old news...");
+  EXPECT_EQ(st.turn.reply, "That's odd how your  old news...");
 }
 
 TEST_F(Remarks, FixedRemarksAndInsertedValues) {
@@ -92,23 +92,23 @@ TEST_F(Remarks, FixedRemarksAndInsertedValues) {
   for (const Case& c : cases) {
     f.random.add({pick(c.r, 30)});
     defaultRemark(st);
-    EXPECT_EQ(st.reply, c.reply) << c.r;
+    EXPECT_EQ(st.turn.reply, c.reply) << c.r;
   }
-  st.inputLine = "blah blah";
+  st.turn.inputLine = "blah blah";
   f.random.add({pick(23, 30)});
   defaultRemark(st);
-  EXPECT_EQ(st.reply, "blah blah, hrm... I dont know how to respond to what your saying..");
+  EXPECT_EQ(st.turn.reply, "blah blah, hrm... I dont know how to respond to what your saying..");
 }
 
 TEST_F(Remarks, ZeroAndTwentyFiveKeepTheSlotButCount) {
   f.random.add({pick(0, 30)});
   defaultRemark(st);
-  EXPECT_EQ(st.reply, kBefore);
-  EXPECT_EQ(st.remarkCount, 1);
+  EXPECT_EQ(st.turn.reply, kBefore);
+  EXPECT_EQ(st.run.remarkCount, 1);
   f.random.add({pick(25, 30)});
   defaultRemark(st);
-  EXPECT_EQ(st.reply, kBefore);
-  EXPECT_EQ(st.remarkCount, 0);
+  EXPECT_EQ(st.turn.reply, kBefore);
+  EXPECT_EQ(st.run.remarkCount, 0);
   EXPECT_EQ(st.profile.score, -1);
 }
 
@@ -124,9 +124,9 @@ TEST_F(Remarks, EverySecondRemarkCostsAPointAndTurnsTheMood) {
 TEST_F(Remarks, RecallsReadTheSlotsAsStored) {
   teachSterm("Trigger One", "Reply One");
   teachSterm("trigger two", "reply two");
-  st.botHistory.append("bot said");
-  st.userHistory.append("User Said");
-  st.userHistory.append("user again");
+  st.memory.botHistory.append("bot said");
+  st.memory.userHistory.append("User Said");
+  st.memory.userHistory.append("user again");
   struct Case {
     int r;
     float slot;
@@ -140,33 +140,33 @@ TEST_F(Remarks, RecallsReadTheSlotsAsStored) {
   for (const Case& c : cases) {
     f.random.add({pick(c.r, 30), c.slot});
     defaultRemark(st);
-    EXPECT_EQ(st.reply, c.reply) << c.r;
+    EXPECT_EQ(st.turn.reply, c.reply) << c.r;
   }
 }
 
 TEST_F(Remarks, AnEmptyTableRecallsSlotOne) {
   f.random.add({pick(8, 30), 0.5f});
   defaultRemark(st);
-  EXPECT_EQ(st.reply, "");  // a table that never held a pair
-  st.sterm.add("forgotten", "");
-  st.sterm.clear();  // emptied by a command, text kept
+  EXPECT_EQ(st.turn.reply, "");  // a table that never held a pair
+  st.memory.sterm.add("forgotten", "");
+  st.memory.sterm.clear();  // emptied by a command, text kept
   f.random.add({pick(8, 30), 0.5f});
   defaultRemark(st);
-  EXPECT_EQ(st.reply, "forgotten");
+  EXPECT_EQ(st.turn.reply, "forgotten");
 }
 
 TEST_F(Remarks, FactRecall) {
   teachFact("the sky", "blue");
   for (int r : {16, 26, 27, 28, 29}) {
-    st.reply = kBefore;
+    st.turn.reply = kBefore;
     f.random.add({pick(r, 30), 0.0f});
     defaultRemark(st);
-    EXPECT_EQ(st.reply, "Did you know the sky is blue?") << r;
+    EXPECT_EQ(st.turn.reply, "Did you know the sky is blue?") << r;
   }
   teachFact("rain", "");
   f.random.add({pick(16, 30), pick(1, 2)});
   defaultRemark(st);
-  EXPECT_EQ(st.reply, "Did you know rain is ?");
+  EXPECT_EQ(st.turn.reply, "Did you know rain is ?");
 }
 
 TEST_F(Remarks, AFactRemarkWithNothingToTellIsDrawnAgain) {
@@ -174,8 +174,8 @@ TEST_F(Remarks, AFactRemarkWithNothingToTellIsDrawnAgain) {
   const int reseeds = f.random.reseeds;
   f.random.add({pick(16, 30), pick(29, 30), pick(3, 30)});
   defaultRemark(st);
-  EXPECT_EQ(st.reply, "Thats cool..");
-  EXPECT_EQ(st.remarkCount, 1);
+  EXPECT_EQ(st.turn.reply, "Thats cool..");
+  EXPECT_EQ(st.run.remarkCount, 1);
   EXPECT_EQ(f.random.reseeds - reseeds, 3);
 
   // An empty subject drawn: tried again.
@@ -183,7 +183,7 @@ TEST_F(Remarks, AFactRemarkWithNothingToTellIsDrawnAgain) {
   teachFact("snow", "cold");
   f.random.add({pick(26, 30), pick(0, 2), pick(26, 30), pick(1, 2)});
   defaultRemark(st);
-  EXPECT_EQ(st.reply, "Did you know snow is cold?");
-  EXPECT_EQ(st.remarkCount, 0);
+  EXPECT_EQ(st.turn.reply, "Did you know snow is cold?");
+  EXPECT_EQ(st.run.remarkCount, 0);
   EXPECT_EQ(st.profile.score, -1);
 }

@@ -25,24 +25,24 @@ struct ReplyWorld {
 
   ReplyWorld() {
     st.profile = BotProfile{"Rex", 3, "Ann", 30, 0, 0};
-    st.userName = "sam";
-    st.reply = kBefore;
+    st.run.userName = "sam";
+    st.turn.reply = kBefore;
   }
 
   // Answers one line with exactly the given draws; a draw left over or one
   // too many fails the test.
   const std::string& say(const std::string& line, std::initializer_list<float> u = {}) {
     f.random.add(u);
-    st.inputLine = line;
+    st.turn.inputLine = line;
     answerLine(st);
     EXPECT_EQ(f.random.remaining(), 0u) << "draws left after \"" << line << "\"";
-    return st.reply;
+    return st.turn.reply;
   }
   void teachSterm(const std::string& trigger, const std::string& reply) {
-    st.sterm.add(trigger, reply);
+    st.memory.sterm.add(trigger, reply);
   }
   void teachFact(const std::string& subject, const std::string& description) {
-    st.learn.add(subject, description);
+    st.memory.learn.add(subject, description);
   }
   std::string row(int r) { return trimmed(f.screen().rowText(r)); }
 };

@@ -45,7 +45,7 @@ inline void runOneCase(const RowCase& c) {
   ReplyWorld w;
   w.st.profile.masterName = "ann";
   w.st.profile.score = c.scoreBefore;
-  w.st.inputLine = c.line;
+  w.st.turn.inputLine = c.line;
   if (c.reply == nullptr) {
     w.f.random.add({0.0f});  // the farewell's draw
     EXPECT_THROW(answerLine(w.st), platform::ProcessEnded) << c.line;
@@ -57,7 +57,7 @@ inline void runOneCase(const RowCase& c) {
     else
       answerLine(w.st);
     EXPECT_EQ(w.f.random.remaining(), 0u) << c.line;
-    EXPECT_EQ(w.st.reply, c.reply) << c.line << " r = " << c.r;
+    EXPECT_EQ(w.st.turn.reply, c.reply) << c.line << " r = " << c.r;
   }
   EXPECT_EQ(w.st.profile.score, c.scoreBefore + c.scoreChange) << c.line;
 }

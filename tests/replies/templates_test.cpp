@@ -101,26 +101,26 @@ TEST_F(Templates, RZeroInAnyFamilyKeepsTheSlot) {
 }
 
 TEST_F(Templates, TheRingEntryStaysAsStoredAndIsReadLowerCased) {
-  st.captures.add("1Dog Likes YOU");
+  st.memory.captures.add("1Dog Likes YOU");
   f.random.add({pick(5, 6)});
   templateReply(st);
-  EXPECT_EQ(st.reply, "That's odd how your  dog likes me ...");
-  EXPECT_EQ(st.captures.entry(1), "1Dog Likes YOU");
+  EXPECT_EQ(st.turn.reply, "That's odd how your  dog likes me ...");
+  EXPECT_EQ(st.memory.captures.entry(1), "1Dog Likes YOU");
 }
 
 TEST_F(Templates, AnEntryWithNoKnownCodeFallsToADefaultRemark) {
-  st.captures.add("8no such family");
+  st.memory.captures.add("8no such family");
   f.random.add({pick(3, 30)});
   templateReply(st);
-  EXPECT_EQ(st.reply, "Thats cool..");
-  EXPECT_EQ(st.remarkCount, 1);
+  EXPECT_EQ(st.turn.reply, "Thats cool..");
+  EXPECT_EQ(st.run.remarkCount, 1);
 }
 
 TEST_F(Templates, AnEmptyReplySlotAfterACaptureGetsTheTemplateDrawnAgain) {
   // The turn loop's second call: the marker is still set and the line empty.
-  st.reply = "";
+  st.turn.reply = "";
   say("i have a cat", {0.0f});
-  EXPECT_EQ(st.reply, "");
+  EXPECT_EQ(st.turn.reply, "");
   EXPECT_EQ(say("", {pick(3, 5)}), "I wish I had  a cat...");
-  EXPECT_EQ(st.captures.count(), 1);
+  EXPECT_EQ(st.memory.captures.count(), 1);
 }

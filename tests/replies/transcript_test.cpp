@@ -1,6 +1,6 @@
 // A whole conversation through the engine, turn by turn, as the turn loop
 // drives it: each typed line is stored in UserHistory before the engine is
-// called, and the mode marker and the line are cleared after every turn.
+// called, and the capture flag and the line are cleared after every turn.
 #include "reply_fixture.h"
 
 using namespace mervo;
@@ -20,15 +20,15 @@ struct Transcript : ReplyFixture {
     int turn = 0;
     for (const Exchange& e : exchanges) {
       ++turn;
-      if (*e.line) st.userHistory.append(e.line);
+      if (*e.line) st.memory.userHistory.append(e.line);
       f.random.add(e.draws);
-      st.inputLine = e.line;
+      st.turn.inputLine = e.line;
       answerLine(st);
-      EXPECT_EQ(st.reply, e.reply) << "turn " << turn << ": " << e.line;
+      EXPECT_EQ(st.turn.reply, e.reply) << "turn " << turn << ": " << e.line;
       EXPECT_EQ(st.profile.score, e.score) << "turn " << turn << ": " << e.line;
       EXPECT_EQ(f.random.remaining(), 0u) << "turn " << turn << ": " << e.line;
-      st.modeMarker.clear();
-      st.inputLine.clear();
+      st.turn.captureJustMade = false;
+      st.turn.inputLine.clear();
     }
   }
 };
@@ -61,15 +61,15 @@ TEST_F(Transcript, AConversationWithEveryKindOfAnswer) {
       {"bad bot", {pick(2, 7)}, "AHh man..i'm sorry sam..", 10},
       {"hi", {pick(3, 5)}, "Uh...what's up?", 10},
   });
-  EXPECT_EQ(st.captures.count(), 2);
-  EXPECT_EQ(st.captures.entry(2), "1cat is fat");
-  EXPECT_EQ(st.factAnswerCount, 0);
-  EXPECT_EQ(st.remarkCount, 1);
-  EXPECT_EQ(st.userHistory.count(), 17);
+  EXPECT_EQ(st.memory.captures.count(), 2);
+  EXPECT_EQ(st.memory.captures.entry(2), "1cat is fat");
+  EXPECT_EQ(st.run.factAnswerCount, 0);
+  EXPECT_EQ(st.run.remarkCount, 1);
+  EXPECT_EQ(st.memory.userHistory.count(), 17);
 
   f.random.add({0.0f});  // the farewell keeps the reply shown
-  st.userHistory.append("Bye");
-  st.inputLine = "Bye";
+  st.memory.userHistory.append("Bye");
+  st.turn.inputLine = "Bye";
   EXPECT_THROW(answerLine(st), platform::ProcessEnded);
   EXPECT_EQ(f.files.files["botsetup"], "\"rex\",3,\"Ann\",30,0,10\r\n");
 }
