@@ -31,6 +31,9 @@ constexpr std::array<std::string_view, 12> kFarewells{{
 
 constexpr char kFullBlock = '\xDB';
 
+// A run of fewer typed lines leaves no history file behind.
+constexpr int kShortestKeptHistory = 15;
+
 }  // namespace
 
 void saveForEnd(ChatState& st) {
@@ -43,7 +46,7 @@ void saveForEnd(ChatState& st) {
   // Before a name is typed there is no conversation and no history file.
   if (!st.run.userName.empty()) {
     const std::string history = memory::historyFileName(st.run.userName);
-    if (st.memory.userHistory.count() < 15)
+    if (st.memory.userHistory.count() < kShortestKeptHistory)
       memory::noteRemoval(st, history, st.io.files.remove(history));
     else
       memory::noteWrite(st, history,
@@ -69,7 +72,7 @@ void shutDown(ChatState& st) {
   st.reseed();
 
   saveForEnd(st);
-  if (st.memory.userHistory.count() < 15) {
+  if (st.memory.userHistory.count() < kShortestKeptHistory) {
     for (int row : {10, 13}) {
       c.locate(row, 1);
       c.setForeground(0);

@@ -16,7 +16,12 @@ void noteOutcome(ChatState& st, const std::string& name, const char* verb,
   if (result) return;
   ChatState::FileFailure failure{verb, name, std::strerror(result.error)};
   list.push_back(failure);
-  st.run.freshFailures.push_back(std::move(failure));
+  // The same failure twice before the next screen is told once.
+  auto& fresh = st.run.freshFailures;
+  const bool told = std::any_of(fresh.begin(), fresh.end(), [&](const auto& f) {
+    return f.verb == failure.verb && f.name == failure.name && f.reason == failure.reason;
+  });
+  if (!told) fresh.push_back(std::move(failure));
 }
 
 std::string failureLine(const ChatState::FileFailure& f, const std::string& names) {
@@ -51,10 +56,8 @@ std::string failureNotice(const ChatState& st) {
     };
     if (std::any_of(fresh.begin(), fresh.begin() + static_cast<long>(i), alike)) continue;
     std::string names;
-    for (std::size_t j = i; j < fresh.size(); ++j) {
-      if (!alike(fresh[j]) || names.find(fresh[j].name) != std::string::npos) continue;
-      names += (names.empty() ? "" : ", ") + fresh[j].name;
-    }
+    for (std::size_t j = i; j < fresh.size(); ++j)
+      if (alike(fresh[j])) names += (names.empty() ? "" : ", ") + fresh[j].name;
     notice += (notice.empty() ? "" : "  ") + failureLine(fresh[i], names);
   }
   return notice;

@@ -72,6 +72,14 @@ TEST_F(Save, AFailedWriteKeepsTheStateAndTellsWhichFileAndWhy) {
   EXPECT_EQ(f.files.files["learn.cfg"], "\"cat\",\"\",2\r\n\"dog\",\"\",2\r\n");
 }
 
+TEST_F(Save, TheSameFailureTwiceBeforeTheNextScreenIsToldOnce) {
+  f.files.readOnly = {"botsetup"};
+  saveState(st);
+  saveState(st);
+  EXPECT_EQ(failureNotice(st), "Could not save botsetup: Permission denied");
+  EXPECT_EQ(unsavedReport(st), std::vector<std::string>{"Could not save botsetup: Permission denied"});
+}
+
 TEST_F(Save, AFullDiskGivesItsReason) {
   f.files.allWritesFail = ENOSPC;
   saveState(st);
