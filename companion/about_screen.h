@@ -54,7 +54,7 @@ constexpr DriftDirection kDriftDirections[] = {
 };
 
 // A hundred circles drift together, flashing in random colours and, unless
-// "norings" is drawn, leaving ring-filled discs behind. Centres are never
+// "norings" is picked, leaving ring-filled discs behind. Centres are never
 // wrapped: circles drift off the screen until the drift brings them back.
 struct DriftingCircles {
   static constexpr int kCount = 100;

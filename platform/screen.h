@@ -11,7 +11,7 @@
 namespace mervo::platform {
 
 // fg 0..15 are the text palette, 16..31 the same colours blinking. bg keeps
-// whatever number it was given (the turn loop can draw up to 21); the
+// whatever number it was given (the turn loop can pick up to 21); the
 // presenter folds it into the palette.
 struct Cell {
   std::uint8_t ch = ' ';

@@ -64,7 +64,7 @@ constexpr bool remarksWellFormed() {
 static_assert(remarksWellFormed());
 
 // A random taught fact as a question; false when there is none to tell
-// (no facts, or the one drawn has no subject).
+// (no facts, or the one picked has no subject).
 bool recallFact(ChatState& st) {
   if (st.memory.learn.count() == 0) return false;
   const int i = pickSlot(st, st.memory.learn.count());

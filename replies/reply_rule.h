@@ -50,7 +50,7 @@ struct ReplyRule {
 
   InlineList<Key, 6> keys;
   ChoiceTable<41> choices;
-  float score = 0;  // added whenever the row matches, whatever r is drawn
+  float score = 0;  // added whenever the row matches, whatever r is picked
   Effect effect = Effect::none;
   InlineList<Choice, 4> aboveZero = {};
 };

@@ -64,7 +64,7 @@ bool rowMatches(const ReplyRule& row, const ChatState& st, const LineIndex& ix) 
   }
 }
 
-// An ending row stops at once: nothing after it is drawn or set.
+// An ending row stops at once: nothing after it is picked or set.
 TurnOutcome applyRow(ChatState& st, const ReplyRule& row) {
   st.profile.score += row.score;
   if (row.effect == Effect::endChat) return TurnOutcome::endChat;

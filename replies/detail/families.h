@@ -25,7 +25,7 @@ std::span<const ReplyRule> firstTable();
 std::span<const ReplyRule> secondTable();
 
 // Tries the rows in order; the first that matches has its effects applied and
-// its text drawn, and the answer is what the turn must do next (answered also
+// its text picked, and the answer is what the turn must do next (answered also
 // when r had no text). Nothing when no row matches.
 std::optional<TurnOutcome> answerFromTable(ChatState& st, std::span<const ReplyRule> rows,
                                            const LineIndex& line);

@@ -30,7 +30,7 @@ struct ChatWorld {
            ",\"" + time + "\",\"" + date + "\"\r\n";
     f.files.files[user + ".h"] = h;
   }
-  void draws(std::initializer_list<float> u) { f.random.add(u); }
+  void picks(std::initializer_list<float> u) { f.random.add(u); }
   static float pick(int r, int n) { return ScriptedRandom::pick(r, n); }
   std::string row(int r) { return f.screen().rowText(r); }
   // The row's text without its trailing spaces.

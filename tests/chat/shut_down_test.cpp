@@ -38,14 +38,14 @@ struct ShutDown : ChatFixture {
 TEST_F(ShutDown, FourteenLinesRemoveTheHistoryFile) {
   f.files.files["sam.h"] = "old";
   typedLines(14);
-  draws({pick(1, 12)});
+  picks({pick(1, 12)});
   run();
   EXPECT_EQ(f.files.files.count("sam.h"), 0u);
 }
 
 TEST_F(ShutDown, FifteenLinesWriteFifteenRecords) {
   typedLines(15);
-  draws({pick(1, 12)});
+  picks({pick(1, 12)});
   run();
   const std::string& h = f.files.files["sam.h"];
   int records = 0;
@@ -56,7 +56,7 @@ TEST_F(ShutDown, FifteenLinesWriteFifteenRecords) {
 }
 
 TEST_F(ShutDown, WritesProfileAndTimedate) {
-  draws({pick(1, 12)});
+  picks({pick(1, 12)});
   run();
   EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,-2\r\n");
   EXPECT_EQ(f.files.files["timedate"], "\"21:30:15\",\"12-25-2026\"\r\n");
@@ -66,7 +66,7 @@ TEST_F(ShutDown, WritesProfileAndTimedate) {
 TEST_F(ShutDown, EmptyFactsDeleteLearnCfgAndStermIsWritten) {
   f.files.files["learn.cfg"] = "old";
   st.memory.sterm.add("x", "y");
-  draws({pick(1, 12)});
+  picks({pick(1, 12)});
   run();
   EXPECT_EQ(f.files.files.count("learn.cfg"), 0u);
   EXPECT_EQ(f.files.files["sterm.s"], "\"x\",\"y\",1,1,\"yes\"\r\n");
@@ -74,7 +74,7 @@ TEST_F(ShutDown, EmptyFactsDeleteLearnCfgAndStermIsWritten) {
 
 TEST_F(ShutDown, FactsAreWrittenEvenWithAnEmptyShortTermMemory) {
   st.memory.learn.add("cats", "furry");
-  draws({pick(1, 12)});
+  picks({pick(1, 12)});
   run();
   EXPECT_EQ(f.files.files["learn.cfg"], "\"cats\",\"furry\",1\r\n");
   EXPECT_EQ(f.files.files.count("sterm.s"), 0u);
@@ -107,7 +107,7 @@ TEST_F(ShutDown, FarewellsAndTheScreen) {
 }
 
 TEST_F(ShutDown, ShortRunPaintsRowsTenAndThirteenBlack) {
-  draws({pick(4, 12)});
+  picks({pick(4, 12)});
   run();
   const auto& s = *f.terminal.lastGrid;  // as shown during the 2 second wait
   EXPECT_EQ(s.rowText(1).substr(0, 18), "Unloading Mervo...");
@@ -125,7 +125,7 @@ TEST_F(ShutDown, FilesThatCouldNotBeSavedAreListedAndAKeyIsAwaited) {
   typedLines(15);
   f.terminal.keepScreens = true;
   f.files.readOnly = {"sam.h", "timedate"};
-  draws({pick(1, 12)});
+  picks({pick(1, 12)});
   f.terminal.expire();  // the 2 second wait
   f.terminal.press('k');
   EXPECT_THROW(shutDown(st), platform::ProcessEnded);
@@ -145,14 +145,14 @@ TEST_F(ShutDown, FilesThatCouldNotBeSavedAreListedAndAKeyIsAwaited) {
 }
 
 TEST_F(ShutDown, WithEverythingSavedThereIsNoExtraWait) {
-  draws({pick(1, 12)});
+  picks({pick(1, 12)});
   run();  // only the 2 second wait is scripted
   EXPECT_TRUE(st.run.unsavedFiles.empty());
 }
 
 TEST_F(ShutDown, TheHistoryFileIsTheOwnersAlone) {
   typedLines(15);
-  draws({pick(1, 12)});
+  picks({pick(1, 12)});
   run();
   EXPECT_EQ(f.files.access["sam.h"], platform::FileAccess::ownerOnly);
   EXPECT_EQ(f.files.access["botsetup"], platform::FileAccess::shared);

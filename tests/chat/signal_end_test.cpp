@@ -11,7 +11,7 @@ namespace {
 struct SignalEnd : ChatFixture {
   SignalEnd() {
     writeProfile();
-    // Draws that vary, so that the turn loop's re-calls find fresh replies.
+    // Picks that vary, so that the turn loop's re-calls find fresh replies.
     unsigned x = 12345;
     for (int i = 0; i < 20000; ++i) {
       x = x * 1103515245u + 12345u;

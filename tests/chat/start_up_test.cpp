@@ -46,7 +46,7 @@ TEST_F(StartUp, WithoutTimedateTheStartTimeStands) {
   st.run.lastTime = "08:15:30";
   st.run.lastDate = "12-23-2026";
   f.files.files["learn.cfg"] = "\"cats\",\"furry\",1\r\n";
-  draws({pick(2, 14), pick(5, 33)});
+  picks({pick(2, 14), pick(5, 33)});
   f.terminal.typeLine("bob");
   startUp(st);
   EXPECT_EQ(st.run.lastTime, "08:15:30");
@@ -62,7 +62,7 @@ TEST_F(StartUp, AnEmptyMasterNameIsNoProfileEither) {
 
 TEST_F(StartUp, FirstRunAsksTheNameAndGreets) {
   writeProfile("\"Tom\",3,\"bob\",30,0,0");
-  draws({0.0f, pick(1, 14), pick(1, 33)});  // r = 0 draws the question again
+  picks({0.0f, pick(1, 14), pick(1, 33)});  // r = 0 picks the question again
   f.terminal.typeLine("Ann");
   startUp(st);
   EXPECT_EQ(st.run.userName, "ann");
@@ -80,12 +80,12 @@ TEST_F(StartUp, FirstRunAsksTheNameAndGreets) {
   EXPECT_EQ(f.screen().cell(9, 1).fg, 15);
   EXPECT_EQ(trimmedRow(11), "** First name: Ann");
   EXPECT_EQ(f.screen().cell(11, 1).fg, 10);
-  EXPECT_EQ(f.random.reseeds, 3);  // before each question draw and the greeting
+  EXPECT_EQ(f.random.reseeds, 3);  // before each question pick and the greeting
 }
 
 TEST_F(StartUp, HelpAtTheNamePromptIsRefusedAndAnEmptyNameAskedAgain) {
   writeProfile();
-  draws({pick(4, 14), pick(8, 33)});
+  picks({pick(4, 14), pick(8, 33)});
   f.terminal.typeLine("/help");
   f.terminal.expire();  // the 6 second wait runs out
   f.terminal.typeLine("");
@@ -100,7 +100,7 @@ TEST_F(StartUp, HelpAtTheNamePromptIsRefusedAndAnEmptyNameAskedAgain) {
 
 TEST_F(StartUp, HelpRefusalText) {
   writeProfile();
-  draws({pick(2, 14)});
+  picks({pick(2, 14)});
   f.terminal.typeLine("/help");
   f.terminal.keepScreens = true;
   EXPECT_THROW(startUp(st), platform::ScriptExhausted);  // at the name prompt again
@@ -114,7 +114,7 @@ TEST_F(StartUp, HelpRefusalText) {
 
 TEST_F(StartUp, TheMasterGetsTheMastersGreeting) {
   writeProfile();
-  draws({pick(2, 14), 0.0f, pick(5, 8)});  // r = 0 draws again
+  picks({pick(2, 14), 0.0f, pick(5, 8)});  // r = 0 picks again
   f.terminal.typeLine("ANN");
   startUp(st);
   EXPECT_EQ(st.run.greeting, "Hey..it's ann...my master...hows it going?");
@@ -124,7 +124,7 @@ TEST_F(StartUp, AMasterNameWithCapitalsIsRecognisedInAnyCase) {
   for (const char* typed : {"Ann", "ann", "ANN"}) {
     ChatWorld w;
     w.writeProfile("\"Tom\",3,\"Ann\",30,0,0");
-    w.draws({pick(2, 14), pick(1, 8)});
+    w.picks({pick(2, 14), pick(1, 8)});
     w.f.terminal.typeLine(typed);
     startUp(w.st);
     EXPECT_EQ(w.st.run.greeting, "Hi Master ann..nice seeing you again.") << typed;
@@ -135,13 +135,13 @@ TEST_F(StartUp, AMasterStoredByChangestatsIsGreetedAsTheMasterNextTime) {
   writeProfile("\"Tom\",3,\"bob\",30,0,0");
   st.profile = BotProfile{"Tom", 3, "bob", 30, 0, 0};
   for (const char* answer : {"Tom", "3", "Ann", "30"}) f.terminal.typeLine(answer);
-  draws({pick(1, 4)});
+  picks({pick(1, 4)});
   st.turn.inputLine = "/changestats";
   carryOutCommand(st);
   ASSERT_EQ(f.files.files["botsetup"], "\"Tom\",3,\"Ann\",30,0,0\r\n");
 
   ChatState next{f.services};
-  draws({pick(2, 14), pick(1, 8)});
+  picks({pick(2, 14), pick(1, 8)});
   f.terminal.typeLine("Ann");
   startUp(next);
   EXPECT_EQ(next.profile.masterName, "Ann");
@@ -151,7 +151,7 @@ TEST_F(StartUp, AMasterStoredByChangestatsIsGreetedAsTheMasterNextTime) {
 TEST_F(StartUp, AShortHistoryFillsOnlySlotOne) {
   writeProfile();
   writeHistory("ann", 9);
-  draws({pick(2, 14), pick(5, 33)});
+  picks({pick(2, 14), pick(5, 33)});
   f.terminal.typeLine("ann");
   startUp(st);
   EXPECT_EQ(st.turn.reply, "");
@@ -162,9 +162,9 @@ TEST_F(StartUp, AShortHistoryFillsOnlySlotOne) {
 
 namespace {
 
-// Draws for a recall of n pairs: the recall line, a colour a pair and one per
+// Picks for a recall of n pairs: the recall line, a colour a pair and one per
 // "<more>" line, then the ordinary greeting.
-void recallDraws(ScriptedRandom& random, int n) {
+void recallPicks(ScriptedRandom& random, int n) {
   random.add({ScriptedRandom::pick(2, 14), ScriptedRandom::pick(1, 4)});
   for (int k = 1; k <= n; ++k) {
     random.add({0.0f});  // pair colour 2
@@ -179,7 +179,7 @@ TEST_F(StartUp, RecallOf25PairsPagesByTen) {
   writeProfile();
   writeHistory("ann", 25);
   f.files.files["timedate"] = "\"23:00:00\",\"12-01-2026\"\r\n";
-  recallDraws(f.random, 25);
+  recallPicks(f.random, 25);
   f.terminal.typeLine("ann");
   f.terminal.expire();    // the 2 second wait
   f.terminal.press('1');  // after pair 10
@@ -223,7 +223,7 @@ TEST_F(StartUp, RecallShowsNoMorePairsThanTheFileHolds) {
            ",\"09:08:07\",\"01-02-2025\"\r\n";
     fresh.files.files = f.files.files;
     fresh.files.files["ann.h"] = h;
-    recallDraws(fresh.random, 12);
+    recallPicks(fresh.random, 12);
     fresh.terminal.typeLine("ann");
     fresh.terminal.expire();
     fresh.terminal.press('1');  // after pair 10
@@ -240,7 +240,7 @@ TEST_F(StartUp, RecallShowsNoMorePairsThanTheFileHolds) {
 TEST_F(StartUp, RecallOf20PairsEndsWithAMoreLineBeforeDone) {
   writeProfile();
   writeHistory("ann", 20);
-  recallDraws(f.random, 20);
+  recallPicks(f.random, 20);
   f.terminal.typeLine("ann");
   f.terminal.press(' ');  // ends the 2 second wait early
   f.terminal.press('1');
@@ -258,10 +258,10 @@ TEST_F(StartUp, TheRecallShowsTheHistoryFilesTimeNotTimedate) {
   writeProfile();
   writeHistory("ann", 10, "07:06:05", "03-04-2025");
   f.files.files["timedate"] = "\"23:00:00\",\"12-01-2026\"\r\n";
-  draws({pick(2, 14), 0.0f, pick(3, 4)});  // r = 0 draws the recall line again
+  picks({pick(2, 14), 0.0f, pick(3, 4)});  // r = 0 picks the recall line again
   f.terminal.typeLine("ann");
   f.terminal.press(' ');
-  EXPECT_THROW(startUp(st), platform::ScriptExhausted);  // at the first draw of a colour
+  EXPECT_THROW(startUp(st), platform::ScriptExhausted);  // at the first pick of a colour
   EXPECT_EQ(trimmedRow(1), "Time was: 07:06:05  Date was: 03-04-2025");
   EXPECT_EQ(row(2) + trimmedRow(3),  // 82 characters wrap onto row 3
             "<Tom> Hey, I remember our last conversation, maybe this will refresh your memory..");
@@ -274,7 +274,7 @@ TEST_F(StartUp, LoadsTheTablesAndTheLastRun) {
   f.files.files["timedate"] = "\"23:00:00\",\"12-01-2026\"\r\n";
   f.files.files["sterm.s"] = "\"a\",\"b\",1,1,\"yes\"\r\n";
   f.files.files["learn.cfg"] = "\"cats\",\"furry\",1\r\n";
-  draws({pick(2, 14), pick(5, 33)});
+  picks({pick(2, 14), pick(5, 33)});
   f.terminal.typeLine("bob");
   startUp(st);
   EXPECT_EQ(st.run.lastTime, "23:00:00");

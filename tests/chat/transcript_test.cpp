@@ -1,4 +1,4 @@
-// A whole conversation through the turn loop, line by line with its draws,
+// A whole conversation through the turn loop, line by line with its picks,
 // checking the bot's line of every screen the user sees.
 #include "chat_fixture.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 struct Exchange {
   const char* line;
-  std::vector<float> draws;
+  std::vector<float> picks;
   const char* botLine;  // on the screen that follows the line
 };
 
@@ -49,15 +49,15 @@ TEST_F(ChatFixture, ConversationTranscript) {
   };
 
   writeProfile("\"Tom\",3,\"ann\",30,0,0");
-  draws({p(2, 14), p(5, 33), 0.0f, p(1, 30)});  // question, greeting, first pass
+  picks({p(2, 14), p(5, 33), 0.0f, p(1, 30)});  // question, greeting, first pass
   f.terminal.typeLine("Sam");
   for (const auto& e : talk) {
     f.terminal.typeLine(e.line);
     f.terminal.expire();
-    f.random.values.insert(f.random.values.end(), e.draws.begin(), e.draws.end());
+    f.random.values.insert(f.random.values.end(), e.picks.begin(), e.picks.end());
   }
   f.terminal.typeLine("bye");
-  draws({p(9, 12)});
+  picks({p(9, 12)});
   f.terminal.expire();
   f.terminal.keepScreens = true;
 

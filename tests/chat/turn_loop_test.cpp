@@ -6,7 +6,7 @@ using namespace mervo::testing;
 namespace {
 
 // Every typed line "<kNN>" is answered by a short-term pair "rNN", which takes
-// no draw; the only draws are start-up's and those of the re-calls.
+// no pick; the only picks are start-up's and those of the re-calls.
 struct TurnScript : ChatWorld {
   TurnScript() {
     writeProfile();
@@ -16,7 +16,7 @@ struct TurnScript : ChatWorld {
     sterm += "\"<e>\",\"\",21,21,\"yes\"\r\n";  // answers with the empty text
     f.files.files["sterm.s"] = sterm;
     // start-up: question, greeting "Hello."; first pass: a default remark.
-    draws({pick(2, 14), pick(5, 33), 0.0f, pick(1, 30)});
+    picks({pick(2, 14), pick(5, 33), 0.0f, pick(1, 30)});
     f.terminal.typeLine("bob");
   }
   static std::string key(int i) { return "<k" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ">"; }
@@ -88,7 +88,7 @@ TEST_F(TurnLoop, EachLineIsAnsweredAndBothHistoriesGrowInPairs) {
 TEST_F(TurnLoop, ARepeatedReplyIsReplacedByAFreshOne) {
   typeKeys(1, 1);
   typeKeys(1, 1);
-  draws({0.0f, pick(3, 30)});  // the re-call with the empty line: a default remark
+  picks({0.0f, pick(3, 30)});  // the re-call with the empty line: a default remark
   run();
   EXPECT_EQ(trimmedRow(7), "<tom> Thats cool..");
   EXPECT_EQ(st.memory.botHistory.line(3), "Thats cool..");
@@ -145,7 +145,7 @@ TEST_F(TurnLoop, TheCaptureRingFoldsBackFrom25To15) {
   EXPECT_EQ(st.memory.captures.count(), 15);
 }
 
-TEST_F(TurnLoop, ColourModeDrawsBothColoursEveryTurn) {
+TEST_F(TurnLoop, ColourModePicksBothColoursEveryTurn) {
   st.profile = BotProfile{"tom", 1, "ann", 2, 0, 0};
   st.run.greetingShown = true;
   st.turn.reply = "shown";

@@ -1,5 +1,5 @@
 // A chat state on the fakes, ready for commands: a profile, a user, and
-// helpers to fill the tables, script draws and read the screens.
+// helpers to fill the tables, script picks and read the screens.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ struct CommandWorld {
     carryOutCommand(st);
   }
 
-  void draws(std::initializer_list<float> u) { f.random.add(u); }
+  void picks(std::initializer_list<float> u) { f.random.add(u); }
   static float pick(int r, int n) { return ScriptedRandom::pick(r, n); }
   // Keys: a whole line, or one key for a wait.
   void type(const std::string& line) { f.terminal.typeLine(line); }

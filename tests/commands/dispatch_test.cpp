@@ -83,7 +83,7 @@ TEST_F(Dispatch, EachCallReseedsAndSetsTheForegroundToGreen) {
   run("/m");
   EXPECT_EQ(f.random.reseeds, 1);
   EXPECT_EQ(f.screen().foreground(), 2);
-  EXPECT_EQ(f.random.remaining(), 0u);  // /m draws nothing
+  EXPECT_EQ(f.random.remaining(), 0u);  // /m picks nothing
 }
 
 TEST_F(Dispatch, UnknownCommandRepliesByR) {
@@ -101,7 +101,7 @@ TEST_F(Dispatch, UnknownCommandRepliesByR) {
   };
   for (int r = 0; r < 10; ++r) {
     st.turn.reply = "previous";
-    draws({pick(r, 10)});
+    picks({pick(r, 10)});
     run("/nothing");
     EXPECT_EQ(st.turn.reply, texts[r] ? texts[r] : "previous") << "r = " << r;
   }
@@ -198,7 +198,7 @@ struct Paged : CommandFixture {
 
 TEST_F(Paged, TenEntriesEndWithTheMoreLineAndAKeyWait) {
   keepScreens();
-  draws({0.0f});  // colour 1
+  picks({0.0f});  // colour 1
   key();
   list(10);
   EXPECT_EQ(written, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
@@ -211,7 +211,7 @@ TEST_F(Paged, TenEntriesEndWithTheMoreLineAndAKeyWait) {
 }
 
 TEST_F(Paged, EscapeAtAPauseLeavesTheListingThere) {
-  draws({0.0f, 0.0f});
+  picks({0.0f, 0.0f});
   key();
   f.terminal.press(platform::kEscape);
   key();  // left for the caller
@@ -225,7 +225,7 @@ TEST_F(Paged, EscapeAtAPauseLeavesTheListingThere) {
 
 TEST_F(Paged, ElevenEntriesWaitOnceAfterTheTenth) {
   keepScreens();
-  draws({0.999f});  // 0.999 * 16 + 1 rounds to 17
+  picks({0.999f});  // 0.999 * 16 + 1 rounds to 17
   key();
   list(11);
   EXPECT_EQ(written.size(), 11u);
@@ -237,7 +237,7 @@ TEST_F(Paged, ElevenEntriesWaitOnceAfterTheTenth) {
 }
 
 TEST_F(Paged, EveryTenthEntryIsFollowedByAWait) {
-  draws({0.5f, 0.5f});
+  picks({0.5f, 0.5f});
   key();
   key();
   list(25);

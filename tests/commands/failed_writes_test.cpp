@@ -12,7 +12,7 @@ TEST_F(CommandFixture, ALearnedFactStaysWhenLearnCfgCannotBeSaved) {
   addFacts(1);
   f.files.files["learn.cfg"] = "\"s1\",\"d1\",1\r\n";
   f.files.readOnly = {"learn.cfg"};
-  draws({pick(4, 9)});
+  picks({pick(4, 9)});
   type("cat");
   type("a pet");
   run("/learn");
@@ -25,7 +25,7 @@ TEST_F(CommandFixture, ALearnedFactStaysWhenLearnCfgCannotBeSaved) {
 
 TEST_F(CommandFixture, SaveOnAFullDiskSaysSo) {
   f.files.allWritesFail = ENOSPC;
-  draws({pick(1, 4)});
+  picks({pick(1, 4)});
   run("/save");
   EXPECT_EQ(memory::failureNotice(st), "Could not save botsetup: No space left on device");
 }
@@ -34,7 +34,7 @@ TEST_F(CommandFixture, AFileThatCannotBeRemovedIsNotCalledMissing) {
   addPairs(1);
   f.files.files["sterm.s"] = "\"t1\",\"r1\",1,1,\"yes\"\r\n";
   f.files.readOnly = {"sterm.s"};
-  draws({pick(1, 3)});
+  picks({pick(1, 3)});
   run("/erasesterm");
   EXPECT_EQ(rowOf("File not found"), 0);
   EXPECT_EQ(memory::failureNotice(st), "Could not delete sterm.s: Permission denied");

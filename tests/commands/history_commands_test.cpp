@@ -13,7 +13,7 @@ struct History : CommandFixture {};
 TEST_F(History, AsTheFirstLineItListsTheCommandItself) {
   st.memory.userHistory.append("/HISTORY");
   st.memory.botHistory.append("b1");
-  draws({pick(9, 10)});
+  picks({pick(9, 10)});
   key();
   run("/history");
   EXPECT_EQ(row(1), "<tom> All that you have said to me during this session.");
@@ -31,7 +31,7 @@ TEST_F(History, AsTheFirstLineItListsTheCommandItself) {
 TEST_F(History, TenLinesEndWithTheMoreLineAndAKeyBeforeTheDoneLine) {
   addHistory(10);
   keepScreens();
-  draws({0.5f, pick(0, 10)});
+  picks({0.5f, pick(0, 10)});
   key();
   key();
   st.turn.reply = "previous";
@@ -47,7 +47,7 @@ TEST_F(History, TenLinesEndWithTheMoreLineAndAKeyBeforeTheDoneLine) {
 
 TEST_F(History, EscapeAtAPauseEndsTheListingWithItsClosingLines) {
   addHistory(25);
-  draws({0.5f, pick(9, 10)});
+  picks({0.5f, pick(9, 10)});
   f.terminal.press(platform::kEscape);
   key();
   run("/history");
@@ -62,7 +62,7 @@ TEST_F(History, EscapeAtAPauseEndsTheListingWithItsClosingLines) {
 TEST_F(History, BotHistoryReplacesEmptyLinesInTheTable) {
   addHistory(3);
   st.memory.botHistory.put(2, "");
-  draws({pick(6, 10)});
+  picks({pick(6, 10)});
   key();
   run("/bothistory");
   EXPECT_EQ(row(1), "<tom> All that I have said to you during this session.");
@@ -80,7 +80,7 @@ TEST_F(History, BotHistoryReplacesEmptyLinesInTheTable) {
 TEST_F(History, BotHistoryIsNumberedByTheUsersLines) {
   addHistory(2);
   st.memory.botHistory.append("b3");  // the line on the current screen
-  draws({pick(1, 10)});
+  picks({pick(1, 10)});
   key();
   run("/bothistory");
   EXPECT_EQ(row(3), " 2 : b2");
@@ -95,8 +95,8 @@ TEST_F(History, ClearAllHistoryRefreshesOncePerCaptureAndEmptiesTheTables) {
   st.memory.captures.add("4a cat");
   st.memory.captures.setCount(12);
   st.console().printLine("kept");
-  for (int i = 0; i < 11; ++i) draws({0.5f});
-  draws({0.999f, pick(3, 4)});  // the last round in colour 16
+  for (int i = 0; i < 11; ++i) picks({0.5f});
+  picks({0.999f, pick(3, 4)});  // the last round in colour 16
   run("/clearallhistory");
   EXPECT_EQ(row(1), "kept");
   for (int r = 2; r <= 13; ++r) EXPECT_EQ(row(r), "Refreshing Brain...") << r;
@@ -113,7 +113,7 @@ TEST_F(History, ClearAllHistoryRefreshesOncePerCaptureAndEmptiesTheTables) {
 
 TEST_F(History, ClearAllHistoryWithoutCapturesPrintsNothing) {
   addHistory(2);
-  draws({pick(2, 4)});
+  picks({pick(2, 4)});
   run("/clearallhistory");
   EXPECT_EQ(row(1), "");
   EXPECT_EQ(st.memory.userHistory.count(), 0);
@@ -122,11 +122,11 @@ TEST_F(History, ClearAllHistoryWithoutCapturesPrintsNothing) {
 
 TEST_F(History, AfterClearingHistoryListsOnlyTheLaterLines) {
   addHistory(4);
-  draws({pick(1, 4)});
+  picks({pick(1, 4)});
   run("/clearallhistory");
   st.memory.userHistory.append("new line");
   st.memory.userHistory.append("/history");
-  draws({pick(1, 10)});
+  picks({pick(1, 10)});
   key();
   run("/history");
   EXPECT_EQ(row(2), " 1 : new line");
@@ -140,7 +140,7 @@ TEST_F(History, StatsShowsTheStatusPage) {
   addPairs(2);
   addFacts(5);
   st.profile.botAge = 2.5f;
-  draws({pick(3, 5)});
+  picks({pick(3, 5)});
   key();
   run("/stats");
   const std::vector<std::string> expected = {
@@ -184,7 +184,7 @@ struct ChangeStats : CommandFixture {
 TEST_F(ChangeStats, StoresTheAnswersAsTypedAndSaves) {
   st.profile.reservedNumber = 4;
   st.console().printLine("kept");
-  draws({pick(3, 4)});
+  picks({pick(3, 4)});
   change({"Zed", "7", "Mary Ann", "41.5"});
   EXPECT_EQ(st.profile.botName, "Zed");
   EXPECT_EQ(st.profile.botAge, 7.0f);
@@ -206,7 +206,7 @@ TEST_F(ChangeStats, StoresTheAnswersAsTypedAndSaves) {
 }
 
 TEST_F(ChangeStats, EmptyNamesTakeTheDefaultsAndEmptyAgesAreZero) {
-  draws({pick(1, 4)});
+  picks({pick(1, 4)});
   change({"", "", "  ", ""});
   EXPECT_EQ(st.profile.botName, "vanth");
   EXPECT_EQ(st.profile.masterName, "Tovald");
@@ -217,7 +217,7 @@ TEST_F(ChangeStats, EmptyNamesTakeTheDefaultsAndEmptyAgesAreZero) {
 }
 
 TEST_F(ChangeStats, AnAgeThatIsNoNumberIsAskedAgain) {
-  draws({pick(0, 4)});
+  picks({pick(0, 4)});
   st.turn.reply = "previous";
   change({"Zed", "old", "7", "Ann", "30, 40", "30"});
   EXPECT_EQ(row(1), "New Bot Name: Zed");

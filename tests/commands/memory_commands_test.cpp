@@ -21,7 +21,7 @@ struct Learn : CommandFixture {
 
 TEST_F(Learn, StoresTheFactInLowerCaseAndSavesIt) {
   addFacts(2);
-  draws({pick(8, 9)});
+  picks({pick(8, 9)});
   learn("Big Cat", "A LION");
   EXPECT_EQ(st.memory.learn.count(), 3);
   EXPECT_EQ(st.memory.learn.subject(3), "big cat");
@@ -44,7 +44,7 @@ TEST_F(Learn, StoresTheFactInLowerCaseAndSavesIt) {
 TEST_F(Learn, RSevenAndRZeroHaveNoText) {
   for (int r : {0, 7}) {
     st.turn.reply = "previous";
-    draws({pick(r, 9)});
+    picks({pick(r, 9)});
     learn("x" + std::to_string(r), "y");
     EXPECT_EQ(st.turn.reply, "previous") << r;
   }
@@ -73,7 +73,7 @@ TEST_F(Learn, ThreeWordsAreRefusedAfterTheDescriptionTwoAreStored) {
   EXPECT_EQ(st.memory.learn.count(), 0);
   EXPECT_EQ(st.turn.reply, "*Dont use more than 1 space in the word I'm supposed to learn.");
 
-  draws({pick(1, 9)});
+  picks({pick(1, 9)});
   learn("one two", "desc");
   EXPECT_EQ(st.memory.learn.count(), 1);
   EXPECT_EQ(st.memory.learn.subject(1), "one two");
@@ -81,7 +81,7 @@ TEST_F(Learn, ThreeWordsAreRefusedAfterTheDescriptionTwoAreStored) {
 }
 
 TEST_F(Learn, AnEmptySubjectIsAccepted) {
-  draws({pick(2, 9)});
+  picks({pick(2, 9)});
   learn("", "nothing");
   EXPECT_EQ(st.memory.learn.count(), 1);
   EXPECT_EQ(st.memory.learn.subject(1), "");
@@ -116,7 +116,7 @@ TEST_F(ShowLearn, AnEmptyTable) {
 TEST_F(ShowLearn, TenEntriesShowTheMoreLineBeforeTheDoneLine) {
   addFacts(10);
   keepScreens();
-  draws({0.0f, pick(10, 11)});
+  picks({0.0f, pick(10, 11)});
   key();
   key();
   run("/showlearn");
@@ -136,7 +136,7 @@ TEST_F(ShowLearn, TenEntriesShowTheMoreLineBeforeTheDoneLine) {
 
 TEST_F(ShowLearn, NineEntriesNeedOneKey) {
   addFacts(9);
-  draws({pick(0, 11)});
+  picks({pick(0, 11)});
   key();
   st.turn.reply = "previous";
   run("/showlearn");
@@ -188,7 +188,7 @@ TEST_F(ForgetLearn, NumbersOutsideTheTableAreRefusedWithoutAConfirmation) {
 
 TEST_F(ForgetLearn, ANonNumberIsAskedAgain) {
   type("two");
-  draws({pick(1, 3)});
+  picks({pick(1, 3)});
   forget("2", "n");
   EXPECT_EQ(row(1), "/learn Number to remove:? two");
   EXPECT_EQ(row(2), "Redo from start");
@@ -196,7 +196,7 @@ TEST_F(ForgetLearn, ANonNumberIsAskedAgain) {
 }
 
 TEST_F(ForgetLearn, RemovingEntryTwoRenumbersTheRestAndDeletesTheFile) {
-  draws({pick(1, 3)});
+  picks({pick(1, 3)});
   forget("2", "y");
   EXPECT_EQ(row(1), "/learn Number to remove:? 2");
   EXPECT_EQ(row(2), "");
@@ -221,7 +221,7 @@ TEST_F(ForgetLearn, RemovingEntryTwoRenumbersTheRestAndDeletesTheFile) {
 }
 
 TEST_F(ForgetLearn, TheNumberIsRoundedHalvesToEven) {
-  draws({pick(2, 3)});
+  picks({pick(2, 3)});
   forget("2.5", "Yes");
   EXPECT_EQ(row(3), " 2.5  s2");
   EXPECT_EQ(st.memory.learn.subject(2), "s3");
@@ -245,7 +245,7 @@ TEST_F(ForgetLearn, TheAnswerDecidesByItsFirstLetter) {
   };
   for (const Case& c : cases) {
     addFacts(5);
-    draws({c.u});
+    picks({c.u});
     forget("1", c.answer);
     EXPECT_EQ(st.turn.reply, c.reply) << '"' << c.answer << '"';
     EXPECT_EQ(st.memory.learn.count(), c.count) << '"' << c.answer << '"';
@@ -256,7 +256,7 @@ TEST_F(ForgetLearn, TwoFieldsInTheAnswerAreAskedAgain) {
   type("1");
   type("y,n");
   type("n");
-  draws({pick(1, 3)});
+  picks({pick(1, 3)});
   run("/forgetlearn");
   EXPECT_NE(rowOf("Redo from start"), 0);
   EXPECT_EQ(st.memory.learn.count(), 5);
@@ -268,7 +268,7 @@ TEST_F(ForgetLearn, TwoFieldsInTheAnswerAreAskedAgain) {
 TEST_F(CommandFixture, EraseLearnForgetsEveryFactAndLowersTheScore) {
   addFacts(7);
   f.files.files["learn.cfg"] = "old";
-  draws({pick(4, 5)});
+  picks({pick(4, 5)});
   run("/eraselearn");
   EXPECT_EQ(st.memory.learn.count(), 0);
   EXPECT_EQ(st.profile.score, 7.0f);
@@ -279,7 +279,7 @@ TEST_F(CommandFixture, EraseLearnForgetsEveryFactAndLowersTheScore) {
 
 TEST_F(CommandFixture, EraseLearnWithoutAFileSaysSoAndGoesOn) {
   addFacts(1);
-  draws({pick(1, 5)});
+  picks({pick(1, 5)});
   run("/eraselearn");
   EXPECT_NE(rowOf("File not found"), 0);
   EXPECT_EQ(st.profile.score, 10.0f);
@@ -298,7 +298,7 @@ struct Sterm : CommandFixture {
 
 TEST_F(Sterm, StoresThePairInLowerCaseWithoutSaving) {
   addPairs(1);
-  draws({pick(2, 7)});
+  picks({pick(2, 7)});
   sterm("Hello There", "HI, YOU");
   EXPECT_EQ(st.memory.sterm.count(), 2);
   EXPECT_EQ(st.memory.sterm.trigger(2), "hello there");
@@ -316,7 +316,7 @@ TEST_F(Sterm, StoresThePairInLowerCaseWithoutSaving) {
 }
 
 TEST_F(Sterm, RepeatedTriggersAndAnEmptyReplyAreStoredAsTheyAre) {
-  draws({pick(6, 7), pick(0, 7)});
+  picks({pick(6, 7), pick(0, 7)});
   sterm("x", "");
   st.turn.reply = "previous";
   sterm("x", "y");
@@ -351,7 +351,7 @@ TEST_F(Sterm, AFullTableStoresNothingAndSaysSo) {
 struct ShowSterm : CommandFixture {};
 
 TEST_F(ShowSterm, AnEmptyTable) {
-  draws({pick(3, 4)});
+  picks({pick(3, 4)});
   run("/showsterm");
   EXPECT_EQ(row(1), "No sterm in memory....");
   EXPECT_EQ(fg(1), 2);
@@ -361,7 +361,7 @@ TEST_F(ShowSterm, AnEmptyTable) {
 
 TEST_F(ShowSterm, EachPairIsTwoLinesInOneColour) {
   addPairs(3);
-  draws({0.0f, pick(15, 16), pick(14, 16), pick(2, 4)});
+  picks({0.0f, pick(15, 16), pick(14, 16), pick(2, 4)});
   key();
   run("/showsterm");
   EXPECT_EQ(row(1), "<tom> All my sterm memory...");
@@ -383,7 +383,7 @@ TEST_F(ShowSterm, EachPairIsTwoLinesInOneColour) {
 
 TEST_F(ShowSterm, AnEmptyPairIsListedWithNothingAfterTheColons) {
   st.memory.sterm.add("", "");
-  draws({0.5f, pick(1, 4)});
+  picks({0.5f, pick(1, 4)});
   key();
   run("/showsterm");
   EXPECT_EQ(row(3), " 1 Input:");
@@ -393,8 +393,8 @@ TEST_F(ShowSterm, AnEmptyPairIsListedWithNothingAfterTheColons) {
 TEST_F(ShowSterm, TenPairsPageBeforeTheDoneLine) {
   addPairs(10);
   keepScreens();
-  for (int i = 0; i < 10; ++i) draws({0.5f});
-  draws({0.5f, pick(1, 4)});
+  for (int i = 0; i < 10; ++i) picks({0.5f});
+  picks({0.5f, pick(1, 4)});
   key();
   key();
   run("/showsterm");
@@ -438,7 +438,7 @@ TEST_F(ForgetSterm, NumbersOutsideTheTableAreRefused) {
 }
 
 TEST_F(ForgetSterm, RemovingAPairShiftsTheLaterOnesAndDeletesTheFile) {
-  draws({pick(2, 3)});
+  picks({pick(2, 3)});
   forget("1", "y");
   EXPECT_EQ(row(1), "/Sterm Number to Remove: ? 1");
   EXPECT_EQ(fg(1), 14);
@@ -457,7 +457,7 @@ TEST_F(ForgetSterm, RemovingAPairShiftsTheLaterOnesAndDeletesTheFile) {
 
 TEST_F(ForgetSterm, RemovingTheOnlyPairLeavesTheFileDeletedForGood) {
   addPairs(1);
-  draws({pick(1, 3)});
+  picks({pick(1, 3)});
   forget("1", "y");
   EXPECT_EQ(st.memory.sterm.count(), 0);
   EXPECT_EQ(st.turn.reply, "Sterm Editing Done.");
@@ -466,13 +466,13 @@ TEST_F(ForgetSterm, RemovingTheOnlyPairLeavesTheFileDeletedForGood) {
 }
 
 TEST_F(ForgetSterm, NoAndOtherAnswersChangeNothing) {
-  draws({pick(1, 3)});
+  picks({pick(1, 3)});
   forget("2", "N");
   EXPECT_EQ(st.turn.reply, "Your confused..");
-  draws({pick(2, 3)});
+  picks({pick(2, 3)});
   forget("2", "no way");
   EXPECT_EQ(st.turn.reply, "Hrm..wrong choice huh..");
-  draws({pick(9, 10)});
+  picks({pick(9, 10)});
   forget("2", "");
   EXPECT_EQ(st.turn.reply, "Unkown Command, please type it right.");
   EXPECT_EQ(st.memory.sterm.count(), 3);
@@ -485,7 +485,7 @@ TEST_F(CommandFixture, EraseStermEmptiesTheTableAndDeletesTheFile) {
   addPairs(4);
   f.files.files["sterm.s"] = "old";
   st.console().printLine("kept");
-  draws({pick(2, 3)});
+  picks({pick(2, 3)});
   run("/erasesterm");
   EXPECT_EQ(st.memory.sterm.count(), 0);
   EXPECT_FALSE(hasFile("sterm.s"));
@@ -499,12 +499,12 @@ TEST_F(ForgetSterm, ADamagedFileKeepsPairsWholeThroughRemovalsAndAnAddition) {
   f.files.files["sterm.s"] = "\"a\",\"x\",2,0,\"yes\"\r\n";
   memory::loadSterm(st);
   ASSERT_EQ(st.memory.sterm.count(), 1);
-  draws({pick(1, 3)});
+  picks({pick(1, 3)});
   forget("1", "y");
   EXPECT_EQ(st.memory.sterm.count(), 0);
   run("/forgetsterm");  // the file named two pairs: only one was there
   EXPECT_EQ(st.turn.reply, "I have not learned anything with the /sterm command.");
-  draws({pick(4, 7)});
+  picks({pick(4, 7)});
   type("trig");
   type("resp");
   run("/sterm");

@@ -15,7 +15,7 @@ struct SimpleCommand : CommandFixture {};
 }  // namespace
 
 TEST_F(SimpleCommand, ExitSavesAndEndsTheProcess) {
-  draws({0.0f});  // the farewell pick
+  picks({0.0f});  // the farewell pick
   EXPECT_THROW(run("/exit"), platform::ProcessEnded);
   EXPECT_EQ(f.process.ends, 1);
   EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,10\r\n");
@@ -23,7 +23,7 @@ TEST_F(SimpleCommand, ExitSavesAndEndsTheProcess) {
 
 TEST_F(SimpleCommand, SaveWritesTheStateAndReplies) {
   addFacts(1);
-  draws({pick(3, 4)});
+  picks({pick(3, 4)});
   run("/save");
   EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,10\r\n");
   EXPECT_EQ(f.files.files["learn.cfg"], "\"s1\",\"d1\",1\r\n");
@@ -33,7 +33,7 @@ TEST_F(SimpleCommand, SaveWritesTheStateAndReplies) {
 
 TEST_F(SimpleCommand, SaveWithRZeroKeepsTheReply) {
   st.turn.reply = "previous";
-  draws({pick(0, 4)});
+  picks({pick(0, 4)});
   run("/save");
   EXPECT_EQ(st.turn.reply, "previous");
 }
@@ -70,7 +70,7 @@ TEST_F(RunSetup, RunsTheSetupProgramAndShowsTheProfileItWrote) {
     return true;
   };
   st.turn.inputLine = "/runsetup";
-  draws({pick(4, 5)});
+  picks({pick(4, 5)});
   key();
   run("/runsetup");
   EXPECT_EQ(f.runner.started, std::vector<std::string>{"mervo-setup"});
@@ -91,7 +91,7 @@ TEST_F(RunSetup, RunsTheSetupProgramAndShowsTheProfileItWrote) {
 TEST_F(RunSetup, AMissingSetupProgramStillRereadsSavesAndShowsThePage) {
   f.runner.programs["mervo-setup"] = [] { return false; };
   st.profile.botName = "changed";
-  draws({pick(1, 5)});
+  picks({pick(1, 5)});
   key();
   run("/runsetup");
   EXPECT_NE(rowOf("Bad command or file name"), 0);
@@ -172,7 +172,7 @@ struct Search : CommandFixture {
                         {"sterm.s", false, 9, 0}};
   }
   void search(const std::string& pattern) {
-    draws({pick(5, 7)});
+    picks({pick(5, 7)});
     type(pattern);
     key();
     run("/search");
@@ -244,7 +244,7 @@ TEST_F(SimpleCommand, MRaisesTheScoreAndWritesNoReply) {
 
 TEST_F(SimpleCommand, ColourOnSetsTheModeAndClears) {
   st.console().printLine("old");
-  draws({pick(4, 7)});
+  picks({pick(4, 7)});
   run("/coloron");
   EXPECT_EQ(st.display.colourMode, ColourMode::on);
   EXPECT_EQ(row(1), "");
@@ -265,7 +265,7 @@ TEST_F(SimpleCommand, ColourOffAfterColourOnResetsTheColours) {
   st.display.foreground = 5;
   st.display.background = 7;
   st.console().setColours(5, 7);
-  draws({pick(1, 5)});
+  picks({pick(1, 5)});
   run("/coloroff");
   EXPECT_EQ(st.display.colourMode, ColourMode::off);
   EXPECT_EQ(st.display.foreground, 3.0f);
@@ -285,7 +285,7 @@ TEST_F(SimpleCommand, TimeRefreshesTheClockUntilAKeyAndTakesIt) {
   f.terminal.expire();
   f.terminal.expire();
   key();
-  draws({pick(2, 7)});
+  picks({pick(2, 7)});
   run("/time");
   ASSERT_EQ(f.terminal.screens.size(), 3u);
   EXPECT_EQ(shownAt(0)[0], "11:59:59");
@@ -311,7 +311,7 @@ TEST_F(SimpleCommand, HelpAndAboutRunTheCompanionWithTheirModeWord) {
   };
   run("/help");
   EXPECT_EQ(st.turn.reply, "Did you find what you needed?");
-  draws({pick(4, 5)});
+  picks({pick(4, 5)});
   run("/about");
   EXPECT_EQ(st.turn.reply, "My writer is so cool..");
   EXPECT_EQ(modes, (std::vector<std::string>{"\"help\"\r\n", "\"about\"\r\n"}));
@@ -333,7 +333,7 @@ struct Sleep : CommandFixture {
 
 TEST_F(Sleep, ShowsTheSleepScreenThenClearsAllHistory) {
   st.console().printLine("old");
-  draws({0.0f, 0.0f, pick(1, 4), pick(3, 5)});
+  picks({0.0f, 0.0f, pick(1, 4), pick(3, 5)});
   run("/sleep");
   EXPECT_EQ(modeSeen, "\"sleep\"\r\n");
   EXPECT_EQ(startedAtMs, 1000);  // after the one-second wait
@@ -350,14 +350,14 @@ TEST_F(Sleep, ShowsTheSleepScreenThenClearsAllHistory) {
 }
 
 TEST_F(Sleep, WithRZeroTheClearAllHistoryReplyStays) {
-  draws({0.0f, 0.0f, pick(2, 4), pick(0, 5)});
+  picks({0.0f, 0.0f, pick(2, 4), pick(0, 5)});
   run("/sleep");
   EXPECT_EQ(st.turn.reply, "Thanks!");
 }
 
 TEST_F(Sleep, AKeyEndsTheOneSecondWaitEarly) {
   key();
-  draws({0.0f, 0.0f, pick(1, 4), pick(1, 5)});
+  picks({0.0f, 0.0f, pick(1, 4), pick(1, 5)});
   run("/sleep");
   EXPECT_EQ(startedAtMs, 0);
   EXPECT_TRUE(f.terminal.keys.empty());

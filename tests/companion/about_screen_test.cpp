@@ -48,7 +48,7 @@ struct Rings : AboutModels {
   }
 };
 
-TEST_F(Rings, SetUpDrawsFiveCentresAndTheInterval) {
+TEST_F(Rings, SetUpPicksFiveCentresAndTheInterval) {
   rings.ringColour = 5;
   setUpWithInterval(42);
   EXPECT_EQ(f.random.reseeds, 1);
@@ -67,7 +67,7 @@ TEST_F(Rings, SetUpDrawsFiveCentresAndTheInterval) {
 
 TEST_F(Rings, StepsGrowTheRingsAndChangeColourWhenTheCounterMeetsTheInterval) {
   setUpWithInterval(2);
-  rings.step(chance, fb);  // no draw: the counter is 1
+  rings.step(chance, fb);  // no pick: the counter is 1
   EXPECT_FLOAT_EQ(rings.radius, 10.2f);
   EXPECT_EQ(rings.ringColour, 0);  // the first rings are black
   EXPECT_EQ(litCount(), 0);
@@ -96,7 +96,7 @@ TEST_F(Rings, StepsGrowTheRingsAndChangeColourWhenTheCounterMeetsTheInterval) {
 TEST_F(Rings, StepHundredWidensTheInterval) {
   setUpWithInterval(30);
   f.random.add({pick(2, 16), pick(3, 16), pick(4, 16)});  // the changes at steps 30, 60 and 90
-  for (int i = 0; i < 169; ++i) rings.step(chance, fb);   // a further draw would throw
+  for (int i = 0; i < 169; ++i) rings.step(chance, fb);   // a further pick would throw
   EXPECT_EQ(rings.colourInterval, 80);
   EXPECT_EQ(rings.ringColour, 5);
   EXPECT_EQ(f.random.remaining(), 0u);
@@ -115,7 +115,7 @@ TEST_F(Rings, AnIntervalOfZeroKeepsTheColourForTheWholeCycle) {
     radius += 0.2f;
     expectRings(expected, radius, 9);
   }
-  for (int i = 0; i < ExpandingRings::kCycleSteps - 1; ++i) rings.step(chance, fb);  // no draws
+  for (int i = 0; i < ExpandingRings::kCycleSteps - 1; ++i) rings.step(chance, fb);  // no picks
   EXPECT_EQ(rings.ringColour, 9);
   EXPECT_EQ(rings.colourInterval, 50);
   EXPECT_NEAR(rings.radius, 409.8f, 0.05f);
@@ -153,7 +153,7 @@ struct Drifting : AboutModels {
   DriftingCircles drifting;
 };
 
-TEST_F(Drifting, SetUpDrawsFlagRadiusCentresRangeAndRadii) {
+TEST_F(Drifting, SetUpPicksFlagRadiusCentresRangeAndRadii) {
   fb.setPixel(5, 5, 3);
   std::vector<float> u{pick(50, 100), 0.5f};  // "norings"; m = 20
   for (int i = 0; i < DriftingCircles::kCount; ++i) {
@@ -454,7 +454,7 @@ TEST(AboutStages, RingsRunUntilAKeyAndAreShownOnTheTerminal) {
 TEST(AboutStages, DriftingCirclesRunWholePassesUntilAKey) {
   RecordingServices r;
   Framebuffer fb;
-  // Rings drawn; m = 11, every circle at (130, 130) with radius 3; D = 2 and
+  // Rings picked; m = 11, every circle at (130, 130) with radius 3; D = 2 and
   // each pass drifts 1 pixel "add"; outlines in 4, rings in 3.
   r.f.random.fallback = 0.2f;
   for (int i = 0; i < 3; ++i) r.terminal.expire();

@@ -39,7 +39,7 @@ ExpectedScreen& putClockLines(ExpectedScreen& e, const char* now) {
   return e.put(5, 1, "Started at: 11:59:00", 14).put(6, 1, std::string("Time now: ") + now, 3);
 }
 
-TEST_F(Sleep, SetUpDrawsThePositionThenTheTarget) {
+TEST_F(Sleep, SetUpPicksThePositionThenTheTarget) {
   f.random.values = {pick(4, 23), pick(70, 80), pick(22, 23), pick(0, 80)};
   mark.mark = "Z";
   mark.setUp(chance);

@@ -12,7 +12,7 @@ namespace {
 const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
 
 // Says the line up to ten times and answers whether a reply of the set came
-// back; a draw without a text (or a repeat) gives some other reply now and
+// back; a pick without a text (or a repeat) gives some other reply now and
 // then, so one try alone proves little.
 ::testing::AssertionResult answeredFrom(ChatSession& t, const std::string& line,
                                         const std::set<std::string>& replies) {

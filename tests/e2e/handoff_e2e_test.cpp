@@ -42,7 +42,7 @@ TEST(Handoff, SleepShowsTheSleepScreenThenClearsTheHistories) {
   EXPECT_EQ(t.dir.read("kavi.cfg"), record("sleep"));
   s.send("x");
   ASSERT_TRUE(t.backAtPrompt()) << s.screenUtf8();
-  // Its reply is drawn (and, when both draws have no text, replaced by the
+  // Its reply is picked (and, when both picks have no text, replaced by the
   // engine), so only the hand-back and the cleared histories are checked.
   EXPECT_EQ(t.dir.read("kavi.cfg"), record("default"));
 

@@ -118,7 +118,7 @@ bool runSession(const std::vector<std::string>& parts, std::string_view data, Fi
   platform::FakeServices f;
   for (std::size_t i = 0; i < kDataFiles.size() && i < parts.size(); ++i)
     f.files.files[kDataFiles[i]] = parts[i];
-  fuzz::scriptDraws(f.random, data);
+  fuzz::scriptPicks(f.random, data);
   ChatState st(f.services);
   st.run.lastTime = f.clock.timeOfDay();
   st.run.lastDate = f.clock.date();

@@ -1,6 +1,6 @@
 // Arbitrary lines (any bytes, any length) to the reply engine with the turn
 // loop's bookkeeping around each call: the histories, the capture ring cut
-// back at 25, the save every fifth turn and the redraw of a repeated reply.
+// back at 25, the save every fifth turn and the re-pick of a repeated reply.
 // The input is cut into lines at line feeds.
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace {
 using namespace mervo;
 
 constexpr int kMostTurns = 64;
-constexpr int kMostRedraws = 20;  // the turn loop draws again until the reply changes
+constexpr int kMostRepicks = 20;  // the turn loop picks again until the reply changes
 
 // Runs the engine once; a command that waits for keys stops at the script's
 // end, and an exit word ends the session.
@@ -37,7 +37,7 @@ bool answer(ChatState& st) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view data(reinterpret_cast<const char*>(bytes), size);
   platform::FakeServices f;
-  fuzz::scriptDraws(f.random, data);
+  fuzz::scriptPicks(f.random, data);
   ChatState st(f.services);
   st.profile = BotProfile{"mervo", 3, "ann", 30, 0, 0};
   st.run.userName = "sam";
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       st.run.turnsSinceSave = 0;
     }
     bool going = true;
-    for (int i = 0; going && i < kMostRedraws && st.turn.reply == st.turn.previousReply; ++i) going = answer(st);
+    for (int i = 0; going && i < kMostRepicks && st.turn.reply == st.turn.previousReply; ++i) going = answer(st);
     if (!going) break;
     st.turn.previousReply = st.turn.reply;
     st.memory.botHistory.append(st.turn.reply);

@@ -1,5 +1,5 @@
 // Helpers the fuzz targets share: cutting the input into parts and lines, and
-// random draws that follow from the input.
+// random picks that follow from the input.
 #pragma once
 
 #include <cstdio>
@@ -24,9 +24,9 @@ inline std::vector<std::string> splitOn(std::string_view data, std::string_view 
   }
 }
 
-// A fixed run of uniform draws seeded from the input, then one half for ever:
-// every draw loop of the programs ends on a half.
-inline void scriptDraws(platform::ScriptedRandom& random, std::string_view data) {
+// A fixed run of uniform picks seeded from the input, then one half for ever:
+// every pick loop of the programs ends on a half.
+inline void scriptPicks(platform::ScriptedRandom& random, std::string_view data) {
   std::seed_seq seed(data.begin(), data.end());
   std::mt19937 gen(seed);
   std::uniform_real_distribution<float> u(0.0f, 1.0f);

@@ -12,31 +12,31 @@
 
 using namespace mervo::platform;
 
-TEST(XoshiroRandom, DrawsStayInTheUnitIntervalAndFillIt) {
+TEST(XoshiroRandom, PicksStayInTheUnitIntervalAndFillIt) {
   XoshiroRandom r(42);
   std::array<int, 14> buckets{};
   double sum = 0;
-  constexpr int kDraws = 200000;
-  for (int i = 0; i < kDraws; ++i) {
+  constexpr int kPicks = 200000;
+  for (int i = 0; i < kPicks; ++i) {
     float u = r.uniform();
     ASSERT_GE(u, 0.0f);
     ASSERT_LT(u, 1.0f);
     sum += u;
     ++buckets[static_cast<int>(std::floor(u * 14))];
   }
-  EXPECT_NEAR(sum / kDraws, 0.5, 0.01);
-  for (int b : buckets) EXPECT_NEAR(b, kDraws / 14.0, kDraws / 14.0 * 0.05);
+  EXPECT_NEAR(sum / kPicks, 0.5, 0.01);
+  for (int b : buckets) EXPECT_NEAR(b, kPicks / 14.0, kPicks / 14.0 * 0.05);
 }
 
 TEST(XoshiroRandom, ReseedsWithinOneClockTickStillDiffer) {
   XoshiroRandom r(7);
-  std::vector<float> draws;
+  std::vector<float> picks;
   for (int i = 0; i < 20; ++i) {
     r.reseed(43200.25);
-    draws.push_back(r.uniform());
+    picks.push_back(r.uniform());
   }
-  std::sort(draws.begin(), draws.end());
-  EXPECT_EQ(std::adjacent_find(draws.begin(), draws.end()), draws.end());
+  std::sort(picks.begin(), picks.end());
+  EXPECT_EQ(std::adjacent_find(picks.begin(), picks.end()), picks.end());
 }
 
 // Two re-seeds with the same value must not cancel out, and a re-seed must

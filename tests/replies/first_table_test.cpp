@@ -73,7 +73,7 @@ TEST_F(FirstTable, KeysWithSpacesNeedTheirSpacesInTheLine) {
   EXPECT_EQ(say("i left", {pick(0, 100), pick(3, 30)}), "Thats cool..");
 }
 
-TEST_F(FirstTable, ScoreChangesWhateverIsDrawn) {
+TEST_F(FirstTable, ScoreChangesWhateverIsPicked) {
   check({
       {"well done", 0, 7, kBefore, 20},
       {"good job", 1, 7, "Thanks sam!", 20},
@@ -140,7 +140,7 @@ TEST_F(FirstTable, AKeyPressEndsTheAngryWaitEarly) {
   EXPECT_EQ(f.clock.monotonic, 2000);  // only shutDown's wait ran out
 }
 
-// One line for each row, with the top draw of its range, so that a moved row,
+// One line for each row, with the top pick of its range, so that a moved row,
 // a changed choice count or a changed text shows.
 TEST(FirstTableRows, EveryRowIsReachedAtTheTopOfItsRange) {
   constexpr RowCase cases[] = {

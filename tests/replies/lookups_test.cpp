@@ -91,7 +91,7 @@ TEST_F(Facts, TheFirstEqualSubjectAnswers) {
   EXPECT_EQ(say("cats", {pick(2, 22)}), "I heard cats is fluffy.");
 }
 
-TEST_F(Facts, EveryThirdAnsweredFactRaisesTheScoreWhateverTheDraw) {
+TEST_F(Facts, EveryThirdAnsweredFactRaisesTheScoreWhateverThePick) {
   teachFact("cats", "fluffy");
   const float scores[] = {0, 0, 1, 1, 1, 2};
   for (int i = 0; i < 6; ++i) {
@@ -104,9 +104,9 @@ TEST_F(Facts, EveryThirdAnsweredFactRaisesTheScoreWhateverTheDraw) {
 TEST_F(Facts, AnEmptyDescriptionSetsTheSentenceButLetsThePipelineGoOn) {
   teachFact("hello", "");
   teachFact("hello", "greeting");  // never reached: the first equal subject stops the lookup
-  // The sentence stands when the "hello" row draws nothing ...
+  // The sentence stands when the "hello" row picks nothing ...
   EXPECT_EQ(say("hello", {pick(2, 22), pick(0, 6)}), "I heard hello is .");
-  // ... and is replaced when it draws a text.
+  // ... and is replaced when it picks a text.
   EXPECT_EQ(say("hello", {pick(2, 22), pick(2, 6)}), "Hello.");
   EXPECT_EQ(st.run.factAnswerCount, 0);
 }

@@ -9,7 +9,7 @@ namespace {
 
 struct Pipeline : ReplyFixture {};
 
-// The farewell of shutDown takes one draw; r = 0 keeps the reply shown.
+// The farewell of shutDown takes one pick; r = 0 keeps the reply shown.
 constexpr float kFarewell = 0.0f;
 
 }  // namespace
@@ -27,7 +27,7 @@ TEST(PickChoice, IsTheFloorOfUTimesN) {
   }
 }
 
-TEST(PickReply, RendersTheLaterTextBoundToTheDrawAndLeavesAnUnboundDrawAlone) {
+TEST(PickReply, RendersTheLaterTextBoundToThePickAndLeavesAnUnboundPickAlone) {
   constexpr ChoiceTable<4> table{4, {
       {1, "first"},
       {1, "Added {subject} for {user}, {bot}."},
@@ -50,7 +50,7 @@ TEST(PickReply, RendersTheLaterTextBoundToTheDrawAndLeavesAnUnboundDrawAlone) {
   }
 }
 
-TEST(ChoiceTable, IsRefusedWithAnUnknownValueOrADrawItCannotGive) {
+TEST(ChoiceTable, IsRefusedWithAnUnknownValueOrAPickItCannotGive) {
   static_assert(!wellFormed(ChoiceTable<2>{2, {{1, "Hi {name}."}}}));
   static_assert(!wellFormed(ChoiceTable<2>{0, {{0, "Hi."}}}));
   static_assert(!wellFormed(ChoiceTable<2>{2, {{-1, "Hi."}}}));
@@ -79,11 +79,11 @@ TEST_F(Pipeline, ExitWordsAloneEndTheProgramWhateverTheirCase) {
 }
 
 // The engine says what must follow and does none of it itself: no command
-// runs, the process goes on and nothing of the end is drawn or written.
+// runs, the process goes on and nothing of the end is picked or written.
 TEST(PipelineOutcome, CommandsAndTheEndAreLeftToTheCaller) {
   struct Case {
     const char* line;
-    std::initializer_list<float> draws;
+    std::initializer_list<float> picks;
     TurnOutcome outcome;
     const char* reply;
   } cases[] = {
@@ -97,7 +97,7 @@ TEST(PipelineOutcome, CommandsAndTheEndAreLeftToTheCaller) {
   };
   for (const Case& c : cases) {
     ReplyWorld w;
-    w.f.random.add(c.draws);
+    w.f.random.add(c.picks);
     w.st.turn.inputLine = c.line;
     EXPECT_EQ(replyToLine(w.st), c.outcome) << c.line;
     EXPECT_EQ(w.f.random.remaining(), 0u) << c.line;
@@ -152,7 +152,7 @@ TEST_F(Pipeline, ASpaceBeforeTheSlashMakesAnOrdinaryLine) {
 }
 
 TEST_F(Pipeline, AMatchedRuleWithNoTextLeavesTheSlotAndEndsTheCall) {
-  // r = 0 of "hello": no later family runs, so no further draw is taken.
+  // r = 0 of "hello": no later family runs, so no further pick is taken.
   EXPECT_EQ(say("hello there", {pick(0, 6)}), kBefore);
   EXPECT_EQ(st.memory.captures.count(), 0);
 }

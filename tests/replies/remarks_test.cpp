@@ -40,7 +40,7 @@ TEST_F(Split, HalfRemarksAQuarterEchoesAQuarterTemplates) {
   EXPECT_EQ(st.profile.score, -1);
 }
 
-TEST_F(Split, TheEchoDrawsAmongAllTypedLines) {
+TEST_F(Split, TheEchoPicksAmongAllTypedLines) {
   for (const char* line : {"one", "two", "three", "four"}) st.memory.userHistory.append(line);
   f.random.add({split(60), pick(2, 4)});
   closingSplit(st);
@@ -169,7 +169,7 @@ TEST_F(Remarks, FactRecall) {
   EXPECT_EQ(st.turn.reply, "Did you know rain is ?");
 }
 
-TEST_F(Remarks, AFactRemarkWithNothingToTellIsDrawnAgain) {
+TEST_F(Remarks, AFactRemarkWithNothingToTellIsPickedAgain) {
   // Empty table: two attempts abandoned, the third stands.
   const int reseeds = f.random.reseeds;
   f.random.add({pick(16, 30), pick(29, 30), pick(3, 30)});
@@ -178,7 +178,7 @@ TEST_F(Remarks, AFactRemarkWithNothingToTellIsDrawnAgain) {
   EXPECT_EQ(st.run.remarkCount, 1);
   EXPECT_EQ(f.random.reseeds - reseeds, 3);
 
-  // An empty subject drawn: tried again.
+  // An empty subject picked: tried again.
   teachFact("", "nothing");
   teachFact("snow", "cold");
   f.random.add({pick(26, 30), pick(0, 2), pick(26, 30), pick(1, 2)});

@@ -29,13 +29,13 @@ struct ReplyWorld {
     st.turn.reply = kBefore;
   }
 
-  // Answers one line with exactly the given draws; a draw left over or one
+  // Answers one line with exactly the given picks; a pick left over or one
   // too many fails the test.
   const std::string& say(const std::string& line, std::initializer_list<float> u = {}) {
     f.random.add(u);
     st.turn.inputLine = line;
     answerLine(st);
-    EXPECT_EQ(f.random.remaining(), 0u) << "draws left after \"" << line << "\"";
+    EXPECT_EQ(f.random.remaining(), 0u) << "picks left after \"" << line << "\"";
     return st.turn.reply;
   }
   void teachSterm(const std::string& trigger, const std::string& reply) {

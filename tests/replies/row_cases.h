@@ -1,5 +1,5 @@
 // A table of cases that must reach every row of a keyword table: each case
-// names the row it reaches, its draw and the text it expects, and the run
+// names the row it reaches, its pick and the text it expects, and the run
 // fails for a row that no case reaches.
 #pragma once
 
@@ -14,8 +14,8 @@ namespace mervo::testing {
 struct RowCase {
   int row;            // 1-based, in the order the rows are tried
   const char* line;   // typed as is, so it passes every family before the row
-  int r, n;           // the draw, near the top of the row's range
-  const char* reply;  // nullptr: the row ends the chat without a draw
+  int r, n;           // the pick, near the top of the row's range
+  const char* reply;  // nullptr: the row ends the chat without a pick
   float scoreChange = 0;
   float scoreBefore = 0;
   bool secondPassOnly = false;  // given to replySecondPass: no line reaches it through replyToLine
@@ -47,7 +47,7 @@ inline void runOneCase(const RowCase& c) {
   w.st.profile.score = c.scoreBefore;
   w.st.turn.inputLine = c.line;
   if (c.reply == nullptr) {
-    w.f.random.add({0.0f});  // the farewell's draw
+    w.f.random.add({0.0f});  // the farewell's pick
     EXPECT_THROW(answerLine(w.st), platform::ProcessEnded) << c.line;
     EXPECT_EQ(w.f.random.remaining(), 0u) << c.line;
   } else {
@@ -63,7 +63,7 @@ inline void runOneCase(const RowCase& c) {
 }
 
 // Runs the cases and checks that each one describes the row it names: the
-// row's choice count, a draw at the top of its range, and the expected text
+// row's choice count, a pick at the top of its range, and the expected text
 // bound there. A row reached by no case fails.
 inline void checkEveryRow(std::span<const ReplyRule> rows, std::span<const RowCase> cases) {
   std::vector<bool> reached(rows.size(), false);
@@ -78,7 +78,7 @@ inline void checkEveryRow(std::span<const ReplyRule> rows, std::span<const RowCa
       continue;
     }
     EXPECT_EQ(row.choices.n, c.n) << "row " << c.row;
-    EXPECT_EQ(c.r, topBoundChoice(row)) << "row " << c.row << ": draw below the top";
+    EXPECT_EQ(c.r, topBoundChoice(row)) << "row " << c.row << ": pick below the top";
     EXPECT_EQ(rowText(row, c.r, c.scoreBefore), c.reply) << "row " << c.row << " r = " << c.r;
   }
   for (std::size_t i = 0; i < rows.size(); ++i)

@@ -97,7 +97,7 @@ TEST_F(SecondTable, ItGoinAnswersByTheSignOfTheScore) {
     w.st.profile.score = c.score;
     EXPECT_EQ(w.say("how is it going", {pick(c.r, 5)}), c.reply) << c.score;
   }
-  // At exactly 0 nothing is drawn and the slot keeps its text.
+  // At exactly 0 nothing is picked and the slot keeps its text.
   EXPECT_EQ(say("how is it going"), kBefore);
 }
 
@@ -145,7 +145,7 @@ TEST_F(SecondTable, AKeyEndsTheAgeWaitEarly) {
   EXPECT_TRUE(f.terminal.keys.empty());
 }
 
-// One line for each row, with the top draw of its range, so that a moved row,
+// One line for each row, with the top pick of its range, so that a moved row,
 // a changed choice count or a changed text shows. The last rows also pin the
 // order of the catch-alls: "?" before "!" before "cool".
 TEST(SecondTableRows, EveryRowIsReachedAtTheTopOfItsRange) {

@@ -116,7 +116,7 @@ TEST_F(Templates, AnEntryWithNoKnownCodeFallsToADefaultRemark) {
   EXPECT_EQ(st.run.remarkCount, 1);
 }
 
-TEST_F(Templates, AnEmptyReplySlotAfterACaptureGetsTheTemplateDrawnAgain) {
+TEST_F(Templates, AnEmptyReplySlotAfterACaptureGetsTheTemplatePickedAgain) {
   // The turn loop's second call: the marker is still set and the line empty.
   st.turn.reply = "";
   say("i have a cat", {0.0f});

@@ -10,7 +10,7 @@ namespace {
 
 struct Exchange {
   const char* line;  // empty: the turn loop's re-call, not a typed line
-  std::initializer_list<float> draws;
+  std::initializer_list<float> picks;
   const char* reply;
   float score;  // after the exchange
 };
@@ -21,7 +21,7 @@ struct Transcript : ReplyFixture {
     for (const Exchange& e : exchanges) {
       ++turn;
       if (*e.line) st.memory.userHistory.append(e.line);
-      f.random.add(e.draws);
+      f.random.add(e.picks);
       st.turn.inputLine = e.line;
       answerLine(st);
       EXPECT_EQ(st.turn.reply, e.reply) << "turn " << turn << ": " << e.line;
