@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <functional>
 #include <string>
 
 #include "commands/command_groups.h"
@@ -105,7 +104,7 @@ static_assert(wellFormed(kEraseStermReplies));
 // Said when an addition finds its table at its capacity.
 constexpr std::string_view kMemoryFull = "My memory is full.";
 
-// Said when /sterm is given no trigger: an empty one would answer every line.
+// Said when /sterm is given a trigger without a word.
 constexpr std::string_view kStermNeedsWord = "Hrm..I need a word to hold onto.";
 
 // Reads the number of the entry to remove and checks it against the count;
@@ -157,8 +156,7 @@ constexpr ForgetForm kForgetSterm{
     &kForgetStermYes, &kForgetStermNo, &memory::kStermFile};
 
 // Asks for the number of an entry, shows the entry and removes it on a yes.
-void forgetEntry(ChatState& st, TextPairs<1000>& t, const ForgetForm& form,
-                 const std::function<std::string(int, int)>& entryText) {
+void forgetEntry(ChatState& st, TextPairs<1000>& t, const ForgetForm& form) {
   auto& c = st.console();
   if (form.clearsWhenEmpty) c.clear();
   if (t.count() == 0) {
@@ -174,7 +172,7 @@ void forgetEntry(ChatState& st, TextPairs<1000>& t, const ForgetForm& form,
   c.printLine();
   c.setForeground(15);
   for (int line = 0; line < 2; ++line)
-    c.printLine(screenNumber(typed) + std::string(form.labels[line]) + entryText(k, line));
+    c.printLine(screenNumber(typed) + std::string(form.labels[line]) + t.text(k, line));
   c.printLine();
 
   c.setForeground(3);
@@ -260,11 +258,7 @@ void showLearn(ChatState& st) {
   pickReply(st, kShowLearnReplies);
 }
 
-void forgetLearn(ChatState& st) {
-  LearnTable& t = st.memory.learn;
-  forgetEntry(st, t, kForgetLearn,
-              [&](int k, int line) { return line == 0 ? t.subject(k) : t.description(k); });
-}
+void forgetLearn(ChatState& st) { forgetEntry(st, st.memory.learn, kForgetLearn); }
 
 void eraseLearn(ChatState& st) {
   deleteFile(st, memory::kLearnFile);
@@ -286,7 +280,7 @@ void addSterm(ChatState& st) {
   c.setForeground(10);
   std::string trigger, reply;
   promptLine(st, "<you> ", trigger);
-  if (trigger.find_first_not_of(' ') == std::string::npos) {
+  if (!StermTable::holdsWord(trigger)) {
     st.turn.reply = kStermNeedsWord;
     return;
   }
@@ -318,16 +312,11 @@ void showSterm(ChatState& st) {
                              .headingColour = 14,
                              .gapAfterHeading = true,
                              .labels = {"Input:", "Output:"}};
-  showListing(st, form, t.count(),
-              [&](int i, int line) { return line == 0 ? t.trigger(i) : t.reply(i); });
+  showListing(st, form, t.count(), [&](int i, int line) { return t.text(i, line); });
   pickReply(st, kShowStermReplies);
 }
 
-void forgetSterm(ChatState& st) {
-  StermTable& t = st.memory.sterm;
-  forgetEntry(st, t, kForgetSterm,
-              [&](int k, int line) { return line == 0 ? t.trigger(k) : t.reply(k); });
-}
+void forgetSterm(ChatState& st) { forgetEntry(st, st.memory.sterm, kForgetSterm); }
 
 void eraseSterm(ChatState& st) {
   deleteFile(st, memory::kStermFile);

@@ -45,9 +45,8 @@ static_assert(sentencesWellFormed());
 bool lookupSterm(ChatState& st, const LineIndex& line) {
   const StermTable& t = st.memory.sterm;
   for (int i = 1; i <= t.count(); ++i) {
-    // A trigger without a word would occur in every line.
     const std::string& trigger = t.trigger(i);
-    if (trigger.find_first_not_of(' ') == std::string::npos || !line.occurs(trigger)) continue;
+    if (!StermTable::holdsWord(trigger) || !line.occurs(trigger)) continue;
     st.turn.reply = t.reply(i);
     return true;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,9 @@ class TextPairs {
     firsts_[i] = std::move(first);
     seconds_[i] = std::move(second);
   }
+  // Text 0 (the first) or 1 (the second) of pair i, for the routines that
+  // show or remove a pair of either table.
+  const std::string& text(int i, int which) const { return which == 0 ? first(i) : second(i); }
 
  protected:
   const std::string& first(int i) const { return slot(firsts_, i); }
@@ -68,6 +72,11 @@ class TextPairs {
 struct StermTable : TextPairs<1000> {
   const std::string& trigger(int i) const { return first(i); }
   const std::string& reply(int i) const { return second(i); }
+  // A trigger of spaces only would occur in every line: /sterm refuses it,
+  // and one read from a file never answers.
+  static bool holdsWord(std::string_view trigger) {
+    return trigger.find_first_not_of(' ') != std::string_view::npos;
+  }
 };
 
 struct LearnTable : TextPairs<1000> {
