@@ -47,18 +47,18 @@ void saveForEnd(ChatState& st) {
   if (!st.run.userName.empty()) {
     const std::string history = memory::historyFileName(st.run.userName);
     if (st.memory.userHistory.count() < kShortestKeptHistory)
-      memory::noteRemoval(st, history, st.io.files.remove(history));
+      memory::removeFile(st, history);
     else
       memory::noteWrite(st, history,
                         memory::writeHistory(st, st.io.clock.timeOfDay(), st.io.clock.date()));
   }
 
-  if (st.memory.sterm.count() != 0) memory::noteWrite(st, memory::kStermFile, memory::writeSterm(st.io.files, st.memory.sterm));
+  memory::saveSterm(st);
 
   // The taught facts are written whatever the short-term memory holds, so
   // that no fact taught or forgotten since the last save is lost.
   if (st.memory.learn.count() == 0)
-    memory::noteRemoval(st, memory::kLearnFile, st.io.files.remove(memory::kLearnFile));
+    memory::removeFile(st, memory::kLearnFile);
   else
     memory::noteWrite(st, memory::kLearnFile, memory::writeLearn(st.io.files, st.memory.learn));
   st.run.stage = ChatState::Stage::saved;

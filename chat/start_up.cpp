@@ -5,7 +5,7 @@
 
 #include "chat/chat.h"
 #include "memory/loaders.h"
-#include "memory/write_notes.h"
+#include "memory/save.h"
 #include "records/profile_file.h"
 #include "records/number.h"
 #include "replies/reply_engine.h"
@@ -139,7 +139,7 @@ void showWelcome(ChatState& st, const std::string& question) {
 
 void startUp(ChatState& st) {
   auto& c = st.console();
-  memory::noteWrite(st, memory::kModeFile, memory::writeModeWord(st.io.files, "help"));
+  memory::saveModeWord(st, "help");
 
   memory::loadProfile(st.io.files, st.profile);
   if (st.profile.botName.empty() || st.profile.masterName.empty()) {

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
+#include "memory/save.h"
 #include "memory/write_notes.h"
-#include "records/profile_file.h"
 
 namespace mervo::commands {
 
@@ -27,7 +27,7 @@ static_assert(wellFormed(kUnknownCommand));
 void unknownCommandReply(ChatState& st) { pickReply(st, kUnknownCommand); }
 
 void runCompanion(ChatState& st, std::string_view mode) {
-  memory::noteWrite(st, memory::kModeFile, memory::writeModeWord(st.io.files, mode));
+  memory::saveModeWord(st, mode);
   runProgram(st, kCompanionProgram);
 }
 
@@ -36,11 +36,7 @@ void runProgram(ChatState& st, const std::string& program) {
 }
 
 void deleteFile(ChatState& st, const std::string& name) {
-  const platform::FileResult result = st.io.files.remove(name);
-  if (result.error == ENOENT)
-    st.console().printLine("File not found");
-  else
-    memory::noteRemoval(st, name, result);
+  if (memory::removeFile(st, name).error == ENOENT) st.console().printLine("File not found");
 }
 
 }  // namespace mervo::commands

@@ -7,7 +7,6 @@
 #include "commands/command_ops.h"
 #include "commands/commands.h"
 #include "memory/save.h"
-#include "memory/write_notes.h"
 #include "records/number.h"
 #include "records/profile_file.h"
 
@@ -314,7 +313,7 @@ void showAbout(ChatState& st) {
 void sleepScreen(ChatState& st) {
   auto& c = st.console();
   c.clear();
-  memory::noteWrite(st, memory::kModeFile, memory::writeModeWord(st.io.files, "sleep"));
+  memory::saveModeWord(st, "sleep");
   c.waitKeyFor(1);
   runProgram(st, kCompanionProgram);
   c.clear();

@@ -14,12 +14,20 @@ platform::FileResult writeTimeDate(ChatState& st) {
   return out.writeTo(st.io.files, kTimeDateFile);
 }
 
+void saveModeWord(ChatState& st, std::string_view word) {
+  noteWrite(st, kModeFile, writeModeWord(st.io.files, word));
+}
+
 platform::FileResult writeSterm(platform::Files& files, const StermTable& t) {
   const float count = static_cast<float>(t.count());
   RecordWriter out;
   for (int i = 1; i <= t.count(); ++i)
     out.text(t.trigger(i)).text(t.reply(i)).number(count).number(count).text("yes").endRecord();
   return out.writeTo(files, kStermFile);
+}
+
+void saveSterm(ChatState& st) {
+  if (st.memory.sterm.count() != 0) noteWrite(st, kStermFile, writeSterm(st.io.files, st.memory.sterm));
 }
 
 platform::FileResult writeLearn(platform::Files& files, const LearnTable& t) {
@@ -81,9 +89,10 @@ void saveState(ChatState& st) {
   if (noteWrite(st, kProfileFile, writeProfile(st.io.files, st.profile)))
     loadProfile(st.io.files, st.profile);
 
-  if (st.memory.sterm.count() != 0) noteWrite(st, kStermFile, writeSterm(st.io.files, st.memory.sterm));
+  saveSterm(st);
 
-  if (st.memory.learn.count() != 0 && noteWrite(st, kLearnFile, writeLearn(st.io.files, st.memory.learn)))
+  const LearnTable& learn = st.memory.learn;
+  if (learn.count() != 0 && noteWrite(st, kLearnFile, writeLearn(st.io.files, learn)))
     readLearnBack(st);
 
   if (st.memory.learn.full()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "state/chat_state.h"
 
@@ -9,10 +10,17 @@ namespace mervo::memory {
 
 platform::FileResult writeTimeDate(ChatState& st);
 
+// Writes the mode word the companion reads into kavi.cfg, noting a failure.
+void saveModeWord(ChatState& st, std::string_view word);
+
 // sterm.s with count records (the count as fields 3 and 4); learn.cfg with
 // count records.
 platform::FileResult writeSterm(platform::Files& files, const StermTable& t);
 platform::FileResult writeLearn(platform::Files& files, const LearnTable& t);
+
+// Writes sterm.s, noting a failure, when the short-term memory holds pairs;
+// an empty one leaves the file as it is.
+void saveSterm(ChatState& st);
 
 // One record a pair for pairs 1 to UserHistory's count.
 platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date);

@@ -35,10 +35,10 @@ bool noteWrite(ChatState& st, const std::string& name, platform::FileResult resu
   return static_cast<bool>(result);
 }
 
-bool noteRemoval(ChatState& st, const std::string& name, platform::FileResult result) {
-  if (result.error == ENOENT) result = {};
-  noteOutcome(st, name, "delete", result);
-  return static_cast<bool>(result);
+platform::FileResult removeFile(ChatState& st, const std::string& name) {
+  const platform::FileResult result = st.io.files.remove(name);
+  noteOutcome(st, name, "delete", result.error == ENOENT ? platform::FileResult{} : result);
+  return result;
 }
 
 std::vector<std::string> unsavedReport(const ChatState& st) {

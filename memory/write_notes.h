@@ -12,8 +12,9 @@ namespace mervo::memory {
 // screen and puts the file on the list of unsaved files; a success takes it
 // off. Answers success.
 bool noteWrite(ChatState& st, const std::string& name, platform::FileResult result);
-// The same for removing a file; one that was not there counts as removed.
-bool noteRemoval(ChatState& st, const std::string& name, platform::FileResult result);
+// Removes a file of the folder and records the outcome in the same way; a
+// file that was not there counts as removed. Answers the removal's result.
+platform::FileResult removeFile(ChatState& st, const std::string& name);
 // The lines of the unsaved files, in the order they failed:
 // "Could not save <name>: <reason>".
 std::vector<std::string> unsavedReport(const ChatState& st);
