@@ -85,9 +85,7 @@ struct Engine {
     } catch (const platform::ScriptExhausted&) {
       ++ended;
     }
-    if (st.memory.captures.count() == CaptureRing::capacity) st.memory.captures.setCount(CaptureRing::capacity - 10);
-    st.turn.captureJustMade = false;
-    st.turn.inputLine.clear();
+    clearTurn(st);
   }
 };
 

@@ -24,6 +24,10 @@ void answerLine(ChatState& st);
 // command asks for it.
 void carryOutCommand(ChatState& st);
 
+// Clears what the answered line left in the turn: a full capture ring is cut
+// back by 10, and the capture mark and the input line are cleared.
+void clearTurn(ChatState& st);
+
 void startUp(ChatState& st);
 
 // Saves, says the farewell and ends the process.

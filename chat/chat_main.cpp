@@ -73,6 +73,13 @@ void answerLine(ChatState& st) {
   }
 }
 
+void clearTurn(ChatState& st) {
+  CaptureRing& captures = st.memory.captures;
+  if (captures.count() == CaptureRing::capacity) captures.setCount(CaptureRing::capacity - 10);
+  st.turn.captureJustMade = false;
+  st.turn.inputLine.clear();
+}
+
 void carryOutCommand(ChatState& st) {
   if (runCommand(st)) shutDown(st);
 }
@@ -82,9 +89,7 @@ void runTurns(ChatState& st) {
   for (;;) {
     if (fromFirstStep) st.reseed();
     if (st.turn.reply.empty()) answerLine(st);
-    if (st.memory.captures.count() == CaptureRing::capacity) st.memory.captures.setCount(CaptureRing::capacity - 10);
-    st.turn.captureJustMade = false;
-    st.turn.inputLine.clear();
+    clearTurn(st);
     if (++st.run.turnsSinceSave == 5) {
       memory::saveState(st);
       st.run.turnsSinceSave = 0;

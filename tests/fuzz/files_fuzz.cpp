@@ -77,9 +77,7 @@ void say(ChatState& st, const std::string& line) {
   st.memory.userHistory.append(line);
   st.turn.inputLine = line;
   answerLine(st);
-  if (st.memory.captures.count() == CaptureRing::capacity) st.memory.captures.setCount(CaptureRing::capacity - 10);
-  st.turn.captureJustMade = false;
-  st.turn.inputLine.clear();
+  clearTurn(st);
   st.turn.previousReply = st.turn.reply;
   st.memory.botHistory.append(st.turn.reply);
 }

@@ -54,9 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     st.memory.userHistory.append(line);
     st.turn.inputLine = line;
     if (!answer(st)) break;
-    if (st.memory.captures.count() == CaptureRing::capacity) st.memory.captures.setCount(CaptureRing::capacity - 10);
-    st.turn.captureJustMade = false;
-    st.turn.inputLine.clear();
+    clearTurn(st);
     if (++st.run.turnsSinceSave == 5) {
       try {
         memory::saveState(st);
