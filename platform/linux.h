@@ -1,6 +1,7 @@
 // The real services on a Linux terminal.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ std::unique_ptr<TerminalDevice> makeCursesTerminal(
     SignalHandling handling = SignalHandling::endAtOnce);
 // Gives the terminal back for good (endwin); safe to call more than once.
 void releaseCursesTerminal();
+
+// The signals that ask a program to end: Ctrl-C, kill, a hang-up, Ctrl-\.
+inline constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The signal to end that has come and waits for the main flow (0: none), the
 // way to note one, and the descriptor that becomes readable when one comes.

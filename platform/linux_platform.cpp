@@ -16,8 +16,6 @@ void restoreTerminalFromSignal();  // linux_terminal.cpp
 
 namespace {
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 volatile sig_atomic_t gPendingSignal = 0;
 int gWakePipe[2] = {-1, -1};
 

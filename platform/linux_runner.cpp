@@ -62,14 +62,15 @@ bool SpawnRunner::run(const std::string& program) {
 
   sigset_t held, oldMask;
   sigemptyset(&held);
-  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+  for (int sig : kEndSignals) sigaddset(&held, sig);
   sigprocmask(SIG_BLOCK, &held, &oldMask);
 
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults, empty;
   sigemptyset(&defaults);
-  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, sig);
+  for (int sig : kEndSignals) sigaddset(&defaults, sig);
+  sigaddset(&defaults, SIGPIPE);
   sigemptyset(&empty);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setsigmask(&attr, &empty);
