@@ -44,12 +44,12 @@ void asNobody() {
 struct UnwritableFolder : ::testing::Test {
   TempFolder dir;
   std::optional<PtySession> started;
-  PtySession& s;
-  UnwritableFolder() : s(prepare()) {}
-  PtySession& prepare() {
+  void SetUp() override {
+    const ReachableCopy mervo = reachableCopy(MERVO_BIN);
+    if (mervo.program.empty()) GTEST_SKIP() << mervo.whyNot;
     dir.write("botsetup", kProfile);
     chmod(dir.path().c_str(), 0755);
-    return started.emplace(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = asNobody});
+    started.emplace(mervo.program, dir.path(), SessionOptions{.beforeExec = asNobody});
   }
 };
 
@@ -164,6 +164,7 @@ TEST(Reliability, OneCopyPerFolder) {
 // A folder the user may read but not write: every save fails, the chat goes
 // on, each failure is told, and the end lists them and waits for a key.
 TEST_F(UnwritableFolder, FailuresAreToldNotHidden) {
+  PtySession& s = *started;
   ASSERT_TRUE(startAs(s, "Sam"));
   EXPECT_EQ(s.rowTrimmed(25), "Could not save kavi.cfg: Permission denied");
   ASSERT_TRUE(type(s, "/learn"));
@@ -191,6 +192,7 @@ TEST_F(UnwritableFolder, FailuresAreToldNotHidden) {
 
 // After a signal the list goes to the terminal given back, on stderr.
 TEST_F(UnwritableFolder, AfterASignalTheUnsavedFilesAreListedOnStandardError) {
+  PtySession& s = *started;
   ASSERT_TRUE(startAs(s, "Sam"));
   s.signal(SIGTERM);
   ASSERT_TRUE(s.waitExit());
