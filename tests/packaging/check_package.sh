@@ -4,10 +4,11 @@
 # says of it. As root, and when no mervo package is installed already, it
 # installs the package, runs the installed program and finds its manual,
 # and removes the package again whatever happened.
-#   check_package.sh <build folder> <version>
+#   check_package.sh <build folder> <version> <hardened: 1 or 0>
 set -euo pipefail
 build=$1
 version=$2
+hardened=$3
 work=$(mktemp -d)
 installed_here=0
 cleanup() {
@@ -43,17 +44,19 @@ for lib in libc6 libncursesw6 libstdc++6; do
   grep -q "$lib" <<<"$depends" || fail "Depends ($depends) lacks $lib"
 done
 
-# Every error and warning fails, and so do the info tags of programs built
-# without Debian's hardening or left with sections strip keeps.
+# Every error and warning fails, and so do the info tags of programs left
+# with sections strip keeps and, in a hardened build, of programs built
+# without Debian's hardening.
+faults='^[EW]: |^I: [^ ]+ binary-has-unneeded-section '
+[ "$hardened" = 1 ] && faults+='|^I: [^ ]+ hardening-no-(bindnow|fortify-functions) '
 if command -v lintian >/dev/null 2>&1; then
   lintian --fail-on none -EIL +pedantic "$deb" >"$work/lintian.log" 2>"$work/lintian.err" ||
     { cat "$work/lintian.log" "$work/lintian.err"; fail "lintian did not run"; }
-  if grep -E '^[EW]: |^I: [^ ]+ (hardening-no-bindnow|hardening-no-fortify-functions|binary-has-unneeded-section) ' \
-      "$work/lintian.log" >"$work/lintian.faults"; then
+  if grep -E "$faults" "$work/lintian.log" >"$work/lintian.faults"; then
     cat "$work/lintian.faults"
     fail "lintian found the faults above"
   fi
-  echo "lintian: no error, no warning, hardened and stripped"
+  echo "lintian: no error, no warning, stripped$([ "$hardened" = 1 ] && echo ", hardened")"
 else
   echo "lintian is not installed: the package was not checked with it"
 fi
