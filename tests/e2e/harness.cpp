@@ -134,7 +134,7 @@ int tryAs(const std::string& program, uid_t uid, gid_t gid) {
   pid_t child = ::fork();
   if (child < 0) return 1;
   if (child == 0) {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(1);
+    if (!becomeUser(uid, gid)) ::_exit(1);
     ::_exit(::access(program.c_str(), X_OK) == 0 ? 0 : 2);
   }
   int status = 0;
@@ -144,6 +144,10 @@ int tryAs(const std::string& program, uid_t uid, gid_t gid) {
 }
 
 }  // namespace
+
+bool becomeUser(uid_t uid, gid_t gid) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+}
 
 ReachableCopy reachableCopy(const std::string& program, uid_t uid, gid_t gid) {
   static const CopyFolder folder;

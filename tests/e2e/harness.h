@@ -48,6 +48,9 @@ struct ReachableCopy {
 // `program` is MERVO_BIN, KAVI_BIN or SETUP_BIN; the copy is tried as
 // uid:gid, which only root can become.
 ReachableCopy reachableCopy(const std::string& program, uid_t uid = 65534, gid_t gid = 65534);
+// Becomes uid:gid with no supplementary groups, for a session's beforeExec;
+// false when this process may not.
+bool becomeUser(uid_t uid = 65534, gid_t gid = 65534);
 
 // One record of the data files: texts in double quotes, numbers as written,
 // fields joined by commas, CR LF at the end: record("Tom", 3) is "\"Tom\",3\r\n".

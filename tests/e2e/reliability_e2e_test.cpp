@@ -1,7 +1,6 @@
 // The real mervo when the machine or the user misbehaves: signals, a second
 // copy in the same folder, a folder it may not write, a full disk.
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +36,7 @@ void noCoreFiles() {
 // As an ordinary user: root may write anywhere.
 void asNobody() {
   noCoreFiles();
-  if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+  if (!becomeUser()) _exit(125);
 }
 
 // mervo as an ordinary user in a folder it may read but not write.
