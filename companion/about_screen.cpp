@@ -132,8 +132,8 @@ void printTextPage(platform::Framebuffer& fb) {
   fb.printLine("(Type /help if you need help with Mervo.)");
   fb.printLine();
   fb.setForeground(10);
-  fb.printLine("Contact: mervo@example.org");
-  fb.printLine("http://mervo.example.org/ <--- Check for Updates on MERVO.");
+  fb.printLine("Contact: see the manual page (man mervo)");
+  fb.printLine("/usr/share/doc/mervo/ <--- Check for Updates on MERVO.");
 }
 
 bool ClosingSweep::step(platform::Framebuffer& fb) {

@@ -58,7 +58,7 @@ void showHelpPages(platform::Services& services) {
   printHelpPage(console, 3);
   console.setForeground(10);
   console.printLine("That's all of the Commands and help.");
-  console.printLine("Try the readme.txt file for deeper");
+  console.printLine("Try man mervo for deeper");
   console.printLine("detail on a few of the commands.");
   console.printLine();
   console.printLine("Press a key..");

@@ -113,7 +113,7 @@ TEST_F(HelpPages, PageThreeScrollsItsFirstLinesOffTheScreen) {
                                       "/forgetsterm", "/about"}));
   EXPECT_EQ(g.rowText(18), padded(kSeparator));
   EXPECT_EQ(g.rowText(19), padded("That's all of the Commands and help."));
-  EXPECT_EQ(g.rowText(20), padded("Try the readme.txt file for deeper"));
+  EXPECT_EQ(g.rowText(20), padded("Try man mervo for deeper"));
   EXPECT_EQ(g.rowText(21), padded("detail on a few of the commands."));
   EXPECT_EQ(g.rowText(22), padded(""));
   EXPECT_EQ(g.rowText(23), padded("Press a key.."));

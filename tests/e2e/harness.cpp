@@ -1,6 +1,7 @@
 #include "tests/e2e/harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <ftw.h>
 #include <poll.h>
 #include <pty.h>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -86,6 +88,80 @@ std::optional<std::string> TempFolder::read(const std::string& name) const {
 bool TempFolder::exists(const std::string& name) const {
   struct stat st{};
   return ::stat((path_ + "/" + name).c_str(), &st) == 0;
+}
+
+namespace {
+
+// The folder of the copies, made at the first call and removed at the end.
+class CopyFolder {
+ public:
+  CopyFolder() : whyNot_(make()) {}
+  ~CopyFolder() {
+    if (!path_.empty()) ::nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }
+  CopyFolder(const CopyFolder&) = delete;
+  CopyFolder& operator=(const CopyFolder&) = delete;
+
+  // Empty when the copies are there.
+  const std::string& whyNot() const { return whyNot_; }
+  std::string copyOf(const std::string& built) const {
+    return path_ + "/" + std::filesystem::path(built).filename().string();
+  }
+
+ private:
+  std::string make() {
+    char name[] = "/tmp/mervo-programs-XXXXXX";
+    if (!::mkdtemp(name)) return std::string("cannot make a folder in /tmp: ") + std::strerror(errno);
+    path_ = name;
+    if (::chmod(name, 0755) != 0) return "cannot open " + path_ + " to others: " + std::strerror(errno);
+    for (const std::string built : {MERVO_BIN, KAVI_BIN, SETUP_BIN}) {
+      std::error_code failed;
+      const std::filesystem::path to = copyOf(built);
+      std::filesystem::copy_file(built, to, failed);
+      if (!failed) std::filesystem::permissions(to, static_cast<std::filesystem::perms>(0755), failed);
+      if (failed) return "cannot copy " + built + " to " + path_ + ": " + failed.message();
+    }
+    return {};
+  }
+
+  std::string path_;
+  std::string whyNot_;
+};
+
+// 0 when uid:gid may run the program, else a code for the cause: 1 when
+// this process cannot become that user, 2 when the program is out of reach.
+int tryAs(const std::string& program, uid_t uid, gid_t gid) {
+  pid_t child = ::fork();
+  if (child < 0) return 1;
+  if (child == 0) {
+    if (!becomeUser(uid, gid)) ::_exit(1);
+    ::_exit(::access(program.c_str(), X_OK) == 0 ? 0 : 2);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+bool becomeUser(uid_t uid, gid_t gid) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+}
+
+ReachableCopy reachableCopy(const std::string& program, uid_t uid, gid_t gid) {
+  static const CopyFolder folder;
+  if (!folder.whyNot().empty()) return {"", folder.whyNot()};
+  const std::string copy = folder.copyOf(program);
+  const std::string user = "uid " + std::to_string(uid) + ", gid " + std::to_string(gid);
+  switch (tryAs(copy, uid, gid)) {
+    case 0:
+      return {copy, ""};
+    case 1:
+      return {"", "cannot run programs as " + user + ": only root can change to another user"};
+    default:
+      return {"", user + " cannot run " + copy + ": /tmp is closed to it or mounted noexec"};
+  }
 }
 
 PtySession::PtySession(const std::string& program, const std::string& folder, int rows, int cols)

@@ -36,6 +36,22 @@ class TempFolder {
   std::string path_;
 };
 
+// A copy of a built program that another user can run. The build folder may
+// be out of that user's reach (a clone in /root, mode 0700), so the three
+// programs, which need nothing but the system's libraries, are copied side
+// by side into a fresh folder under /tmp that anyone may enter; it is
+// removed when the test program ends.
+struct ReachableCopy {
+  std::string program;  // the copy to start; empty when there is none
+  std::string whyNot;   // then the cause, for the test to skip with
+};
+// `program` is MERVO_BIN, KAVI_BIN or SETUP_BIN; the copy is tried as
+// uid:gid, which only root can become.
+ReachableCopy reachableCopy(const std::string& program, uid_t uid = 65534, gid_t gid = 65534);
+// Becomes uid:gid with no supplementary groups, for a session's beforeExec;
+// false when this process may not.
+bool becomeUser(uid_t uid = 65534, gid_t gid = 65534);
+
 // One record of the data files: texts in double quotes, numbers as written,
 // fields joined by commas, CR LF at the end: record("Tom", 3) is "\"Tom\",3\r\n".
 namespace detail {

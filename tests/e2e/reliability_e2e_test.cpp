@@ -1,7 +1,6 @@
 // The real mervo when the machine or the user misbehaves: signals, a second
 // copy in the same folder, a folder it may not write, a full disk.
 #include <gtest/gtest.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,19 +36,19 @@ void noCoreFiles() {
 // As an ordinary user: root may write anywhere.
 void asNobody() {
   noCoreFiles();
-  if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+  if (!becomeUser()) _exit(125);
 }
 
 // mervo as an ordinary user in a folder it may read but not write.
 struct UnwritableFolder : ::testing::Test {
   TempFolder dir;
   std::optional<PtySession> started;
-  PtySession& s;
-  UnwritableFolder() : s(prepare()) {}
-  PtySession& prepare() {
+  void SetUp() override {
+    const ReachableCopy mervo = reachableCopy(MERVO_BIN);
+    if (mervo.program.empty()) GTEST_SKIP() << mervo.whyNot;
     dir.write("botsetup", kProfile);
     chmod(dir.path().c_str(), 0755);
-    return started.emplace(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = asNobody});
+    started.emplace(mervo.program, dir.path(), SessionOptions{.beforeExec = asNobody});
   }
 };
 
@@ -164,6 +163,7 @@ TEST(Reliability, OneCopyPerFolder) {
 // A folder the user may read but not write: every save fails, the chat goes
 // on, each failure is told, and the end lists them and waits for a key.
 TEST_F(UnwritableFolder, FailuresAreToldNotHidden) {
+  PtySession& s = *started;
   ASSERT_TRUE(startAs(s, "Sam"));
   EXPECT_EQ(s.rowTrimmed(25), "Could not save kavi.cfg: Permission denied");
   ASSERT_TRUE(type(s, "/learn"));
@@ -191,6 +191,7 @@ TEST_F(UnwritableFolder, FailuresAreToldNotHidden) {
 
 // After a signal the list goes to the terminal given back, on stderr.
 TEST_F(UnwritableFolder, AfterASignalTheUnsavedFilesAreListedOnStandardError) {
+  PtySession& s = *started;
   ASSERT_TRUE(startAs(s, "Sam"));
   s.signal(SIGTERM);
   ASSERT_TRUE(s.waitExit());

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build folder and checks it. As root,
-# and when no mervo package is installed already, it installs the package,
-# runs the installed program and finds its manual, and removes the package
-# again whatever happened; otherwise it checks the package's file list.
-#   check_package.sh <build folder> <version>
+# Builds the Debian package from the build folder and checks its file list,
+# its manual pages' version and, when lintian is installed, what lintian
+# says of it. As root, and when no mervo package is installed already, it
+# installs the package, runs the installed program and finds its manual,
+# and removes the package again whatever happened.
+#   check_package.sh <build folder> <version> <hardened: 1 or 0>
 set -euo pipefail
 build=$1
 version=$2
+hardened=$3
 work=$(mktemp -d)
 installed_here=0
 cleanup() {
@@ -29,13 +31,35 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/mervo ./usr/bin/kavi ./usr/bin/mervo-setup \
   ./usr/share/man/man1/mervo.1.gz ./usr/share/man/man1/kavi.1.gz \
   ./usr/share/man/man1/mervo-setup.1.gz \
-  ./usr/share/doc/mervo/copyright ./usr/share/doc/mervo/README.md; do
+  ./usr/share/doc/mervo/copyright ./usr/share/doc/mervo/README \
+  ./usr/share/doc/mervo/changelog.gz ./usr/share/lintian/overrides/mervo; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
+done
+for page in mervo kavi mervo-setup; do
+  head=$(gzip -dc "$build/man/$page.1.gz" | head -n 1)
+  grep -qF "\"mervo $version\"" <<<"$head" || fail "$page(1) is not marked mervo $version: $head"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libncursesw6 libstdc++6; do
   grep -q "$lib" <<<"$depends" || fail "Depends ($depends) lacks $lib"
 done
+
+# Every error and warning fails, and so do the info tags of programs left
+# with sections strip keeps and, in a hardened build, of programs built
+# without Debian's hardening.
+faults='^[EW]: |^I: [^ ]+ binary-has-unneeded-section '
+[ "$hardened" = 1 ] && faults+='|^I: [^ ]+ hardening-no-(bindnow|fortify-functions) '
+if command -v lintian >/dev/null 2>&1; then
+  lintian --fail-on none -EIL +pedantic "$deb" >"$work/lintian.log" 2>"$work/lintian.err" ||
+    { cat "$work/lintian.log" "$work/lintian.err"; fail "lintian did not run"; }
+  if grep -E "$faults" "$work/lintian.log" >"$work/lintian.faults"; then
+    cat "$work/lintian.faults"
+    fail "lintian found the faults above"
+  fi
+  echo "lintian: no error, no warning, stripped$([ "$hardened" = 1 ] && echo ", hardened")"
+else
+  echo "lintian is not installed: the package was not checked with it"
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "not root: the package was built and its contents checked"
