@@ -1,12 +1,24 @@
 // The conversation core: set-up, the turn loop, start-up and shutdown.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "state/chat_state.h"
 
 namespace mervo {
 
+// Thrown out of chatMain when something happened that the chat cannot go on
+// from (memory ran out): what could be saved has been saved, and the lines say
+// what happened and which files were not saved. The caller gives the
+// terminal back before it shows them.
+struct ChatFailed {
+  std::vector<std::string> report;
+};
+
 // The program's entry: creates the one ChatState and runs the chat. Never
-// returns; the process ends in shutDown or at the start-up error stop.
+// returns; the process ends in shutDown or at the start-up error stop, or
+// ChatFailed is thrown.
 [[noreturn]] void chatMain(platform::Services& services);
 
 // Set-up, start-up and the turn loop on a state the caller made (tests make

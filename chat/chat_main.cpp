@@ -1,5 +1,8 @@
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "chat/chat.h"
 #include "commands/commands.h"
@@ -57,6 +60,19 @@ void drawTurnScreen(ChatState& st) {
   }
   c.printLine();
   if (!st.run.freshFailures.empty()) showNotice(st);
+}
+
+// After an error the chat cannot go on from, saves a memory that start-up
+// loaded, as the end would, if that can still be done.
+std::vector<std::string> failedReport(ChatState& st, const std::string& what) {
+  std::vector<std::string> report{"mervo: " + what};
+  try {
+    if (st.run.stage == ChatState::Stage::loaded) saveForEnd(st);
+    for (std::string& line : memory::unsavedReport(st)) report.push_back(std::move(line));
+  } catch (const std::exception&) {
+    report.push_back("mervo: the session could not be saved");
+  }
+  return report;
 }
 
 }  // namespace
@@ -141,6 +157,8 @@ void chatMain(platform::Services& services) {
     runChat(*st);
   } catch (const platform::Interrupted&) {
     endAfterSignal(*st);
+  } catch (const std::exception& e) {
+    throw ChatFailed{failedReport(*st, e.what())};
   }
 }
 

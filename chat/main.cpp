@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "chat/chat.h"
 #include "platform/linux.h"
@@ -16,5 +17,11 @@ int main(int argc, char** argv) {
   }
   removeStaleTemporaries();
   auto platform = makeLinuxPlatform(SignalHandling::fromMainFlow, options.seed);
-  mervo::chatMain(platform->services());
+  try {
+    mervo::chatMain(platform->services());
+  } catch (const mervo::ChatFailed& failed) {
+    platform.reset();  // the terminal is given back first
+    for (const std::string& line : failed.report) std::fprintf(stderr, "%s\n", line.c_str());
+    return 1;
+  }
 }

@@ -37,11 +37,11 @@ constexpr int kShortestKeptHistory = 15;
 }  // namespace
 
 void saveForEnd(ChatState& st) {
-  memory::noteWrite(st, memory::kProfileFile, memory::writeProfile(st.io.files, st.profile));
+  memory::saveProfile(st);
 
   st.run.lastTime = st.io.clock.timeOfDay();
   st.run.lastDate = st.io.clock.date();
-  memory::noteWrite(st, memory::kTimeDateFile, memory::writeTimeDate(st));
+  memory::saveFile(st, memory::kTimeDateFile, [&] { return memory::writeTimeDate(st); });
 
   // Before a name is typed there is no conversation and no history file.
   if (!st.run.userName.empty()) {
@@ -49,8 +49,9 @@ void saveForEnd(ChatState& st) {
     if (st.memory.userHistory.count() < kShortestKeptHistory)
       memory::removeFile(st, history);
     else
-      memory::noteWrite(st, history,
-                        memory::writeHistory(st, st.io.clock.timeOfDay(), st.io.clock.date()));
+      memory::saveFile(st, history, [&] {
+        return memory::writeHistory(st, st.io.clock.timeOfDay(), st.io.clock.date());
+      });
   }
 
   memory::saveSterm(st);
@@ -60,7 +61,7 @@ void saveForEnd(ChatState& st) {
   if (st.memory.learn.count() == 0)
     memory::removeFile(st, memory::kLearnFile);
   else
-    memory::noteWrite(st, memory::kLearnFile, memory::writeLearn(st.io.files, st.memory.learn));
+    memory::saveFile(st, memory::kLearnFile, [&] { return memory::writeLearn(st.io.files, st.memory.learn); });
   st.run.stage = ChatState::Stage::saved;
 }
 

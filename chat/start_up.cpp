@@ -6,6 +6,7 @@
 #include "chat/chat.h"
 #include "memory/loaders.h"
 #include "memory/save.h"
+#include "memory/write_notes.h"
 #include "records/profile_file.h"
 #include "records/number.h"
 #include "replies/reply_engine.h"
@@ -141,7 +142,7 @@ void startUp(ChatState& st) {
   auto& c = st.console();
   memory::saveModeWord(st, "help");
 
-  memory::loadProfile(st.io.files, st.profile);
+  memory::noteLoad(st, memory::kProfileFile, memory::loadProfile(st.io.files, st.profile));
   if (st.profile.botName.empty() || st.profile.masterName.empty()) {
     c.printLine("Error loading botsetup file.  Run mervo-setup.");
     c.printLine();
@@ -175,7 +176,7 @@ void startUp(ChatState& st) {
 
   memory::HistoryHead head;
   memory::readHistoryFirst(st, head);
-  if (head.count >= 10) showRecall(st, head);
+  if (head.count >= memory::kRecalledHistory) showRecall(st, head);
 
   // The stored master name keeps the case it was typed in; the typed user
   // name is already lower-case.

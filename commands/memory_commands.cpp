@@ -140,7 +140,8 @@ struct ForgetForm {
   std::string_view question;
   const ChoiceTable<>* removed;
   const ChoiceTable<>* kept;
-  const std::string* file;      // deleted after a removal
+  const std::string* file;      // deleted when the last entry goes
+  void (*save)(ChatState&);     // writes the shortened table
 };
 
 constexpr int kKeepColour = -1;
@@ -148,12 +149,12 @@ constexpr int kKeepColour = -1;
 constexpr ForgetForm kForgetLearn{
     "I have not learned anything with the /learn command.", true, kKeepColour,
     "/learn Number to remove:", {" ", " "}, "Remove Above Learned? (y-n) ",
-    &kForgetLearnYes, &kForgetLearnNo, &memory::kLearnFile};
+    &kForgetLearnYes, &kForgetLearnNo, &memory::kLearnFile, memory::saveLearn};
 
 constexpr ForgetForm kForgetSterm{
     "I have not learned anything with the /sterm command.", false, 14,
     "/Sterm Number to Remove: ", {"Input: ", "Output: "}, "Remove Above Sterm? (y-n) ",
-    &kForgetStermYes, &kForgetStermNo, &memory::kStermFile};
+    &kForgetStermYes, &kForgetStermNo, &memory::kStermFile, memory::saveSterm};
 
 // Asks for the number of an entry, shows the entry and removes it on a yes.
 void forgetEntry(ChatState& st, TextPairs<1000>& t, const ForgetForm& form) {
@@ -180,7 +181,11 @@ void forgetEntry(ChatState& st, TextPairs<1000>& t, const ForgetForm& form) {
     case 'y':
       t.remove(k);
       pickReply(st, *form.removed);
-      deleteFile(st, *form.file);
+      // The file holds the table as it now is at once: no moment without it.
+      if (t.count() == 0)
+        deleteFile(st, *form.file);
+      else
+        form.save(st);
       break;
     case 'n':
       pickReply(st, *form.kept);

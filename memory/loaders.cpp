@@ -1,6 +1,9 @@
 #include "memory/loaders.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "memory/write_notes.h"
 
 #include "records/number.h"
 #include "records/profile_file.h"
@@ -8,41 +11,27 @@
 
 namespace mervo::memory {
 
-void loadTimeDate(ChatState& st) {
-  RecordReader in(st.io.files.read(kTimeDateFile));
-  in.readFields(st.run.lastTime, st.run.lastDate);
+namespace {
+
+// The most each file can hold that its table takes in.
+constexpr std::size_t kTimeDateLimit = readLimit(1, 2);
+constexpr std::size_t kStermLimit = readLimit(StermTable::capacity, 5);
+constexpr std::size_t kLearnLimit = readLimit(LearnTable::capacity, 3);
+constexpr std::size_t kHistoryLimit = readLimit(HistoryTable::capacity, 5);
+
+// A report of records read into a table whose count then names fewer of
+// them: those past the count were not taken in.
+LoadReport withCount(LoadReport report, int counted, int read) {
+  if (counted < read) report.partial = true;
+  return report;
 }
 
-void loadSterm(ChatState& st) {
-  StermTable& t = st.memory.sterm;
-  float count = 0, replyCount = 0;
-  std::string trigger, reply, flag;
-  {
-    RecordReader in(st.io.files.read(kStermFile));
-    in.readFields(trigger, reply, count, replyCount, flag);
-  }
-  t.put(0, trigger, reply);
-  const int last = std::max(1, clampedInt(count, 0, StermTable::capacity));
-
-  // Field 4 repeats the count as written; only field 3 is taken. The count
-  // names no more pairs than there are whole records.
-  RecordReader in(st.io.files.read(kStermFile));
-  int read = 0;
-  while (read < last) {
-    trigger.clear();
-    reply.clear();
-    if (!in.readFields(trigger, reply, count, replyCount, flag))
-      break;
-    t.put(++read, std::move(trigger), std::move(reply));
-  }
-  t.setCount(clampedInt(count, 0, read));
-}
-
-void readLearnBack(ChatState& st) {
+// The second pass of the learn.cfg loader; answers what it left out.
+LoadReport readLearnRecords(ChatState& st) {
   LearnTable& t = st.memory.learn;
-  const std::optional<std::string> data = st.io.files.read(kLearnFile);
-  if (!data) return;
-  RecordReader in(*data);
+  platform::FileContents contents = st.io.files.readUpTo(kLearnFile, kLearnLimit);
+  if (!contents.data) return LoadReport{contents.error, contents.notRegular, false};
+  RecordReader in(std::move(contents));
   float count = static_cast<float>(t.count());
   int read = 0;
   while (read < LearnTable::capacity) {
@@ -52,43 +41,110 @@ void readLearnBack(ChatState& st) {
     if (clampedInt(count, 0, LearnTable::capacity) == read) break;
   }
   t.setCount(clampedInt(count, 0, read));
+  return withCount(in.report(), t.count(), read);
 }
+
+}  // namespace
+
+void loadTimeDate(ChatState& st) {
+  RecordReader in(st.io.files.readUpTo(kTimeDateFile, kTimeDateLimit));
+  in.readFields(st.run.lastTime, st.run.lastDate);
+  noteLoad(st, kTimeDateFile, in.report());
+}
+
+void loadSterm(ChatState& st) {
+  StermTable& t = st.memory.sterm;
+  float count = 0, replyCount = 0;
+  std::string trigger, reply, flag;
+  {
+    RecordReader in(st.io.files.readUpTo(kStermFile, kStermLimit));
+    in.readFields(trigger, reply, count, replyCount, flag);
+  }
+  t.put(0, trigger, reply);
+  const int last = std::max(1, clampedInt(count, 0, StermTable::capacity));
+
+  // Field 4 repeats the count as written; only field 3 is taken. The count
+  // names no more pairs than there are whole records.
+  RecordReader in(st.io.files.readUpTo(kStermFile, kStermLimit));
+  int read = 0;
+  while (read < last) {
+    trigger.clear();
+    reply.clear();
+    if (!in.readFields(trigger, reply, count, replyCount, flag))
+      break;
+    t.put(++read, std::move(trigger), std::move(reply));
+  }
+  t.setCount(clampedInt(count, 0, read));
+  noteLoad(st, kStermFile, withCount(in.report(), t.count(), read));
+}
+
+void readLearnBack(ChatState& st) { readLearnRecords(st); }
 
 void loadLearn(ChatState& st) {
   float count = 0;
-  {
-    RecordReader in(st.io.files.read(kLearnFile));
-    std::string subject, description;
-    in.readFields(subject, description, count);
-  }
+  RecordReader in(st.io.files.readUpTo(kLearnFile, kLearnLimit));
+  // A count of 0 takes in nothing: any record the file holds is left out.
+  const bool holdsRecords = !in.atEnd();
+  std::string subject, description;
+  in.readFields(subject, description, count);
   st.memory.learn.setCount(clampedInt(count, 0, LearnTable::capacity));
-  if (st.memory.learn.count() == 0) return;
-  readLearnBack(st);
+  if (st.memory.learn.count() == 0) {
+    LoadReport report = in.report(false);
+    report.partial = report.partial || holdsRecords;
+    noteLoad(st, kLearnFile, report);
+    return;
+  }
+  noteLoad(st, kLearnFile, readLearnRecords(st));
 }
 
 std::string historyFileName(const std::string& userName) {
-  constexpr std::size_t kLongest = 32;
+  // Names of these bytes alone keep the file name they always had; any other
+  // byte, "%" among them, is written as %XX, so different names never share a
+  // file and none is hidden or leaves the folder.
+  auto plain = [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  };
+  constexpr char kHex[] = "0123456789ABCDEF";
   std::string base;
   for (unsigned char c : userName) {
-    if (base.size() == kLongest) break;
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                 c == '-' || c == '_';
-    base.push_back(plain ? static_cast<char>(c) : '_');
+    if (plain(c)) {
+      base.push_back(static_cast<char>(c));
+    } else {
+      base.push_back('%');
+      base.push_back(kHex[c >> 4]);
+      base.push_back(kHex[c & 15]);
+    }
   }
-  if (base.empty()) base = "_";
+  if (base.empty()) base = "%";
+  // A name too long for the file system keeps its start and a hash of the
+  // whole after a "~", which no shorter name's file holds; the room left
+  // takes the suffix of a copy kept aside.
+  constexpr std::size_t kLongest = 200;
+  if (base.size() > kLongest) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : userName) hash = (hash ^ c) * 1099511628211ull;
+    std::string tail = "~";
+    for (int shift = 60; shift >= 0; shift -= 4) tail.push_back(kHex[(hash >> shift) & 15]);
+    base.resize(kLongest - tail.size());
+    base += tail;
+  }
   return base + ".h";
 }
 
 void readHistoryFirst(ChatState& st, HistoryHead& head) {
-  RecordReader in(st.io.files.read(historyFileName(st.run.userName)));
+  const std::string name = historyFileName(st.run.userName);
+  RecordReader in(st.io.files.readUpTo(name, kHistoryLimit));
   std::string bot = st.memory.botHistory.line(1), user = st.memory.userHistory.line(1);
   in.readFields(bot, user, head.count, head.time, head.date);
   st.memory.botHistory.put(1, std::move(bot));
   st.memory.userHistory.put(1, std::move(user));
+  // Without a recall the file is read no further.
+  if (!(head.count >= kRecalledHistory)) noteLoad(st, name, in.report());
 }
 
 int readHistoryAll(ChatState& st, HistoryHead& head) {
-  RecordReader in(st.io.files.read(historyFileName(st.run.userName)));
+  const std::string name = historyFileName(st.run.userName);
+  RecordReader in(st.io.files.readUpTo(name, kHistoryLimit));
   int read = 0;
   while (read < HistoryTable::capacity) {
     std::string bot, user;
@@ -98,6 +154,7 @@ int readHistoryAll(ChatState& st, HistoryHead& head) {
     st.memory.userHistory.put(read, std::move(user));
     if (static_cast<float>(read) >= head.count) break;
   }
+  noteLoad(st, name, in.report());
   return read;
 }
 

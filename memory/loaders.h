@@ -1,7 +1,8 @@
 // Loading the chat program's files into the state. A file that cannot be read
-// is skipped silently: targets not read keep their values. Readers stop at
-// the end of a file and at a table's capacity, and a count read from a file
-// never names more records than were read whole.
+// is skipped: targets not read keep their values. Readers stop at the end of
+// a file and at a table's capacity, and a count read from a file never names
+// more records than were read whole. A file not taken in whole is told, and
+// kept aside before it is replaced (write_notes.h).
 #pragma once
 
 #include <string>
@@ -21,7 +22,12 @@ void readLearnBack(ChatState& st);
 
 // The history file of a user: the lower-case name made safe as a file name
 // in the current folder (no path, not hidden, bounded length) plus ".h".
+// Different names give different files.
 std::string historyFileName(const std::string& userName);
+
+// A history file whose first record counts this many pairs or more is
+// recalled, and read whole; a shorter one only for its first record.
+constexpr float kRecalledHistory = 10;
 
 struct HistoryHead {
   float count = 0;

@@ -27,7 +27,8 @@ platform::FileResult writeSterm(platform::Files& files, const StermTable& t) {
 }
 
 void saveSterm(ChatState& st) {
-  if (st.memory.sterm.count() != 0) noteWrite(st, kStermFile, writeSterm(st.io.files, st.memory.sterm));
+  if (st.memory.sterm.count() != 0)
+    saveFile(st, kStermFile, [&] { return writeSterm(st.io.files, st.memory.sterm); });
 }
 
 platform::FileResult writeLearn(platform::Files& files, const LearnTable& t) {
@@ -36,6 +37,15 @@ platform::FileResult writeLearn(platform::Files& files, const LearnTable& t) {
   for (int i = 1; i <= t.count(); ++i)
     out.text(t.subject(i)).text(t.description(i)).number(count).endRecord();
   return out.writeTo(files, kLearnFile);
+}
+
+bool saveProfile(ChatState& st) {
+  return saveFile(st, kProfileFile, [&] { return writeProfile(st.io.files, st.profile); });
+}
+
+void saveLearn(ChatState& st) {
+  if (st.memory.learn.count() != 0)
+    saveFile(st, kLearnFile, [&] { return writeLearn(st.io.files, st.memory.learn); });
 }
 
 platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date) {
@@ -86,13 +96,12 @@ void saveState(ChatState& st) {
   auto& c = st.console();
   showStatusLine(st);
 
-  if (noteWrite(st, kProfileFile, writeProfile(st.io.files, st.profile)))
-    loadProfile(st.io.files, st.profile);
+  if (saveProfile(st)) loadProfile(st.io.files, st.profile);
 
   saveSterm(st);
 
   const LearnTable& learn = st.memory.learn;
-  if (learn.count() != 0 && noteWrite(st, kLearnFile, writeLearn(st.io.files, learn)))
+  if (learn.count() != 0 && saveFile(st, kLearnFile, [&] { return writeLearn(st.io.files, learn); }))
     readLearnBack(st);
 
   if (st.memory.learn.full()) {

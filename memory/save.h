@@ -22,6 +22,13 @@ platform::FileResult writeLearn(platform::Files& files, const LearnTable& t);
 // an empty one leaves the file as it is.
 void saveSterm(ChatState& st);
 
+// Writes learn.cfg, noting a failure, when the taught facts hold pairs; no
+// read-back.
+void saveLearn(ChatState& st);
+
+// Writes botsetup from the profile, noting a failure; answers success.
+bool saveProfile(ChatState& st);
+
 // One record a pair for pairs 1 to UserHistory's count.
 platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date);
 

@@ -8,6 +8,16 @@ namespace mervo::memory {
 
 namespace {
 
+// Puts a note on the next turn screen; the same note twice before it is
+// told once.
+void tell(ChatState& st, ChatState::FileFailure note) {
+  auto& fresh = st.run.freshFailures;
+  const bool told = std::any_of(fresh.begin(), fresh.end(), [&](const auto& f) {
+    return f.verb == note.verb && f.name == note.name && f.reason == note.reason;
+  });
+  if (!told) fresh.push_back(std::move(note));
+}
+
 void noteOutcome(ChatState& st, const std::string& name, const char* verb,
                  platform::FileResult result) {
   auto& list = st.run.unsavedFiles;
@@ -16,12 +26,31 @@ void noteOutcome(ChatState& st, const std::string& name, const char* verb,
   if (result) return;
   ChatState::FileFailure failure{verb, name, std::strerror(result.error)};
   list.push_back(failure);
-  // The same failure twice before the next screen is told once.
-  auto& fresh = st.run.freshFailures;
-  const bool told = std::any_of(fresh.begin(), fresh.end(), [&](const auto& f) {
-    return f.verb == failure.verb && f.name == failure.name && f.reason == failure.reason;
-  });
-  if (!told) fresh.push_back(std::move(failure));
+  tell(st, std::move(failure));
+}
+
+// Keeps a file read only in part aside and tells where.
+platform::FileResult keep(ChatState& st, const std::string& name) {
+  std::string keptAs;
+  const platform::FileResult kept = st.io.files.keepAside(name, keptAs);
+  if (kept) tell(st, {"read", name, "kept as " + keptAs});
+  return kept;
+}
+
+// Whether a file may be replaced or removed now: one still waiting to be
+// kept aside is kept first, and a failure to keep it is the refusal.
+platform::FileResult mayChange(ChatState& st, const std::string& name) {
+  auto& unkept = st.run.unkeptFiles;
+  auto it = std::find(unkept.begin(), unkept.end(), name);
+  if (it == unkept.end()) return {};
+  const platform::FileResult kept = keep(st, name);
+  if (kept) unkept.erase(it);
+  return kept;
+}
+
+// Whether the reads left anything out at all: a missing file holds nothing.
+bool tookAll(const LoadReport& r) {
+  return (r.error == 0 || r.error == ENOENT) && !r.notRegular && !r.partial;
 }
 
 std::string failureLine(const ChatState::FileFailure& f, const std::string& names) {
@@ -35,10 +64,36 @@ bool noteWrite(ChatState& st, const std::string& name, platform::FileResult resu
   return static_cast<bool>(result);
 }
 
+bool saveFile(ChatState& st, const std::string& name,
+              const std::function<platform::FileResult()>& write) {
+  const platform::FileResult allowed = mayChange(st, name);
+  return noteWrite(st, name, allowed ? write() : allowed);
+}
+
 platform::FileResult removeFile(ChatState& st, const std::string& name) {
-  const platform::FileResult result = st.io.files.remove(name);
+  platform::FileResult result = mayChange(st, name);
+  if (result) result = st.io.files.remove(name);
   noteOutcome(st, name, "delete", result.error == ENOENT ? platform::FileResult{} : result);
   return result;
+}
+
+void noteLoad(ChatState& st, const std::string& name, const LoadReport& report) {
+  if (tookAll(report)) return;
+  if (report.notRegular) {
+    tell(st, {"read", name, "not a regular file"});
+    return;
+  }
+  // A file its user may not read is held as it is (Files::write): there is
+  // nothing to keep, and nothing is lost.
+  if (report.error == EACCES || report.error == EPERM) {
+    tell(st, {"read", name, std::strerror(report.error)});
+    return;
+  }
+  const platform::FileResult kept = keep(st, name);
+  if (kept) return;
+  tell(st, {"keep", name, std::strerror(kept.error)});
+  auto& unkept = st.run.unkeptFiles;
+  if (std::find(unkept.begin(), unkept.end(), name) == unkept.end()) unkept.push_back(name);
 }
 
 std::vector<std::string> unsavedReport(const ChatState& st) {

@@ -87,15 +87,37 @@ float ScriptedRandom::uniform() {
   throw ScriptExhausted("drew more random numbers than the script holds");
 }
 
-std::optional<std::string> MemoryFiles::read(const std::string& name) {
+bool MemoryFiles::held(const std::string& name) const {
+  for (const auto& n : readOnly)
+    if (n == name) return true;
+  auto e = readErrors.find(name);
+  return e != readErrors.end() && e->second == EACCES;
+}
+
+FileContents MemoryFiles::readUpTo(const std::string& name, std::size_t limit) {
+  readLimits[name] = limit;
+  FileContents out;
+  for (const auto& n : special)
+    if (n == name) {
+      out.notRegular = true;
+      return out;
+    }
+  if (auto e = readErrors.find(name); e != readErrors.end()) {
+    out.error = e->second;
+    return out;
+  }
   auto it = files.find(name);
-  if (it == files.end()) return std::nullopt;
-  return it->second;
+  if (it == files.end()) {
+    out.error = ENOENT;
+    return out;
+  }
+  out.data = it->second.substr(0, limit);
+  out.cut = it->second.size() > limit;
+  return out;
 }
 
 FileResult MemoryFiles::write(const std::string& name, std::string_view data, FileAccess how) {
-  for (const auto& n : readOnly)
-    if (n == name) return {EACCES};
+  if (held(name)) return {EACCES};
   if (allWritesFail) return {allWritesFail};
   if (!files.count(name)) access[name] = how;
   files[name] = std::string(data);
@@ -104,9 +126,20 @@ FileResult MemoryFiles::write(const std::string& name, std::string_view data, Fi
 }
 
 FileResult MemoryFiles::remove(const std::string& name) {
-  for (const auto& n : readOnly)
-    if (n == name) return {EACCES};
+  if (held(name)) return {EACCES};
   return files.erase(name) > 0 ? FileResult{} : FileResult{ENOENT};
+}
+
+FileResult MemoryFiles::keepAside(const std::string& name, std::string& keptAs) {
+  if (keepFails) return {keepFails};
+  auto it = files.find(name);
+  if (it == files.end()) return {ENOENT};
+  for (int n = 0;; ++n) {
+    keptAs = name + ".damaged" + (n == 0 ? "" : "." + std::to_string(n));
+    if (!files.count(keptAs)) break;
+  }
+  files[keptAs] = it->second;
+  return {};
 }
 
 bool wildcardMatch(std::string_view p, std::string_view n) {

@@ -116,16 +116,26 @@ class FakeSpeaker : public Speaker {
 
 class MemoryFiles : public Files {
  public:
-  std::optional<std::string> read(const std::string& name) override;
+  FileContents readUpTo(const std::string& name, std::size_t limit) override;
   FileResult write(const std::string& name, std::string_view data,
                    FileAccess access = FileAccess::shared) override;
   FileResult remove(const std::string& name) override;
+  FileResult keepAside(const std::string& name, std::string& keptAs) override;
 
   std::map<std::string, std::string> files;
   std::map<std::string, FileAccess> access;  // of every file written
   std::map<std::string, int> writeCounts;    // successful writes, by name
   std::vector<std::string> readOnly;  // names whose writes and removals fail (EACCES)
   int allWritesFail = 0;              // an errno every write fails with (a full disk)
+  // Names whose reads fail with the errno; EACCES also holds the file as it
+  // is, as a file its user may not read is held.
+  std::map<std::string, int> readErrors;
+  std::vector<std::string> special;  // names that are not regular files
+  std::map<std::string, std::size_t> readLimits;  // the limit of the latest read
+  int keepFails = 0;  // an errno every keepAside fails with
+
+ private:
+  bool held(const std::string& name) const;
 };
 
 class FakeFileSearch : public FileSearch {

@@ -110,10 +110,11 @@ class ConsoleSpeaker : public Speaker {
 // "." and ".." are refused.
 class FolderFiles : public Files {
  public:
-  std::optional<std::string> read(const std::string& name) override;
+  FileContents readUpTo(const std::string& name, std::size_t limit) override;
   FileResult write(const std::string& name, std::string_view data,
                    FileAccess access = FileAccess::shared) override;
   FileResult remove(const std::string& name) override;
+  FileResult keepAside(const std::string& name, std::string& keptAs) override;
   static bool plainName(const std::string& name);
 };
 

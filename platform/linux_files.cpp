@@ -8,7 +8,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -85,33 +87,138 @@ bool FolderFiles::plainName(const std::string& name) {
          name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-std::optional<std::string> FolderFiles::read(const std::string& name) {
-  if (!plainName(name)) return std::nullopt;
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string data;
+namespace {
+
+// The rename or link just made survives a crash once the folder is on disk.
+void syncFolder() {
+  int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+// A file that stays as it is: its owner made it read-only (which binds root
+// too), or its user may not write it, or may not read it, so that it may hold
+// what could not be loaded. A missing file is not held.
+bool heldAsItIs(const std::string& name) {
+  struct stat st{};
+  if (::stat(name.c_str(), &st) != 0) return false;
+  return !(st.st_mode & S_IWUSR) || ::access(name.c_str(), W_OK) != 0 ||
+         ::access(name.c_str(), R_OK) != 0;
+}
+
+// Opens a regular file for reading without waiting: a pipe without a writer
+// or a device never blocks the open, and is refused before any read.
+int openRegular(const std::string& name, FileContents& out) {
+  struct stat st{};
+  if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    out.notRegular = true;
+    return -1;
+  }
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    out.error = errno;
+    return -1;
+  }
+  // The name may have changed between the two looks.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    out.notRegular = true;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Copies the open file into a fresh descriptor; false (errno set) on failure.
+bool copyAll(int from, int to) {
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n = ::read(from, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    if (!writeAll(to, std::string_view(buf, static_cast<std::size_t>(n)))) return false;
+  }
+}
+
+// A copy of name through a temporary file, put in place under keptAs only if
+// nothing has that name: for a file system without hard links.
+FileResult copyAside(const std::string& name, const std::string& keptAs) {
+  FileContents found;
+  int from = openRegular(name, found);
+  if (from < 0) return {found.notRegular ? EPERM : found.error};
+  struct stat st{};
+  ::fstat(from, &st);
+  std::string temporary;
+  int to = openTemporary(keptAs, st.st_mode & 0777, temporary);
+  if (to < 0) {
+    const int error = errno;
+    ::close(from);
+    return {error};
+  }
+  int error = 0;
+  if (!copyAll(from, to)) error = errno;
+  if (!error && ::fsync(to) != 0) error = errno;
+  if (::close(to) != 0 && !error) error = errno;
+  ::close(from);
+  if (!error && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, keptAs.c_str(), RENAME_NOREPLACE) != 0) {
+    error = errno;
+    // Only the folder lock keeps others out where the flag is not known.
+    if ((error == EINVAL || error == ENOSYS) && ::access(keptAs.c_str(), F_OK) != 0)
+      error = ::rename(temporary.c_str(), keptAs.c_str()) == 0 ? 0 : errno;
+  }
+  if (error) ::unlink(temporary.c_str());
+  return {error};
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa{}, sb{};
+  return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+FileContents FolderFiles::readUpTo(const std::string& name, std::size_t limit) {
+  FileContents out;
+  if (!plainName(name)) {
+    out.error = EINVAL;
+    return out;
+  }
+  int fd = openRegular(name, out);
+  if (fd < 0) return out;
+  std::string data;
+  char buf[65536];
+  // One byte past the limit tells a file cut short from one that fits.
+  while (data.size() <= limit) {
+    const std::size_t want = std::min(sizeof buf, limit + 1 - data.size());
+    ssize_t n = ::read(fd, buf, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      out.error = errno;
       ::close(fd);
-      return std::nullopt;
+      return out;
     }
     if (n == 0) break;
     data.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return data;
+  if (data.size() > limit) {
+    data.resize(limit);
+    out.cut = true;
+  }
+  out.data = std::move(data);
+  return out;
 }
 
 FileResult FolderFiles::write(const std::string& name, std::string_view data, FileAccess access) {
   if (!plainName(name)) return {EINVAL};
+  if (heldAsItIs(name)) return {EACCES};
   struct stat old{};
   const bool replacing = ::stat(name.c_str(), &old) == 0;
-  // A file its owner made read-only stays as it is, even for root.
-  if (replacing && (!(old.st_mode & S_IWUSR) || ::access(name.c_str(), W_OK) != 0))
-    return {EACCES};
 
   std::string temporary;
   const mode_t mode = access == FileAccess::ownerOnly ? 0600 : 0666;
@@ -127,19 +234,40 @@ FileResult FolderFiles::write(const std::string& name, std::string_view data, Fi
     ::unlink(temporary.c_str());
     return {error};
   }
-  // The rename itself survives a crash once the folder is on disk too.
-  int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  syncFolder();
   return {};
 }
 
 FileResult FolderFiles::remove(const std::string& name) {
   if (!plainName(name)) return {EINVAL};
+  if (heldAsItIs(name)) return {EACCES};
   if (::unlink(name.c_str()) != 0) return {errno};
+  syncFolder();
   return {};
+}
+
+FileResult FolderFiles::keepAside(const std::string& name, std::string& keptAs) {
+  if (!plainName(name)) return {EINVAL};
+  for (int n = 0; n < 1000; ++n) {
+    keptAs = name + ".damaged" + (n == 0 ? "" : "." + std::to_string(n));
+    if (keptAs.size() > NAME_MAX) return {ENAMETOOLONG};
+    // A second link to the same file costs nothing and cannot be half made.
+    if (::link(name.c_str(), keptAs.c_str()) == 0) {
+      syncFolder();
+      return {};
+    }
+    const int error = errno;
+    if (error == EEXIST) {
+      if (sameFile(name, keptAs)) return {};  // kept by an earlier run
+      continue;
+    }
+    if (error != EPERM && error != EMLINK && error != ENOTSUP && error != EOPNOTSUPP) return {error};
+    const FileResult copied = copyAside(name, keptAs);
+    if (copied.error == EEXIST) continue;
+    if (copied) syncFolder();
+    return copied;
+  }
+  return {EEXIST};
 }
 
 void removeStaleTemporaries() {

@@ -118,18 +118,40 @@ struct FileResult {
 // owner only (a conversation is private).
 enum class FileAccess : bool { shared, ownerOnly };
 
+// What a read found. data is empty when nothing could be read: error then
+// holds the errno value (ENOENT: there is no such file), or notRegular is set
+// for a folder, pipe, device or socket, which is never read.
+struct FileContents {
+  std::optional<std::string> data;
+  int error = 0;
+  bool notRegular = false;
+  // The file holds more than the limit of the read; data has its start.
+  bool cut = false;
+};
+
 // Files in the current folder, by plain name.
 class Files {
  public:
+  // More than any file of this system holds.
+  static constexpr std::size_t kAnySize = std::size_t{1} << 24;
+
   virtual ~Files() = default;
-  virtual std::optional<std::string> read(const std::string& name) = 0;
+  // Reads at most limit bytes of a regular file, never waiting for a writer.
+  virtual FileContents readUpTo(const std::string& name, std::size_t limit) = 0;
+  std::optional<std::string> read(const std::string& name) { return readUpTo(name, kAnySize).data; }
   // Writes the whole file through a temporary file renamed into place, so a
   // crash or a full disk never leaves half a file: on failure the old file is
   // whole. A replaced file keeps its permission bits; one its owner made
-  // read-only is not replaced (EACCES). access applies to a new file.
+  // read-only is not replaced (EACCES), and neither is one its user may not
+  // read. access applies to a new file.
   virtual FileResult write(const std::string& name, std::string_view data,
                            FileAccess access = FileAccess::shared) = 0;
+  // Removes a file under the same rules as a replacement.
   virtual FileResult remove(const std::string& name) = 0;
+  // Keeps the file as it is under the first free name of <name>.damaged,
+  // <name>.damaged.1, .2 ..., and answers that name in keptAs. The copy is
+  // whole and on disk, or not made.
+  virtual FileResult keepAside(const std::string& name, std::string& keptAs) = 0;
 };
 
 struct DirEntry {

@@ -1,26 +1,25 @@
 #include "records/number.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace mervo::memory {
 
+// The forms below are those of the C locale, made without it: files and
+// typed numbers keep "." as the point whatever locale the screen uses.
 std::string formatNumber(float value) {
   if (std::isnan(value)) return "0";
   if (value == 0.0f) return "0";
-  if (std::floor(value) == value && std::fabs(value) < 1e7f) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(value));
-    return buf;
-  }
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(value));
-  std::string s = buf;
-  // Trailing zeros of the fraction go; "%G" already drops them, but not
-  // before an exponent on every libc.
-  auto e = s.find('E');
+  char buf[48];
+  const double v = static_cast<double>(value);
+  const bool whole = std::floor(value) == value && std::fabs(value) < 1e7f;
+  const auto done = whole ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0)
+                          : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
+  std::string s(buf, done.ptr);
+  if (whole) return s;
+  auto e = s.find('e');
   std::string mant = e == std::string::npos ? s : s.substr(0, e);
   std::string exp = e == std::string::npos ? "" : s.substr(e);
   if (mant.find('.') != std::string::npos) {
@@ -34,6 +33,7 @@ std::string formatNumber(float value) {
     char sign = exp.size() > 1 ? exp[1] : '+';
     std::string digits = exp.substr(2);
     while (digits.size() > 2 && digits.front() == '0') digits.erase(0, 1);
+    while (digits.size() < 2) digits.insert(digits.begin(), '0');
     exp = std::string("E") + sign + digits;
   }
   return mant + exp;
@@ -63,26 +63,31 @@ int clampedInt(float value, int lowest, int highest) {
 
 bool parseNumber(const std::string& text, float& value) {
   const char* begin = text.c_str();
-  while (*begin == ' ' || *begin == '\t') ++begin;
-  if (*begin == '\0') {
+  const char* const last = begin + text.size();
+  while (begin < last && (*begin == ' ' || *begin == '\t')) ++begin;
+  if (begin == last) {
     value = 0;
     return true;
   }
-  char* end = nullptr;
-  float v = std::strtof(begin, &end);
-  if (end == begin) {
+  // A plus sign is taken as a C reader takes it; from_chars knows none.
+  const char* digits = begin;
+  if (*digits == '+' && digits + 1 < last && digits[1] != '-' && digits[1] != '+') ++digits;
+  float v = 0;
+  const auto [end, error] = std::from_chars(digits, last, v, std::chars_format::general);
+  if (end == digits) {
     value = 0;
     return false;
   }
-  // strtof accepts forms we never write (hex, inf, nan); refuse them.
-  for (const char* p = begin; p < end; ++p)
+  // The reader knows forms we never write (inf, nan); refuse them.
+  for (const char* p = digits; p < end; ++p)
     if (!std::strchr("0123456789.+-eE", *p)) {
       value = 0;
       return false;
     }
-  while (*end == ' ' || *end == '\t') ++end;
-  value = std::isfinite(v) ? v : 0.0f;
-  return *end == '\0';
+  value = error == std::errc() && std::isfinite(v) ? v : 0.0f;
+  const char* rest = end;
+  while (rest < last && (*rest == ' ' || *rest == '\t')) ++rest;
+  return rest == last;
 }
 
 }  // namespace mervo::memory

@@ -1,4 +1,5 @@
-// The decimal form of numbers, in files and on screen.
+// The decimal form of numbers, in files and on screen. It is the same in
+// every locale: the point is always ".".
 #pragma once
 
 #include <string>

@@ -4,9 +4,10 @@
 
 namespace mervo::memory {
 
-void loadProfile(platform::Files& files, BotProfile& p) {
-  RecordReader in(files.read(kProfileFile));
+LoadReport loadProfile(platform::Files& files, BotProfile& p) {
+  RecordReader in(files.readUpTo(kProfileFile, readLimit(1, 6)));
   in.readFields(p.botName, p.botAge, p.masterName, p.masterAge, p.reservedNumber, p.score);
+  return in.report();
 }
 
 platform::FileResult writeProfile(platform::Files& files, const BotProfile& p) {
@@ -22,7 +23,7 @@ platform::FileResult writeProfile(platform::Files& files, const BotProfile& p) {
 }
 
 void readModeWord(platform::Files& files, std::string& target) {
-  RecordReader in(files.read(kModeFile));
+  RecordReader in(files.readUpTo(kModeFile, readLimit(1, 1)));
   in.readText(target);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/services.h"
 #include "records/bot_profile.h"
+#include "records/records.h"
 
 namespace mervo::memory {
 
@@ -17,7 +18,7 @@ inline const std::string kModeFile = "kavi.cfg";
 
 // Reads the one record of botsetup; fields that cannot be read keep their
 // values, and so do the fields after them.
-void loadProfile(platform::Files& files, BotProfile& profile);
+LoadReport loadProfile(platform::Files& files, BotProfile& profile);
 platform::FileResult writeProfile(platform::Files& files, const BotProfile& profile);
 
 // Reads the mode word into target; a missing file leaves it unchanged.

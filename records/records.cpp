@@ -8,6 +8,21 @@ namespace {
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 }  // namespace
 
+RecordReader::RecordReader(platform::FileContents contents)
+    : data_(std::move(contents.data).value_or(std::string())),
+      error_(contents.error),
+      notRegular_(contents.notRegular),
+      cut_(contents.cut) {}
+
+LoadReport RecordReader::report(bool readingOver) const {
+  return {error_, notRegular_, cut_ || damaged_ || (readingOver && !atEnd())};
+}
+
+bool RecordReader::recordPart(bool last) {
+  if (last ? ended_ == Ended::comma : ended_ != Ended::comma) damaged_ = true;
+  return true;
+}
+
 bool RecordReader::atEnd() const {
   std::size_t p = pos_;
   while (p < data_.size() && (data_[p] == ' ' || isLineEnd(data_[p]))) ++p;
@@ -26,17 +41,23 @@ bool RecordReader::nextField(std::string& field, bool& quoted) {
   quoted = data_[p] == '"';
   if (quoted) {
     std::size_t close = data_.find('"', p + 1);
-    if (close == std::string::npos) close = data_.size();
+    if (close == std::string::npos) {
+      close = data_.size();
+      damaged_ = true;
+    }
     field.assign(data_, p + 1, close - p - 1);
     p = close < data_.size() ? close + 1 : close;
     // Whatever stands between the closing quote and the separator is dropped.
+    const std::size_t dropped = p;
     while (p < data_.size() && data_[p] != ',' && !isLineEnd(data_[p])) ++p;
+    if (p != dropped) damaged_ = true;
   } else {
     std::size_t start = p;
     while (p < data_.size() && data_[p] != ',' && !isLineEnd(data_[p])) ++p;
     field.assign(data_, start, p - start);
     while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.pop_back();
   }
+  ended_ = p >= data_.size() ? Ended::data : data_[p] == ',' ? Ended::comma : Ended::line;
   if (p < data_.size()) {
     if (data_[p] == ',') {
       ++p;
@@ -63,9 +84,12 @@ bool RecordReader::readNumber(float& target) {
   if (!nextField(field, quoted)) return false;
   // A number ends at the first space; what cannot be read as one is 0.
   auto space = field.find(' ');
-  if (space != std::string::npos) field.resize(space);
+  if (space != std::string::npos) {
+    field.resize(space);
+    damaged_ = true;
+  }
   float v = 0;
-  parseNumber(field, v);
+  if (!parseNumber(field, v)) damaged_ = true;
   target = v;
   return true;
 }

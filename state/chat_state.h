@@ -204,6 +204,9 @@ struct ChatState {
     std::vector<FileFailure> unsavedFiles;
     // The failures the next turn screen tells on its status row, once.
     std::vector<FileFailure> freshFailures;
+    // Files read only in part that could not be kept aside yet: they are not
+    // replaced or removed until they are.
+    std::vector<std::string> unkeptFiles;
   } run;
 
   // Shorthands for the services the procedures use most.

@@ -1,5 +1,8 @@
 // The end after a signal: what the normal end saves, without its screens.
 #include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "chat_fixture.h"
 
@@ -101,4 +104,35 @@ TEST_F(SignalEnd, ASignalDuringTheNormalEndDoesNotSaveAgain) {
   runUntilSignal();
   EXPECT_TRUE(screenShows("Unloading Mervo..."));
   EXPECT_EQ(f.files.writeCounts["timedate"], 1);
+}
+
+// Files that run out of memory on a read, as a runaway file once made them.
+struct ExhaustedFiles : platform::MemoryFiles {
+  std::string failing;
+  platform::FileContents readUpTo(const std::string& name, std::size_t limit) override {
+    if (name == failing) throw std::bad_alloc();
+    return MemoryFiles::readUpTo(name, limit);
+  }
+};
+
+// The exception leaves chatMain as ChatFailed, for main to end on after the
+// terminal is given back; the session loaded so far is saved first.
+TEST_F(SignalEnd, AnErrorTheChatCannotGoOnFromSavesFirst) {
+  ExhaustedFiles files;
+  files.files = f.files.files;
+  files.files["learn.cfg"] = "\"cat\",\"a pet\",1\r\n";
+  files.failing = "sam.h";
+  files.readOnly = {"timedate"};
+  platform::Services services{f.console, f.clock, f.random, f.speaker, files, f.search, f.runner, f.process};
+  say("sam");
+  try {
+    chatMain(services);
+    FAIL() << "chatMain returned";
+  } catch (const ChatFailed& failed) {
+    EXPECT_EQ(failed.report, (std::vector<std::string>{"mervo: std::bad_alloc",
+                                                       "Could not save timedate: Permission denied"}));
+  }
+  EXPECT_EQ(files.files["learn.cfg"], "\"cat\",\"a pet\",1\r\n");
+  EXPECT_EQ(files.writeCounts["learn.cfg"], 1);
+  EXPECT_EQ(files.writeCounts["botsetup"], 1);
 }

@@ -195,7 +195,9 @@ TEST_F(ForgetLearn, ANonNumberIsAskedAgain) {
   EXPECT_EQ(row(3), "/learn Number to remove:? 2");
 }
 
-TEST_F(ForgetLearn, RemovingEntryTwoRenumbersTheRestAndDeletesTheFile) {
+// The shortened table is on disk at once: a crash before the next save
+// loses nothing.
+TEST_F(ForgetLearn, RemovingEntryTwoRenumbersTheRestAndWritesTheFileAtOnce) {
   picks({pick(1, 3)});
   forget("2", "y");
   EXPECT_EQ(row(1), "/learn Number to remove:? 2");
@@ -212,12 +214,17 @@ TEST_F(ForgetLearn, RemovingEntryTwoRenumbersTheRestAndDeletesTheFile) {
     EXPECT_EQ(st.memory.learn.subject(i), "s" + std::to_string(i + 1));
     EXPECT_EQ(st.memory.learn.description(i), "d" + std::to_string(i + 1));
   }
-  EXPECT_FALSE(hasFile("learn.cfg"));
   EXPECT_EQ(rowOf("File not found"), 0);
-
-  memory::saveState(st);
   EXPECT_EQ(f.files.files["learn.cfg"],
             "\"s1\",\"d1\",4\r\n\"s3\",\"d3\",4\r\n\"s4\",\"d4\",4\r\n\"s5\",\"d5\",4\r\n");
+}
+
+TEST_F(ForgetLearn, RemovingTheLastFactRemovesTheFile) {
+  st.memory.learn.setCount(1);
+  picks({pick(1, 3)});
+  forget("1", "y");
+  EXPECT_EQ(st.memory.learn.count(), 0);
+  EXPECT_FALSE(hasFile("learn.cfg"));
 }
 
 TEST_F(ForgetLearn, TheNumberIsRoundedHalvesToEven) {
@@ -437,7 +444,7 @@ TEST_F(ForgetSterm, NumbersOutsideTheTableAreRefused) {
   EXPECT_EQ(st.memory.sterm.count(), 3);
 }
 
-TEST_F(ForgetSterm, RemovingAPairShiftsTheLaterOnesAndDeletesTheFile) {
+TEST_F(ForgetSterm, RemovingAPairShiftsTheLaterOnesAndWritesTheFileAtOnce) {
   picks({pick(2, 3)});
   forget("1", "y");
   EXPECT_EQ(row(1), "/Sterm Number to Remove: ? 1");
@@ -451,7 +458,7 @@ TEST_F(ForgetSterm, RemovingAPairShiftsTheLaterOnesAndDeletesTheFile) {
   EXPECT_EQ(st.memory.sterm.trigger(1), "t2");
   EXPECT_EQ(st.memory.sterm.reply(1), "r2");
   EXPECT_EQ(st.memory.sterm.trigger(2), "t3");
-  EXPECT_FALSE(hasFile("sterm.s"));
+  EXPECT_EQ(f.files.files["sterm.s"], "\"t2\",\"r2\",2,2,\"yes\"\r\n\"t3\",\"r3\",2,2,\"yes\"\r\n");
   EXPECT_EQ(st.turn.reply, "Thanks..I was getting tired of holding that in my mind.");
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include "memory/loaders.h"
 #include "memory/save.h"
@@ -160,11 +162,36 @@ TEST(HistoryFileName, KeepsTheFileInTheCurrentFolder) {
     const char* name;
     const char* file;
   } cases[] = {
-      {"ann", "ann.h"},         {"mary jane", "mary_jane.h"}, {"../../etc/passwd", "______etc_passwd.h"},
-      {".hidden", "_hidden.h"}, {"", "_.h"},                  {"a/b", "a_b.h"},
+      {"ann", "ann.h"},
+      {"bob_lee", "bob_lee.h"},
+      {"r2-d2", "r2-d2.h"},
+      {"mary jane", "mary%20jane.h"},
+      {"../../etc/passwd", "%2E%2E%2F%2E%2E%2Fetc%2Fpasswd.h"},
+      {".hidden", "%2Ehidden.h"},
+      {"100%", "100%25.h"},
+      {"", "%.h"},
   };
   for (const auto& c : cases) EXPECT_EQ(historyFileName(c.name), c.file) << c.name;
-  EXPECT_EQ(historyFileName(std::string(200, 'x')), std::string(32, 'x') + ".h");
+  // A plain name of 32 characters keeps the name it always had.
+  EXPECT_EQ(historyFileName(std::string(32, 'x')), std::string(32, 'x') + ".h");
+}
+
+// Names that once shared a file, or that a cut made equal, each have their own.
+TEST(HistoryFileName, DifferentNamesGetDifferentFiles) {
+  const std::string longest(255, 'x');
+  const std::vector<std::string> names = {
+      "bob lee", "bob_lee", "bob.lee", "jos\xc3\xa9", "jos\xc3\xa8", "jos_",
+      std::string(33, 'y'), std::string(32, 'y'), longest, longest.substr(1) + "z",
+      std::string(200, '\xc3'), std::string(200, '\xc3') + "a"};
+  std::set<std::string> files;
+  for (const std::string& name : names) {
+    const std::string file = historyFileName(name);
+    EXPECT_LE(file.size(), 210u) << file;  // room for ".damaged.N" within NAME_MAX
+    EXPECT_EQ(file.find('/'), std::string::npos);
+    EXPECT_NE(file.front(), '.');
+    files.insert(file);
+  }
+  EXPECT_EQ(files.size(), names.size());
 }
 
 TEST(ClampedInt, EveryFileNumberBecomesAnIntInRange) {

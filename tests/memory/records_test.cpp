@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+
 #include "platform/fakes.h"
 #include "records/lower_case.h"
 #include "records/number.h"
@@ -55,6 +58,28 @@ TEST(NumberForm, ParsesWhatItWritesAndRefusesTheRest) {
   float big;
   parseNumber(formatNumber(12345678), big);
   EXPECT_NEAR(big, 12345678, 10);
+}
+
+// Files and typed numbers keep the C form in a locale whose decimal point is
+// a comma; the locale only chooses the characters on screen.
+TEST(NumberForm, IsTheSameInACommaLocale) {
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/test makes it when run as root)";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+  const std::string comma = probe;
+  EXPECT_EQ(formatNumber(12345678), "1.234568E+07");
+  EXPECT_EQ(formatNumber(2.5f), "2.5");
+  EXPECT_EQ(formatNumber(-0.25f), "-.25");
+  float v = 0;
+  EXPECT_TRUE(parseNumber("2.5", v));
+  EXPECT_EQ(v, 2.5f);
+  EXPECT_TRUE(parseNumber("1.234568E+07", v));
+  EXPECT_NEAR(v, 12345680, 1);
+  EXPECT_FALSE(parseNumber("2,5", v));
+  std::setlocale(LC_ALL, before.c_str());
+  EXPECT_EQ(comma, "2,5");  // the locale was in force
 }
 
 TEST(Records, AProfileIsOneLine) {

@@ -182,6 +182,82 @@ TEST_F(InFolder, ReadAndRemove) {
   EXPECT_EQ(names(), Names{});
 }
 
+// Removal obeys the rule replacement obeys, root or not.
+TEST_F(InFolder, AReadOnlyFileIsNotRemoved) {
+  FolderFiles files;
+  put("sterm.s", "old");
+  ::chmod("sterm.s", 0444);
+  EXPECT_EQ(files.remove("sterm.s").error, EACCES);
+  EXPECT_EQ(files.read("sterm.s"), "old");
+}
+
+// Each read runs in a child that must end within two seconds: a read that
+// waits for a pipe's writer would otherwise hang the suite.
+TEST_F(InFolder, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo("learn.cfg", 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", "sterm.s"), 0);
+  fs::create_directory("timedate");
+  for (const char* name : {"learn.cfg", "sterm.s", "timedate"}) {
+    SCOPED_TRACE(name);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alarm(2);
+      const FileContents found = FolderFiles().readUpTo(name, 1 << 20);
+      _exit(found.notRegular && !found.data ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
+TEST_F(InFolder, AReadStopsAtItsLimitAndSaysTheFileWasCut) {
+  FolderFiles files;
+  {
+    std::ofstream big("sterm.s", std::ios::binary);
+    big << "start";
+  }
+  fs::resize_file("sterm.s", std::uintmax_t{1} << 30);  // sparse: costs no disk
+  const FileContents found = files.readUpTo("sterm.s", 4096);
+  ASSERT_TRUE(found.data);
+  EXPECT_EQ(found.data->size(), 4096u);
+  EXPECT_EQ(found.data->substr(0, 5), "start");
+  EXPECT_TRUE(found.cut);
+  put("learn.cfg", "1234");
+  EXPECT_FALSE(files.readUpTo("learn.cfg", 4).cut);
+  EXPECT_TRUE(files.readUpTo("learn.cfg", 3).cut);
+  EXPECT_EQ(files.readUpTo("gone", 10).error, ENOENT);
+}
+
+// A user may keep a data file elsewhere and link it in.
+TEST_F(InFolder, ALinkToARegularFileIsRead) {
+  put("elsewhere", "facts");
+  ASSERT_EQ(::symlink("elsewhere", "learn.cfg"), 0);
+  EXPECT_EQ(FolderFiles().read("learn.cfg"), "facts");
+}
+
+TEST_F(InFolder, AFileKeptAsideTakesTheFirstFreeNameAndStaysWhole) {
+  FolderFiles files;
+  put("learn.cfg", "damaged one");
+  put("learn.cfg.damaged", "someone else's");
+  std::string keptAs;
+  ASSERT_TRUE(files.keepAside("learn.cfg", keptAs));
+  EXPECT_EQ(keptAs, "learn.cfg.damaged.1");
+  EXPECT_EQ(files.read("learn.cfg.damaged.1"), "damaged one");
+  EXPECT_EQ(files.read("learn.cfg.damaged"), "someone else's");
+  // Keeping the same file again makes no second copy.
+  ASSERT_TRUE(files.keepAside("learn.cfg", keptAs));
+  EXPECT_EQ(keptAs, "learn.cfg.damaged.1");
+  // Replacing or removing the file leaves the copy as it was.
+  ASSERT_TRUE(files.write("learn.cfg", "new"));
+  EXPECT_EQ(files.read("learn.cfg.damaged.1"), "damaged one");
+  ASSERT_TRUE(files.remove("learn.cfg"));
+  EXPECT_EQ(files.read("learn.cfg.damaged.1"), "damaged one");
+  EXPECT_EQ(names(), (Names{"learn.cfg.damaged", "learn.cfg.damaged.1"}));
+  EXPECT_EQ(files.keepAside("learn.cfg", keptAs).error, ENOENT);
+}
+
 TEST_F(InFolder, SearchMatchesWildcardsAndMarksFolders) {
   FolderSearch search;
   put("a.txt", "12345");
