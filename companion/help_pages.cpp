@@ -21,11 +21,31 @@ std::string helpSeparator() {
   return line;
 }
 
-void printHelpPage(platform::Console& console, int page) {
+void PageLines::line(std::string_view text) {
+  platform::Screen& screen = console_.screen();
+  const int last = screen.rows();
+  if (++fresh_ >= last && screen.cursorRow() == last && screen.cursorCol() == 1) {
+    // The pause takes the last row, and the next line takes its place.
+    const int fg = screen.foreground();
+    console_.setForeground(15);
+    console_.print(kMoreLine);
+    console_.waitForKey();
+    console_.locate(last, 1);
+    console_.print(std::string(kMoreLine.size(), ' '));
+    console_.locate(last, 1);
+    console_.setForeground(fg);
+    fresh_ = 1;
+  }
+  console_.printLine(text);
+}
+
+void printHelpPage(PageLines& out, int page) {
+  platform::Console& console = out.console();
   console.setForeground(14);
   if (page > 1) console.clear();
-  console.printLine(helpLine("Command:", "What it Does:"));
-  console.printLine(helpSeparator());
+  out.restart();
+  out.line(helpLine("Command:", "What it Does:"));
+  out.line(helpSeparator());
   const HelpEntry* last = nullptr;
   for (const HelpEntry& e : kHelpTable)
     if (e.page == page) last = &e;
@@ -34,34 +54,35 @@ void printHelpPage(platform::Console& console, int page) {
     bool first = true;
     for (std::string_view text : e.lines) {
       if (text.empty()) continue;
-      console.printLine(helpLine(first ? e.command : std::string_view(), text));
+      out.line(helpLine(first ? e.command : std::string_view(), text));
       first = false;
     }
-    if (page != 1 || &e != last) console.printLine(helpSeparator());
+    if (page != 1 || &e != last) out.line(helpSeparator());
   }
 }
 
 void showHelpPages(platform::Services& services) {
   platform::Console& console = services.console;
-  printHelpPage(console, 1);
-  console.printLine();
+  PageLines out(console);
+  printHelpPage(out, 1);
+  out.line();
   console.setForeground(15);
-  console.printLine("Press a key to see more..");
+  out.line("Press a key to see more..");
   console.waitForKey();
 
-  printHelpPage(console, 2);
+  printHelpPage(out, 2);
   console.setForeground(15);
-  console.printLine();
-  console.printLine("Press a key to see more..");
+  out.line();
+  out.line("Press a key to see more..");
   console.waitForKey();
 
-  printHelpPage(console, 3);
+  printHelpPage(out, 3);
   console.setForeground(10);
-  console.printLine("That's all of the Commands and help.");
-  console.printLine("Try the readme.txt file for deeper");
-  console.printLine("detail on a few of the commands.");
-  console.printLine();
-  console.printLine("Press a key..");
+  out.line("That's all of the Commands and help.");
+  out.line("Try the readme.txt file for deeper");
+  out.line("detail on a few of the commands.");
+  out.line();
+  out.line("Press a key..");
   console.waitForKey();
 }
 

@@ -27,10 +27,10 @@ struct Kavi : ::testing::Test {
   TempFolder dir;
   void SetUp() override { dir.write("botsetup", record("Tom", 3, "ann", 30, 0, -12)); }
   void mode(const std::string& word) { dir.write("kavi.cfg", record(word.c_str())); }
-  void expectEndsWithDefault(PtySession& s) {
+  void expectEndsWithDefault(PtySession& s, int expected = 0) {
     auto status = s.waitExit();
     ASSERT_TRUE(status.has_value()) << s.screenUtf8();
-    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(*status, expected);
     EXPECT_EQ(dir.read("kavi.cfg").value_or("(none)"), kDefault);
   }
 };
@@ -126,13 +126,13 @@ TEST_F(Kavi, ErrorScreensForAMissingProfileOrModeFile) {
     EXPECT_TRUE(s.waitForRow(3, "Run mervo-setup to try and fix the error."));
     EXPECT_TRUE(s.waitForRow(5, "<Press a key>"));
     s.send("q");
-    ASSERT_TRUE(s.waitExit().has_value());
+    EXPECT_EQ(s.waitExit(), 1);
     EXPECT_EQ(empty.read("kavi.cfg").value_or("(none)"), kDefault);
   }
   PtySession s(KAVI_BIN, dir.path());  // botsetup but no kavi.cfg
   ASSERT_TRUE(s.waitForRow(1, "Unable to open kavi.cfg")) << s.screenUtf8();
   s.send("q");
-  expectEndsWithDefault(s);
+  expectEndsWithDefault(s, 1);
 }
 
 TEST_F(Kavi, SecondStartAfterHelpShowsTheLostMessage) {
