@@ -214,6 +214,21 @@ TEST_F(Search, AnEmptyPatternListsEveryEntryFourToARow) {
   EXPECT_EQ(row(5), " 1234567 Bytes free");
 }
 
+// Eight letters and an extension of four fill the 8.3 cell exactly, as an
+// eight-letter folder name does; one letter more widens the cell.
+TEST_F(Search, NamesOfEightLettersFillTheirCells) {
+  f.search.entries = {{"document.txt", false, 1, 0},
+                      {"projects", true, 0, 0},
+                      {"notebook", false, 1, 0},
+                      {"a.b", false, 1, 0},
+                      {"documents.txt", false, 1, 0}};
+  search("");
+  EXPECT_EQ(f.screen().rowText(3).substr(0, 72),
+            "document.txt      projects    <DIR> notebook          a       .b        ");
+  EXPECT_EQ(f.screen().rowText(4).substr(0, 36), "documents.txt " + std::string(22, ' '));
+  EXPECT_EQ(row(5), " 1234567 Bytes free");
+}
+
 TEST_F(Search, APatternThatMatchesNothingShowsOnlyTheFolder) {
   search("*.zip");
   EXPECT_EQ(row(2), "/home/user/chat");

@@ -49,9 +49,14 @@ TEST_F(Kavi, HelpPagesAdvanceWithKeys) {
   ASSERT_TRUE(s.waitFor("/forgetlearn")) << s.screenUtf8();
   EXPECT_FALSE(s.waitFor("/bothistory", 100));
   s.send(" ");
+  // The last page pauses before its first line would scroll away.
+  ASSERT_TRUE(s.waitForRow(25, "---- <more> ----")) << s.screenUtf8();
+  EXPECT_EQ(s.rowBytes(1).substr(0, 36), "Command:             \xB3 What it Does:");
+  EXPECT_TRUE(s.waitFor("/showlearn", 100));
+  s.send(" ");
   ASSERT_TRUE(s.waitForRow(24, "Press a key..")) << s.screenUtf8();
   EXPECT_TRUE(s.waitForRow(20, "That's all of the Commands and help."));
-  EXPECT_FALSE(s.waitFor("/showlearn", 100));  // scrolled off the top
+  EXPECT_FALSE(s.waitFor("/showlearn", 100));  // read, then scrolled off the top
   EXPECT_TRUE(s.waitFor("/about"));
   EXPECT_TRUE(s.running());
   s.send("\r");
@@ -140,7 +145,7 @@ TEST_F(Kavi, SecondStartAfterHelpShowsTheLostMessage) {
   {
     PtySession s(KAVI_BIN, dir.path());
     ASSERT_TRUE(s.waitFor("/bothistory")) << s.screenUtf8();
-    for (const char* key : {"a", "b", "c"}) {
+    for (const char* key : {"a", "b", "m", "c"}) {
       s.settle(100);
       s.send(key);
     }
