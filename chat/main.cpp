@@ -6,7 +6,8 @@
 
 int main(int argc, char** argv) {
   using namespace mervo::platform;
-  startProgram(Program::chat, argc, argv);
+  const StartOptions options = startProgram(Program::chat, argc, argv);
+  if (options.plain) refuseWithoutTerminal(Program::chat);
   // Two copies in one folder would overwrite each other's memory.
   if (const FolderLock lock = lockDataFolder(); lock == FolderLock::busy || lock == FolderLock::inherited) {
     std::fprintf(stderr, "mervo: another mervo is already running in this folder (%s)\n",
@@ -14,6 +15,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   removeStaleTemporaries();
-  auto platform = makeLinuxPlatform(SignalHandling::fromMainFlow);
+  auto platform = makeLinuxPlatform(SignalHandling::fromMainFlow, options.seed);
   mervo::chatMain(platform->services());
 }

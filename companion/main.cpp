@@ -5,7 +5,9 @@
 #include "platform/program_info.h"
 
 int main(int argc, char** argv) {
-  mervo::platform::startProgram(mervo::platform::Program::companion, argc, argv);
+  using mervo::platform::Program;
+  if (mervo::platform::startProgram(Program::companion, argc, argv).plain)
+    mervo::platform::refuseWithoutTerminal(Program::companion);
   auto platform = mervo::platform::makeLinuxPlatform();
   mervo::companionMain(platform->services());
 }

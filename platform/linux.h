@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/services.h"
@@ -25,8 +26,11 @@ class LinuxPlatform {
   virtual Services& services() = 0;
 };
 
+// With a seed, every random pick comes from a generator started from it and
+// the re-seeds fold in no clock, so that a run can be repeated.
 std::unique_ptr<LinuxPlatform> makeLinuxPlatform(
-    SignalHandling handling = SignalHandling::endAtOnce);
+    SignalHandling handling = SignalHandling::endAtOnce,
+    std::optional<std::uint32_t> seed = std::nullopt);
 
 // The pieces, usable on their own (the tests take them one by one).
 
@@ -76,10 +80,12 @@ class SystemClock : public Clock {
 
 // xoshiro128**, seeded from the system's entropy; a re-seed mixes the clock
 // value and a re-seed counter into half the state and keeps the other half.
+// One started from a fixed seed ignores the re-seeds.
 class XoshiroRandom : public Random {
  public:
   XoshiroRandom();
   explicit XoshiroRandom(std::uint64_t seed);
+  static XoshiroRandom fixed(std::uint32_t seed);
   float uniform() override;
   void reseed(double secondsSinceMidnight) override;
 
@@ -87,6 +93,7 @@ class XoshiroRandom : public Random {
   std::uint32_t next();
   std::uint32_t s_[4];
   std::uint64_t reseeds_ = 0;
+  bool fixed_ = false;
 };
 
 // KDMKTONE on a Linux virtual console; elsewhere the terminal's bell.

@@ -81,9 +81,10 @@ void catchEndSignals(SignalHandling handling) {
 
 class RealPlatform final : public LinuxPlatform {
  public:
-  explicit RealPlatform(SignalHandling handling)
+  RealPlatform(SignalHandling handling, std::optional<std::uint32_t> seed)
       : terminal_(makeCursesTerminal(handling)),
         console_(*terminal_),
+        random_(seed ? XoshiroRandom::fixed(*seed) : XoshiroRandom()),
         speaker_(*terminal_),
         runner_(*terminal_),
         services_{console_, clock_, random_, speaker_, files_, search_, runner_, process_} {
@@ -118,8 +119,9 @@ void noteEndSignal(int sig) {
 
 int endSignalWakeFd() { return gWakePipe[0]; }
 
-std::unique_ptr<LinuxPlatform> makeLinuxPlatform(SignalHandling handling) {
-  return std::make_unique<RealPlatform>(handling);
+std::unique_ptr<LinuxPlatform> makeLinuxPlatform(SignalHandling handling,
+                                                 std::optional<std::uint32_t> seed) {
+  return std::make_unique<RealPlatform>(handling, seed);
 }
 
 }  // namespace mervo::platform

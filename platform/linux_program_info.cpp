@@ -58,35 +58,95 @@ std::string_view programName(Program program) { return textOf(program).name; }
 std::string usageText(Program program) {
   const ProgramText& t = textOf(program);
   std::string name(t.name);
-  return "Usage: " + name + " [--help | --version]\n\n" + std::string(t.about) +
-         "\nIt works in the current folder and keeps its files there:\n" + std::string(t.files) +
+  const bool chat = program == Program::chat;
+  return "Usage: " + name + " [OPTION]...\n\n" + std::string(t.about) +
+         "\nIt works in the current folder, or the one -C names, and keeps its files there:\n" +
+         std::string(t.files) +
+         "\nWithout a terminal that can carry the full screen (standard input or output\n"
+         "not a terminal, TERM unset, dumb or unknown) it runs in plain mode.\n"
          "\nOptions:\n"
-         "  --help       show this help and exit\n"
-         "  --version    show the version and exit\n\n"
+         "  -C, --folder DIR  work in DIR\n"
+         "      --plain       a stream of lines in place of the full screen\n" +
+         std::string(chat ? "      --seed N      every random pick from a generator started from N\n"
+                            "                    (0 to 4294967295), for reproducible runs\n"
+                          : "") +
+         "  -h, --help        show this help and exit\n"
+         "  -V, --version     show the version and exit\n\n"
          "See " + name + "(1).\n";
 }
 
 std::string versionText(Program program) {
-  return std::string(textOf(program).name) + " " MERVO_VERSION "\n";
+  return std::string(textOf(program).name) + " " MERVO_VERSION "\n" +
+         "Licence: MIT <https://opensource.org/license/mit>\n";
 }
+
+namespace {
+
+// A whole number from 0 to 2^32-1, written in decimal digits only.
+std::optional<std::uint32_t> seedValue(const std::string& text) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
 
 ArgumentsOutcome readArguments(Program program, const std::vector<std::string>& args) {
   ArgumentsOutcome outcome;
-  if (args.empty()) return outcome;
-  outcome.endNow = true;
   const std::string name(programName(program));
-  if (args.size() == 1 && args[0] == "--help") {
-    outcome.out = usageText(program);
-  } else if (args.size() == 1 && args[0] == "--version") {
-    outcome.out = versionText(program);
-  } else {
-    // The first argument that is not a lone option is the one to name.
-    const std::string& bad =
-        (args[0] == "--help" || args[0] == "--version") && args.size() > 1 ? args[1] : args[0];
-    const bool option = bad.size() > 1 && bad[0] == '-';
-    outcome.err = name + ": " + (option ? "unknown option '" : "unexpected argument '") + bad +
-                  "'; try '" + name + " --help'\n";
+  auto refuse = [&](const std::string& why) {
+    outcome = {};
+    outcome.endNow = true;
     outcome.status = 2;
+    outcome.err = name + ": " + why + "; try '" + name + " --help'\n";
+    return outcome;
+  };
+  // Help or version, whichever comes first, once every argument is known.
+  std::string answer;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    // An option's value: glued on ("-CDIR", "--folder=DIR") or the next argument.
+    auto value = [&](std::string_view option, std::string& into) {
+      if (arg.size() > option.size()) {
+        into = arg.substr(option.size() + (arg[option.size()] == '=' ? 1 : 0));
+        return true;
+      }
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    auto is = [&](std::string_view option, bool glued) {
+      return arg == option ||
+             (glued && arg.size() > option.size() && arg.compare(0, option.size(), option) == 0 &&
+              (option.size() == 2 || arg[option.size()] == '='));
+    };
+    if (arg == "-h" || arg == "--help" || arg == "-V" || arg == "--version") {
+      if (answer.empty()) answer = arg;
+    } else if (arg == "--plain") {
+      outcome.options.plain = true;
+    } else if (is("-C", true) || is("--folder", true)) {
+      const std::string option = arg.compare(0, 2, "-C") == 0 ? "-C" : "--folder";
+      if (!value(option, outcome.options.folder) || outcome.options.folder.empty())
+        return refuse("option '" + option + "' needs a folder");
+    } else if (program == Program::chat && is("--seed", true)) {
+      std::string text;
+      if (!value("--seed", text)) return refuse("option '--seed' needs a number");
+      outcome.options.seed = seedValue(text);
+      if (!outcome.options.seed)
+        return refuse("the seed must be a whole number from 0 to 4294967295, not '" + text + "'");
+    } else {
+      const bool option = arg.size() > 1 && arg[0] == '-';
+      return refuse((option ? "unknown option '" : "unexpected argument '") + arg + "'");
+    }
+  }
+  if (!answer.empty()) {
+    outcome.endNow = true;
+    outcome.out = answer == "-h" || answer == "--help" ? usageText(program) : versionText(program);
   }
   return outcome;
 }
@@ -114,14 +174,9 @@ std::string terminalProblem(Program program) {
   return std::string();
 }
 
-void startProgram(Program program, int argc, char** argv) {
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  ArgumentsOutcome outcome = readArguments(program, args);
-  if (!outcome.endNow) {
-    std::string problem = terminalProblem(program);
-    if (problem.empty()) return;
-    outcome = {true, 1, "", problem + "\n"};
-  }
+namespace {
+
+[[noreturn]] void endWith(Program program, const ArgumentsOutcome& outcome) {
   std::fputs(outcome.out.c_str(), stdout);
   std::fputs(outcome.err.c_str(), stderr);
   // Help sent to a full disk or a closed pipe has not been shown.
@@ -131,6 +186,29 @@ void startProgram(Program program, int argc, char** argv) {
     std::exit(1);
   }
   std::exit(outcome.status);
+}
+
+}  // namespace
+
+StartOptions startProgram(Program program, int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ArgumentsOutcome outcome = readArguments(program, args);
+  if (outcome.endNow) endWith(program, outcome);
+  StartOptions options = outcome.options;
+  if (!options.folder.empty() && ::chdir(options.folder.c_str()) != 0) {
+    const std::string name(programName(program));
+    endWith(program, {true, 2, "",
+                      name + ": cannot work in '" + options.folder + "': " + std::strerror(errno) + "\n",
+                      {}});
+  }
+  if (!terminalProblem(program).empty()) options.plain = true;
+  return options;
+}
+
+void refuseWithoutTerminal(Program program) {
+  std::string problem = terminalProblem(program);
+  if (problem.empty()) problem = std::string(programName(program)) + ": needs a terminal";
+  endWith(program, {true, 1, "", problem + "\n", {}});
 }
 
 }  // namespace mervo::platform

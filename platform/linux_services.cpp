@@ -71,6 +71,12 @@ XoshiroRandom::XoshiroRandom(std::uint64_t seed) {
   if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
 }
 
+XoshiroRandom XoshiroRandom::fixed(std::uint32_t seed) {
+  XoshiroRandom random(seed);
+  random.fixed_ = true;
+  return random;
+}
+
 std::uint32_t XoshiroRandom::next() {
   const std::uint32_t result = rotl(s_[1] * 5, 7) * 9;
   const std::uint32_t t = s_[1] << 9;
@@ -89,6 +95,7 @@ float XoshiroRandom::uniform() { return static_cast<float>(next() >> 8) * 0x1.0p
 // The counter makes every re-seed distinct even for the same clock value,
 // and half the state carries over, so no re-seed restarts a fixed sequence.
 void XoshiroRandom::reseed(double secondsSinceMidnight) {
+  if (fixed_) return;
   std::uint64_t bits = 0;
   std::memcpy(&bits, &secondsSinceMidnight, sizeof bits);
   std::uint64_t x = bits ^ (++reseeds_ * 0xD1B54A32D192ED03ull) ^

@@ -39,12 +39,21 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COL
 
 enum class ColourMode { none, eight, sixteen };
 
+// The blocks of code page 437 that pictures are drawn with.
+constexpr std::uint8_t kFullBlock = 219, kLowerHalf = 220, kUpperHalf = 223;
+
 // Set while curses owns the terminal, for the signal handler.
 volatile sig_atomic_t gCursesActive = 0;
 
 std::int64_t nowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// NO_COLOR set to anything but "" asks for the terminal's own colours.
+bool colourRefused() {
+  const char* value = std::getenv("NO_COLOR");
+  return value && *value;
 }
 
 // The user's locale decides the characters: a UTF-8 one shows code page 437
@@ -197,7 +206,7 @@ class CursesTerminal final : public TerminalDevice {
 
  private:
   void setUpColours() {
-    if (!has_colors() || start_color() == ERR) return;
+    if (colourRefused() || !has_colors() || start_color() == ERR) return;
     if (COLORS >= 16 && COLOR_PAIRS >= 256)
       colours_ = ColourMode::sixteen;
     else if (COLORS >= 8 && COLOR_PAIRS >= 64)
@@ -228,7 +237,18 @@ class CursesTerminal final : public TerminalDevice {
 
   // Without UTF-8 the cell's ASCII form; a block (full or half) becomes a
   // space in its lit colour, as long as there are colours to show it.
+  // Without colours a half block lit in one half only, or in both, becomes
+  // the block of its lit part, so a picture keeps its shape.
   Cell shownCell(const Cell& cell) const {
+    if (utf8_ && colours_ == ColourMode::none && cell.ch == kUpperHalf) {
+      const bool top = (cell.fg & 15) != 0, bottom = (cell.bg & 15) != 0;
+      if (top && bottom) return Cell{kFullBlock, cell.fg, 0};
+      if (bottom) return Cell{kLowerHalf, cell.bg, 0};
+      return Cell{kUpperHalf, cell.fg, 0};
+    }
+    // Black on black is meant to be unseen.
+    if (colours_ == ColourMode::none && (cell.fg & 15) == 0 && (cell.bg & 15) == 0)
+      return Cell{' ', 7, 0};
     if (utf8_) return cell;
     const bool block = cell.ch >= 219 && cell.ch <= 223;
     if (block && colours_ != ColourMode::none)

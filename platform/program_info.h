@@ -2,6 +2,8 @@
 // command-line options and the check that there is a terminal to take.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,17 +15,30 @@ enum class Program { chat, companion, setup };
 // The program's name as installed and as its manual page is called.
 std::string_view programName(Program program);
 std::string usageText(Program program);
-// "<name> <version>" and a line break.
+// "<name> <version>", a line break, the licence in one line.
 std::string versionText(Program program);
+
+// What the options ask of a program that starts.
+struct StartOptions {
+  // A stream of lines in place of the full screen: asked for, or chosen
+  // because there is no terminal that can carry the screen.
+  bool plain = false;
+  // Every random pick from a generator started here, with no clock folded
+  // in (mervo only).
+  std::optional<std::uint32_t> seed;
+  // The folder to work in; empty for the current one.
+  std::string folder;
+};
 
 // The outcome of the arguments (without argv[0]): the text for standard
 // output and for standard error, and whether the program ends at once, with
-// which status.
+// which status; otherwise the options it starts with.
 struct ArgumentsOutcome {
   bool endNow = false;
   int status = 0;
   std::string out;
   std::string err;
+  StartOptions options;
 };
 ArgumentsOutcome readArguments(Program program, const std::vector<std::string>& args);
 
@@ -33,9 +48,14 @@ ArgumentsOutcome readArguments(Program program, const std::vector<std::string>& 
 // terminal.
 std::string terminalProblem(Program program);
 
-// Called first in main(): answers --help and --version, refuses any other
-// argument (status 2) and a missing terminal (status 1). Returns only when
-// the program is to start.
-void startProgram(Program program, int argc, char** argv);
+// Called first in main(): answers --help and --version, refuses a wrong
+// argument and a folder it cannot work in (status 2), and moves into the
+// folder that -C names. Returns only when the program is to start; plain is
+// set when there is no terminal for the full screen.
+StartOptions startProgram(Program program, int argc, char** argv);
+
+// For a program that has no line form: says what the terminal lacks and
+// ends with status 1.
+[[noreturn]] void refuseWithoutTerminal(Program program);
 
 }  // namespace mervo::platform

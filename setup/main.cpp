@@ -8,7 +8,9 @@
 #include "setup/setup.h"
 
 int main(int argc, char** argv) {
-  mervo::platform::startProgram(mervo::platform::Program::setup, argc, argv);
+  using mervo::platform::Program;
+  if (mervo::platform::startProgram(Program::setup, argc, argv).plain)
+    mervo::platform::refuseWithoutTerminal(Program::setup);
   using mervo::platform::FolderLock;
   // Started by hand beside a running mervo, its profile would be overwritten
   // at mervo's next save; started by mervo, it runs under mervo's lock.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/chat_session.h"
 #include "tests/e2e/harness.h"
 
 using namespace mervo::e2e;
@@ -77,45 +78,70 @@ constexpr ProgramCase kPrograms[] = {
 }  // namespace
 
 TEST(Options, HelpAndVersionNeedNoTerminalAndTouchNothing) {
+  const std::string licence = "Licence: MIT <https://opensource.org/license/mit>\n";
   for (const ProgramCase& p : kPrograms) {
     TempFolder dir;
-    Piped help = runPiped(p.path, {"--help"}, dir.path());
-    EXPECT_EQ(help.status, 0) << p.name;
-    EXPECT_EQ(help.out.rfind(std::string("Usage: ") + p.name + " [--help | --version]\n", 0), 0u)
-        << help.out;
-    for (const char* part : {"current folder", "botsetup", "--help", "--version"})
-      EXPECT_NE(help.out.find(part), std::string::npos) << p.name << " help lacks " << part;
-    EXPECT_EQ(help.err, "") << p.name;
-
-    Piped version = runPiped(p.path, {"--version"}, dir.path());
-    EXPECT_EQ(version.status, 0) << p.name;
-    EXPECT_EQ(version.out, std::string(p.name) + " " MERVO_VERSION "\n");
-    EXPECT_EQ(version.err, "");
+    for (const char* ask : {"--help", "-h"}) {
+      Piped help = runPiped(p.path, {ask}, dir.path());
+      EXPECT_EQ(help.status, 0) << p.name;
+      EXPECT_EQ(help.out.rfind(std::string("Usage: ") + p.name + " [OPTION]...\n", 0), 0u)
+          << help.out;
+      for (const char* part : {"current folder", "botsetup", "--help", "--version", "-C, --folder DIR",
+                               "--plain", "plain mode"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << p.name << " help lacks " << part;
+      EXPECT_EQ(help.out.find("--seed") != std::string::npos, std::string(p.name) == "mervo");
+      EXPECT_EQ(help.err, "") << p.name;
+    }
+    for (const char* ask : {"--version", "-V"}) {
+      Piped version = runPiped(p.path, {ask}, dir.path());
+      EXPECT_EQ(version.status, 0) << p.name;
+      EXPECT_EQ(version.out, std::string(p.name) + " " MERVO_VERSION "\n" + licence);
+      EXPECT_EQ(version.err, "");
+    }
     EXPECT_TRUE(entries(dir).empty()) << p.name;
   }
 }
 
-TEST(Options, AnyOtherArgumentIsNamedOnOneLineWithStatusTwo) {
+TEST(Options, OfHelpAndVersionTheFirstIsAnswered) {
+  TempFolder dir;
+  EXPECT_EQ(runPiped(MERVO_BIN, {"--version", "--help"}, dir.path()).out.rfind("mervo " MERVO_VERSION "\n", 0), 0u);
+  EXPECT_EQ(runPiped(MERVO_BIN, {"-h", "-V"}, dir.path()).out.rfind("Usage: mervo", 0), 0u);
+  Piped withFolder = runPiped(KAVI_BIN, {"-C", dir.path(), "--plain", "-V"}, dir.path());
+  EXPECT_EQ(withFolder.status, 0);
+  EXPECT_EQ(withFolder.out.rfind("kavi " MERVO_VERSION "\n", 0), 0u);
+}
+
+TEST(Options, ASeedIsAWholeNumberThatFitsIn32Bits) {
+  for (const char* bad : {"-1", "4294967296", "1.5", "x", "", "12345678901"}) {
+    TempFolder dir;
+    Piped r = runPiped(MERVO_BIN, {std::string("--seed=") + bad}, dir.path());
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(r.err, std::string("mervo: the seed must be a whole number from 0 to 4294967295, not '") +
+                         bad + "'; try 'mervo --help'\n");
+    EXPECT_TRUE(entries(dir).empty());
+  }
+  TempFolder dir;
+  Piped missing = runPiped(MERVO_BIN, {"--seed"}, dir.path());
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "mervo: option '--seed' needs a number; try 'mervo --help'\n");
+}
+
+TEST(Options, AFolderThatIsNotThereOrNotAFolderIsRefused) {
+  TempFolder dir;
+  dir.write("plain-file", "x");
   struct Case {
-    std::vector<std::string> args;
-    std::string named;
+    std::string folder, reason;
   };
-  const Case cases[] = {
-      {{"-h"}, "unknown option '-h'"},
-      {{"--helpme"}, "unknown option '--helpme'"},
-      {{"chat"}, "unexpected argument 'chat'"},
-      {{"--help", "extra"}, "unexpected argument 'extra'"},
-      {{"-"}, "unexpected argument '-'"},
-  };
+  const Case cases[] = {{dir.path() + "/missing", "No such file or directory"},
+                        {dir.path() + "/plain-file", "Not a directory"}};
   for (const ProgramCase& p : kPrograms)
     for (const Case& c : cases) {
-      TempFolder dir;
-      Piped r = runPiped(p.path, c.args, dir.path());
-      EXPECT_EQ(r.status, 2) << p.name << " " << c.named;
+      Piped r = runPiped(p.path, {"-C", c.folder}, dir.path());
+      EXPECT_EQ(r.status, 2) << p.name;
       EXPECT_EQ(r.out, "");
-      EXPECT_EQ(r.err, std::string(p.name) + ": " + c.named + "; try '" + p.name + " --help'\n");
-      EXPECT_TRUE(entries(dir).empty());
+      EXPECT_EQ(r.err, std::string(p.name) + ": cannot work in '" + c.folder + "': " + c.reason + "\n");
     }
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"plain-file"});
 }
 
 TEST(Options, HelpSentToAFullDiskFails) {
@@ -172,4 +198,41 @@ TEST(TerminalCheck, ATerminalTypeThatCannotCarryTheScreenIsRefusedWithoutEscapes
       EXPECT_EQ(lines(s.output()), 1) << s.output();
       EXPECT_EQ(entries(dir), std::vector<std::string>{"botsetup"}) << p.name;
     }
+}
+
+TEST(Options, FolderOptionRunsTheBotOfThatFolderFromAnywhere) {
+  TempFolder bot, elsewhere;
+  bot.write("botsetup", record("Tom", 3, "ann", 30, 0, 0));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-C", bot.path()}, std::vector<std::string>{"--folder=" + bot.path()}}) {
+    SessionOptions options;
+    options.args = args;
+    PtySession s(MERVO_BIN, elsewhere.path(), options);
+    ASSERT_TRUE(startAs(s, "Bob"));
+    ASSERT_TRUE(leave(s));
+  }
+  EXPECT_TRUE(bot.exists("timedate"));
+  EXPECT_TRUE(entries(elsewhere).empty());
+}
+
+TEST(Options, TheSameSeedGivesTheSameReplies) {
+  const std::vector<std::string> lines = {"hello there", "what is your name", "i like cheese",
+                                          "do you dream", "tell me a story", "why"};
+  auto run = [&](const std::string& seed) {
+    TempFolder dir;
+    dir.write("botsetup", record("Tom", 3, "ann", 30, 0, 0));
+    SessionOptions options;
+    options.args = {"--seed", seed};
+    PtySession s(MERVO_BIN, dir.path(), options);
+    std::vector<std::string> replies;
+    EXPECT_TRUE(startAs(s, "Bob"));
+    for (const std::string& line : lines) {
+      EXPECT_TRUE(say(s, line));
+      replies.push_back(botLine(s));
+    }
+    EXPECT_TRUE(leave(s));
+    return replies;
+  };
+  const std::vector<std::string> first = run("42");
+  EXPECT_EQ(run("42"), first);
 }

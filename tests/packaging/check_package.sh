@@ -50,7 +50,7 @@ installed_here=1
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=300 "$deb" >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log"; fail "the package did not install"; }
-[ "$(/usr/bin/mervo --version)" = "mervo $version" ] || fail "/usr/bin/mervo --version"
+[ "$(/usr/bin/mervo --version | head -n 1)" = "mervo $version" ] || fail "/usr/bin/mervo --version"
 page=/usr/share/man/man1/mervo.1.gz
 if ! command -v man >/dev/null 2>&1; then
   echo "man is not installed: the manual's place was checked in the file list only"
