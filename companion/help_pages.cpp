@@ -21,7 +21,7 @@ std::string helpSeparator() {
   return line;
 }
 
-void PageLines::line(std::string_view text) {
+void PageLines::printLine(std::string_view text) {
   platform::Screen& screen = console_.screen();
   const int last = screen.rows();
   if (++fresh_ >= last && screen.cursorRow() == last && screen.cursorCol() == 1) {
@@ -39,13 +39,16 @@ void PageLines::line(std::string_view text) {
   console_.printLine(text);
 }
 
-void printHelpPage(PageLines& out, int page) {
-  platform::Console& console = out.console();
+void PageLines::clear() {
+  console_.clear();
+  fresh_ = 0;
+}
+
+void printHelpPage(PageLines& console, int page) {
   console.setForeground(14);
   if (page > 1) console.clear();
-  out.restart();
-  out.line(helpLine("Command:", "What it Does:"));
-  out.line(helpSeparator());
+  console.printLine(helpLine("Command:", "What it Does:"));
+  console.printLine(helpSeparator());
   const HelpEntry* last = nullptr;
   for (const HelpEntry& e : kHelpTable)
     if (e.page == page) last = &e;
@@ -54,35 +57,34 @@ void printHelpPage(PageLines& out, int page) {
     bool first = true;
     for (std::string_view text : e.lines) {
       if (text.empty()) continue;
-      out.line(helpLine(first ? e.command : std::string_view(), text));
+      console.printLine(helpLine(first ? e.command : std::string_view(), text));
       first = false;
     }
-    if (page != 1 || &e != last) out.line(helpSeparator());
+    if (page != 1 || &e != last) console.printLine(helpSeparator());
   }
 }
 
 void showHelpPages(platform::Services& services) {
-  platform::Console& console = services.console;
-  PageLines out(console);
-  printHelpPage(out, 1);
-  out.line();
+  PageLines console(services.console);
+  printHelpPage(console, 1);
+  console.printLine();
   console.setForeground(15);
-  out.line("Press a key to see more..");
+  console.printLine("Press a key to see more..");
   console.waitForKey();
 
-  printHelpPage(out, 2);
+  printHelpPage(console, 2);
   console.setForeground(15);
-  out.line();
-  out.line("Press a key to see more..");
+  console.printLine();
+  console.printLine("Press a key to see more..");
   console.waitForKey();
 
-  printHelpPage(out, 3);
+  printHelpPage(console, 3);
   console.setForeground(10);
-  out.line("That's all of the Commands and help.");
-  out.line("Try the readme.txt file for deeper");
-  out.line("detail on a few of the commands.");
-  out.line();
-  out.line("Press a key..");
+  console.printLine("That's all of the Commands and help.");
+  console.printLine("Try the readme.txt file for deeper");
+  console.printLine("detail on a few of the commands.");
+  console.printLine();
+  console.printLine("Press a key..");
   console.waitForKey();
 }
 

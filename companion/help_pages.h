@@ -64,19 +64,22 @@ inline constexpr std::string_view kMoreLine = "---- <more> ----";
 // row and a key wait, and the next line takes the pause's place.
 class PageLines {
  public:
-  explicit PageLines(platform::Console& console) : console_(console) {}
-  platform::Console& console() { return console_; }
-  // The rows above the cursor are the page's own from here on.
-  void restart() { fresh_ = console_.screen().cursorRow() - 1; }
-  void line(std::string_view text = {});
+  // The rows above the console's cursor count as the page's own.
+  explicit PageLines(platform::Console& console)
+      : console_(console), fresh_(console.screen().cursorRow() - 1) {}
+  void printLine(std::string_view text = {});
+  // Clears the screen: a new page begins.
+  void clear();
+  void setForeground(int fg) { console_.setForeground(fg); }
+  int waitForKey() { return console_.waitForKey(); }
 
  private:
   platform::Console& console_;
-  int fresh_ = 0;  // rows printed since the page began or last paused
+  int fresh_;  // rows printed since the page began or last paused
 };
 
 // Clears the screen first for pages 2 and 3; page 1 goes on the screen as
 // it stands. Prints the page's table without its closing lines.
-void printHelpPage(PageLines& out, int page);
+void printHelpPage(PageLines& console, int page);
 
 }  // namespace mervo::companion
