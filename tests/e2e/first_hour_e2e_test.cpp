@@ -272,6 +272,40 @@ TEST(FirstHour, SetUpTakesAnAgeOf0AndAsksAgainForANegativeOne) {
   EXPECT_EQ(dir.read("botsetup"), record("Rex", 0, "ann", 0, 0, 0));
 }
 
+// kavi's about text page and sleep screen at 80x24: every row they use is
+// on the terminal, and nothing scrolls.
+TEST(FirstHour, TheAboutAndSleepScreensFitIn80x24) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  SessionOptions options;
+  options.rows = 24;
+  {
+    dir.write("kavi.cfg", record("about"));
+    PtySession s(KAVI_BIN, dir.path(), options);
+    s.settle(500);
+    s.send("a");
+    ASSERT_TRUE(s.waitForRow(1, "MERVO ver 1.0")) << s.screenUtf8();
+    EXPECT_TRUE(s.waitForRow(14, "(Be creative with MERVO)"));
+    EXPECT_TRUE(s.waitForRow(16, "(Type /help if you need help with Mervo.)"));
+    EXPECT_TRUE(s.waitForRow(19, "http://mervo.example.org/ <--- Check for Updates on MERVO."));
+    s.send("b");
+    EXPECT_EQ(s.waitExit(), 0);
+  }
+  dir.write("kavi.cfg", record("sleep"));
+  PtySession s(KAVI_BIN, dir.path(), options);
+  ASSERT_TRUE(waitForRowLike(s, 1, "Tom is sleeping...Shhh..", 2)) << s.screenUtf8();
+  EXPECT_TRUE(waitForRowLike(s, 3, "Press a key to wake it up..", 2)) << s.screenUtf8();
+  EXPECT_TRUE(waitForRowLike(s, 5, "Started at: ", 1)) << s.screenUtf8();
+  EXPECT_TRUE(waitForRowLike(s, 6, "Time now: ", 1)) << s.screenUtf8();
+  // Over a few hundred frames the mark keeps to rows 1 to 23.
+  for (int i = 0; i < 20; ++i) {
+    s.settle(100);
+    EXPECT_EQ(s.rowTrimmed(24), "") << s.screenUtf8();
+  }
+  s.send("k");
+  EXPECT_EQ(s.waitExit(), 0);
+}
+
 // A short session's farewell hides its two bars: black blocks on black.
 TEST(FirstHour, TheFarewellBarsOfAShortSessionAreBlackOnBlack) {
   TempFolder dir;
