@@ -67,9 +67,10 @@ class TerminalDevice {
 
 // The console the programs print to: the screen model plus the device that
 // shows it. The model is the 80x25 text screen, or 80x24 on a terminal of
-// exactly 24 rows, so that the default size of most terminals works. The model is presented before every wait for a key; a key
-// that has already arrived is taken without one, so keys that arrive
-// together (a paste, typing ahead) are read together and drawn once.
+// exactly 24 rows, so that the default size of most terminals works. The
+// model is presented before every wait for a key; a key that has already
+// arrived is taken without one, so keys that arrive together (a paste,
+// typing ahead) are read together and drawn once.
 class Console {
  public:
   explicit Console(TerminalDevice& device) : device_(device) { fitToDevice(); }

@@ -62,7 +62,6 @@ TEST(LineEditor, EditingKeys) {
 TEST(LineEditor, TheCursorIsShownWhereTheNextByteGoes) {
   FakeServices f;
   LineEditor e(f.console.screen(), 255, nullptr);
-  f.console.print("");
   for (int k : keysOf("abc")) e.apply(k);
   e.apply(kLeft);
   EXPECT_EQ(f.screen().cursorCol(), 3);
