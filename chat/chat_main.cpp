@@ -27,9 +27,9 @@ void showNotice(ChatState& st) {
   auto& c = st.console();
   const int row = c.screen().cursorRow();
   const int col = c.screen().cursorCol();
-  c.locate(platform::Screen::kRows, 1);
+  c.locate(c.screen().rows(), 1);
   c.setForeground(12);
-  c.print(memory::failureNotice(st).substr(0, platform::Screen::kCols - 1));
+  c.print(memory::failureNotice(st).substr(0, c.screen().cols() - 1));
   c.locate(row, col);
   st.run.freshFailures.clear();
 }
@@ -102,6 +102,8 @@ void carryOutCommand(ChatState& st) {
 
 void runTurns(ChatState& st) {
   bool fromFirstStep = true;
+  // The lines typed at the prompt in this run, for Up and Down.
+  std::vector<std::string> typedLines;
   for (;;) {
     if (fromFirstStep) st.reseed();
     if (st.turn.reply.empty()) answerLine(st);
@@ -127,7 +129,7 @@ void runTurns(ChatState& st) {
     c.setForeground(10);
     do {
       c.print("<You> ");
-      st.turn.inputLine = c.readLine();
+      st.turn.inputLine = c.readLine(255, &typedLines);
     } while (st.turn.inputLine.empty());
     st.memory.userHistory.append(st.turn.inputLine);
     answerLine(st);

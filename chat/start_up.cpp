@@ -148,7 +148,7 @@ void startUp(ChatState& st) {
     c.printLine();
     c.printLine("<Press a key>");
     c.waitForKey();
-    platform::endProcess(st.io.process);
+    platform::endProcess(st.io.process, 1);
   }
   memory::loadTimeDate(st);
   memory::loadSterm(st);

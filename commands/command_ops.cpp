@@ -1,6 +1,8 @@
 #include "commands/command_ops.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "memory/save.h"
 #include "memory/write_notes.h"
@@ -31,8 +33,16 @@ void runCompanion(ChatState& st, std::string_view mode) {
   runProgram(st, kCompanionProgram);
 }
 
-void runProgram(ChatState& st, const std::string& program) {
-  if (!st.io.runner.run(program)) st.console().printLine("Bad command or file name");
+bool runProgram(ChatState& st, const std::string& program) {
+  const platform::FileResult started = st.io.runner.run(program);
+  if (started) return true;
+  ChatState::FileFailure failure{"start", program, std::strerror(started.error)};
+  auto& fresh = st.run.freshFailures;
+  const bool told = std::any_of(fresh.begin(), fresh.end(), [&](const auto& f) {
+    return f.verb == failure.verb && f.name == failure.name && f.reason == failure.reason;
+  });
+  if (!told) fresh.push_back(std::move(failure));
+  return false;
 }
 
 void deleteFile(ChatState& st, const std::string& name) {

@@ -22,9 +22,11 @@ inline const std::string kSetupProgram = "mervo-setup";
 // Writes the mode word into kavi.cfg and runs the companion until it ends.
 void runCompanion(ChatState& st, std::string_view mode);
 
-// Runs a program of this system and waits for it; one that cannot be started
-// gets the message a command interpreter gives, and the command goes on.
-void runProgram(ChatState& st, const std::string& program);
+// Runs a program of this system and waits for it. One that cannot be
+// started is told on the next turn screen's bottom row, with the reason, as
+// a failed save is ("Could not start kavi: No such file or directory");
+// answers whether it ran.
+bool runProgram(ChatState& st, const std::string& program);
 
 // Deletes a file of the current folder; a missing one gets the message a
 // command interpreter gives, and the command goes on.

@@ -183,7 +183,11 @@ void saveMemory(ChatState& st) {
 void runSetup(ChatState& st) {
   auto& c = st.console();
   st.turn.inputLine.clear();
-  runProgram(st, kSetupProgram);
+  if (!runProgram(st, kSetupProgram)) {
+    // Nothing has changed: the profile stays as it is, unsaved.
+    pickReply(st, kRunSetupReplies);
+    return;
+  }
   memory::loadProfile(st.io.files, st.profile);
   memory::saveState(st);
 

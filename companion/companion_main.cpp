@@ -36,14 +36,14 @@ void companionMain(platform::Services& services) {
   memory::loadProfile(services.files, profile);
   if (profile.botName.empty() || profile.masterName.empty()) {
     companion::showErrorScreen(services, "Unable to open the botsetup file.");
-    companion::endCompanion(services);
+    companion::endCompanion(services, 1);
   }
 
   std::string modeWord;
   memory::readModeWord(services.files, modeWord);
   if (modeWord.empty()) {
     companion::showErrorScreen(services, "Unable to open kavi.cfg ");
-    companion::endCompanion(services);
+    companion::endCompanion(services, 1);
   }
 
   auto show = showLost;
@@ -78,9 +78,9 @@ void showLostMessage(platform::Services& services) {
   console.waitForKey();
 }
 
-void endCompanion(platform::Services& services) {
+void endCompanion(platform::Services& services, int status) {
   memory::writeModeWord(services.files, "default");
-  platform::endProcess(services.process);
+  platform::endProcess(services.process, status);
 }
 
 }  // namespace companion

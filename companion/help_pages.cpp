@@ -21,7 +21,30 @@ std::string helpSeparator() {
   return line;
 }
 
-void printHelpPage(platform::Console& console, int page) {
+void PageLines::printLine(std::string_view text) {
+  platform::Screen& screen = console_.screen();
+  const int last = screen.rows();
+  if (++fresh_ >= last && screen.cursorRow() == last && screen.cursorCol() == 1) {
+    // The pause takes the last row, and the next line takes its place.
+    const int fg = screen.foreground();
+    console_.setForeground(15);
+    console_.print(kMoreLine);
+    console_.waitForKey();
+    console_.locate(last, 1);
+    console_.print(std::string(kMoreLine.size(), ' '));
+    console_.locate(last, 1);
+    console_.setForeground(fg);
+    fresh_ = 1;
+  }
+  console_.printLine(text);
+}
+
+void PageLines::clear() {
+  console_.clear();
+  fresh_ = 0;
+}
+
+void printHelpPage(PageLines& console, int page) {
   console.setForeground(14);
   if (page > 1) console.clear();
   console.printLine(helpLine("Command:", "What it Does:"));
@@ -42,7 +65,7 @@ void printHelpPage(platform::Console& console, int page) {
 }
 
 void showHelpPages(platform::Services& services) {
-  platform::Console& console = services.console;
+  PageLines console(services.console);
   printHelpPage(console, 1);
   console.printLine();
   console.setForeground(15);

@@ -57,8 +57,29 @@ constexpr char kCross = '\xC5';  // ┼
 std::string helpLine(std::string_view command, std::string_view text);
 std::string helpSeparator();
 
+inline constexpr std::string_view kMoreLine = "---- <more> ----";
+
+// Prints the lines of a page. A page taller than the screen pauses before
+// its first line would scroll away unread: "---- <more> ----" on the last
+// row and a key wait, and the next line takes the pause's place.
+class PageLines {
+ public:
+  // The rows above the console's cursor count as the page's own.
+  explicit PageLines(platform::Console& console)
+      : console_(console), fresh_(console.screen().cursorRow() - 1) {}
+  void printLine(std::string_view text = {});
+  // Clears the screen: a new page begins.
+  void clear();
+  void setForeground(int fg) { console_.setForeground(fg); }
+  int waitForKey() { return console_.waitForKey(); }
+
+ private:
+  platform::Console& console_;
+  int fresh_;  // rows printed since the page began or last paused
+};
+
 // Clears the screen first for pages 2 and 3; page 1 goes on the screen as
 // it stands. Prints the page's table without its closing lines.
-void printHelpPage(platform::Console& console, int page);
+void printHelpPage(PageLines& console, int page);
 
 }  // namespace mervo::companion

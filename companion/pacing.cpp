@@ -39,7 +39,9 @@ PaceResult runPaced(platform::Clock& clock, platform::TerminalDevice& device, Pa
     const std::int64_t nextStep = start + (scheduled * 1000000 + perMegaMs - 1) / perMegaMs;
     const std::int64_t wake = std::max(nextStep, lastRedraw + kRedrawMs);
     const int waitMs = static_cast<int>(std::clamp<std::int64_t>(wake - after, 0, 1000));
-    if (device.readKey(waitMs) != platform::kNoKey && pace.keyEnds) {
+    if (!pace.keyEnds) {
+      device.pause(waitMs);
+    } else if (device.readKey(waitMs) != platform::kNoKey) {
       result.keyEnded = true;
       return result;
     }

@@ -1,6 +1,7 @@
 // Runs an animated stage at a steady pace by the clock, whatever the
 // machine: model steps at a fixed rate, redraws at most 30 times a second,
-// and every pause blocks on the terminal with a timeout.
+// and every pause blocks with a timeout (on the terminal when a key ends
+// the stage).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,8 @@ constexpr int kRedrawMs = 34;  // at most 30 redraws a second
 
 struct Pace {
   double stepsPerSecond;
-  // A key read during a pause ends the stage; otherwise keys are dropped.
+  // A key read during a pause ends the stage (and is taken); otherwise the
+  // pauses read no keys, which stay for whoever reads next.
   bool keyEnds = true;
 };
 

@@ -26,7 +26,7 @@ void showLostMessage(platform::Services& services);
 void showErrorScreen(platform::Services& services, std::string_view errorText);
 
 // Leaves "default" in kavi.cfg (a failed write changes nothing) and ends
-// the process.
-[[noreturn]] void endCompanion(platform::Services& services);
+// the process with the exit status.
+[[noreturn]] void endCompanion(platform::Services& services, int status = 0);
 
 }  // namespace mervo::companion

@@ -1,39 +1,25 @@
-#include <chrono>
-
+#include "platform/line_editor.h"
 #include "platform/services.h"
 
 namespace mervo::platform {
-
-namespace {
-
-// Erases the character left of the cursor, following a wrap back up a row.
-void eraseBack(Screen& s) {
-  int row = s.cursorRow();
-  int col = s.cursorCol();
-  if (col > s.cols()) {
-    col = s.cols();
-  } else if (col > 1) {
-    --col;
-  } else if (row > 1) {
-    --row;
-    col = s.cols();
-  } else {
-    return;
-  }
-  s.locate(row, col);
-  s.print(" ");
-  s.locate(row, col);
-}
-
-}  // namespace
 
 void Console::present() {
   device_.present(screen_.grid(), screen_.cursorRow(),
                   std::min(screen_.cursorCol(), screen_.cols()), true);
 }
 
-std::string Console::readLine(std::size_t maxLength) {
-  std::string line;
+void Console::fitToDevice() {
+  const int rows = device_.rows() == Screen::kRows - 1 ? Screen::kRows - 1 : Screen::kRows;
+  if (rows != screen_.rows()) {
+    const int fg = screen_.foreground(), bg = screen_.background();
+    screen_ = Screen(rows, Screen::kCols);
+    screen_.setColours(fg, bg);
+  }
+  screen_.clear();
+}
+
+std::string Console::readLine(std::size_t maxLength, std::vector<std::string>* history) {
+  LineEditor editor(screen_, maxLength, history);
   for (;;) {
     int key = device_.waitingKey();
     if (key == kNoKey) {
@@ -41,26 +27,22 @@ std::string Console::readLine(std::size_t maxLength) {
       key = device_.readKey(-1);
     }
     if (key == kEnter) break;
-    if (key == kBackspace || key == 127) {
-      if (!line.empty()) {
-        line.pop_back();
-        eraseBack(screen_);
-      }
+    if (key == kCtrlL) {
+      present();
+      device_.redraw();
       continue;
     }
-    if (key < 32 || key >= kOtherKey) continue;
-    if (line.size() >= maxLength) continue;
-    line.push_back(static_cast<char>(key));
-    screen_.print(std::string_view(&line.back(), 1));
+    editor.apply(key);
   }
+  editor.apply(kEnd);
   screen_.newline();
-  return line;
+  if (history && !editor.line().empty()) history->push_back(editor.line());
+  return editor.line();
 }
 
 bool Console::pollKey() {
-  if (device_.waitingKey() != kNoKey) return true;
   present();
-  return device_.readKey(0) != kNoKey;
+  return device_.keyWaiting();
 }
 
 int Console::waitForKey() {

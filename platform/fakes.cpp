@@ -68,6 +68,25 @@ int FakeTerminal::waitingKey() {
   return withoutPasteFlag(k);
 }
 
+bool FakeTerminal::keyWaiting() {
+  if (keys.empty()) {
+    ++polls;
+    return false;
+  }
+  if (keys.front() == kSignal) {
+    keys.pop_front();
+    throw Interrupted{};
+  }
+  if (keys.front() != kTimeout) return true;
+  keys.pop_front();
+  ++polls;
+  return false;
+}
+
+void FakeTerminal::pause(int ms) {
+  if (clock_) clock_->advanceMs(ms);
+}
+
 void FakeTerminal::paste(std::string_view text) {
   for (char c : text) keys.push_back(static_cast<unsigned char>(c) | kPasted);
 }
@@ -171,15 +190,16 @@ std::vector<DirEntry> FakeFileSearch::list(const std::string& pattern) {
   return out;
 }
 
-bool FakeProgramRunner::run(const std::string& program) {
+FileResult FakeProgramRunner::run(const std::string& program) {
   started.push_back(program);
   auto it = programs.find(program);
-  if (it == programs.end()) return true;
-  return it->second();
+  if (it == programs.end() || it->second()) return {};
+  return {ENOENT};
 }
 
-void FakeProcess::endProcess() {
+void FakeProcess::endProcess(int endStatus) {
   ++ends;
+  status = endStatus;
   throw ProcessEnded{};
 }
 

@@ -57,6 +57,11 @@ class FakeTerminal : public TerminalDevice {
   int cols() override { return cols_; }
   int readKey(int timeoutMs) override;
   int waitingKey() override;
+  // A scripted key counts as arrived; a timed-out entry is one poll that
+  // found nothing.
+  bool keyWaiting() override;
+  void pause(int ms) override;
+  void redraw() override { ++redraws; }
   void suspend() override { ++suspends; }
   void resume() override { ++resumes; }
   void bell() override { ++bells; }
@@ -73,7 +78,7 @@ class FakeTerminal : public TerminalDevice {
   }
 
   std::deque<int> keys;
-  int presents = 0, suspends = 0, resumes = 0, bells = 0;
+  int presents = 0, suspends = 0, resumes = 0, bells = 0, redraws = 0;
   int polls = 0;  // timed reads that found no key
   // The last grid presented (graphics frames included).
   std::unique_ptr<CellGrid> lastGrid;
@@ -152,18 +157,20 @@ class FakeFileSearch : public FileSearch {
 
 class FakeProgramRunner : public ProgramRunner {
  public:
-  bool run(const std::string& program) override;
+  FileResult run(const std::string& program) override;
 
   std::vector<std::string> started;
-  // Called in place of the program; answering false means it could not start.
+  // Called in place of the program; answering false means it could not
+  // start (ENOENT).
   std::map<std::string, std::function<bool()>> programs;
 };
 
 class FakeProcess : public ProcessControl {
  public:
-  [[noreturn]] void endProcess() override;
+  [[noreturn]] void endProcess(int status) override;
   [[noreturn]] void endAfterSignal(const std::vector<std::string>& report) override;
   int ends = 0;
+  int status = -1;  // of the last endProcess
   bool endedBySignal = false;
   std::vector<std::string> signalReport;
 };

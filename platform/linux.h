@@ -34,9 +34,9 @@ std::unique_ptr<LinuxPlatform> makeLinuxPlatform(
 
 // The pieces, usable on their own (the tests take them one by one).
 
-// The terminal on ncursesw. Grids of 80x25 are the text screen and need a
-// terminal at least that large (a smaller one shows a request to enlarge
-// it); any other grid is a frame sized to the terminal and is drawn as far
+// The terminal on ncursesw. Grids of 80x25 and 80x24 are the text screen
+// and need a terminal at least that large (a smaller one shows a request to
+// enlarge it); any other grid is a frame sized to the terminal and is drawn as far
 // as it fits. Only one may exist at a time. With fromMainFlow, a key read
 // throws Interrupted once a signal to end has come, and a terminal that
 // goes away counts as a hang-up.
@@ -132,7 +132,7 @@ class FolderSearch : public FileSearch {
 class SpawnRunner : public ProgramRunner {
  public:
   explicit SpawnRunner(TerminalDevice& device) : device_(device) {}
-  bool run(const std::string& program) override;
+  FileResult run(const std::string& program) override;
   // The absolute path that run would start, or "" when there is none.
   static std::string findProgram(const std::string& program);
 

@@ -21,10 +21,10 @@ int gWakePipe[2] = {-1, -1};
 
 class ExitProcess : public ProcessControl {
  public:
-  [[noreturn]] void endProcess() override {
+  [[noreturn]] void endProcess(int status) override {
     releaseCursesTerminal();
     std::fflush(nullptr);
-    std::exit(0);
+    std::exit(status);
   }
 
   [[noreturn]] void endAfterSignal(const std::vector<std::string>& report) override {

@@ -56,9 +56,9 @@ std::string SpawnRunner::findProgram(const std::string& program) {
 // While the child owns the terminal, a signal to end (Ctrl-C, a hang-up,
 // kill) is held back and reaches this process once the child has ended and
 // the terminal is back.
-bool SpawnRunner::run(const std::string& program) {
+FileResult SpawnRunner::run(const std::string& program) {
   const std::string path = findProgram(program);
-  if (path.empty()) return false;
+  if (path.empty()) return {ENOENT};
 
   sigset_t held, oldMask;
   sigemptyset(&held);
@@ -89,7 +89,7 @@ bool SpawnRunner::run(const std::string& program) {
   device_.resume();
   posix_spawnattr_destroy(&attr);
   sigprocmask(SIG_SETMASK, &oldMask, nullptr);
-  return rc == 0;
+  return {rc};
 }
 
 }  // namespace mervo::platform

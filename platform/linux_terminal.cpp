@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -29,7 +30,7 @@ namespace mervo::platform {
 namespace {
 
 constexpr const char* kEnlarge =
-    "MERVO needs a terminal of at least 80 columns and 25 rows. Please enlarge this window.";
+    "MERVO needs a terminal of at least 80 columns and 24 rows. Please enlarge this window.";
 
 // Text palette order (black, blue, green, cyan, red, magenta, brown, white)
 // to curses' (black, red, green, yellow, blue, magenta, cyan, white).
@@ -105,6 +106,8 @@ class CursesTerminal final : public TerminalDevice {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     set_escdelay(25);
+    // Keys typed ahead must not hold back the drawing of the screen.
+    typeahead(-1);
     setUpColours();
   }
 
@@ -134,6 +137,7 @@ class CursesTerminal final : public TerminalDevice {
 
   int readKey(int timeoutMs) override {
     if (!screen_ || suspended_) return kNoKey;
+    if (peeked_ != kNoKey) return std::exchange(peeked_, kNoKey);
     const std::int64_t deadline = timeoutMs >= 0 ? nowMs() + timeoutMs : -1;
     int emptyReads = 0;
     for (;;) {
@@ -156,6 +160,25 @@ class CursesTerminal final : public TerminalDevice {
       }
       if (!sleepForInput(wait, emptyReads)) terminalLost();
     }
+  }
+
+  bool keyWaiting() override {
+    if (peeked_ == kNoKey) peeked_ = readKey(0);
+    return peeked_ != kNoKey;
+  }
+
+  // A sleep on the signals' wake-up pipe alone: the terminal is not read.
+  void pause(int ms) override {
+    if (endsFromMainFlow() && pendingEndSignal()) throw Interrupted{};
+    pollfd p{endsFromMainFlow() ? endSignalWakeFd() : -1, POLLIN, 0};
+    poll(&p, 1, std::max(ms, 0));
+  }
+
+  void redraw() override {
+    if (!screen_ || suspended_) return;
+    clearok(curscr, TRUE);
+    cursorShown_ = -1;
+    draw();
   }
 
   void suspend() override {
@@ -272,8 +295,10 @@ class CursesTerminal final : public TerminalDevice {
     const int termRows = getmaxy(stdscr);
     const int termCols = getmaxx(stdscr);
     const CellGrid& g = *grid_;
-    const bool textScreen = g.rows() == Screen::kRows && g.cols() == Screen::kCols;
-    if (textScreen && (termRows < Screen::kRows || termCols < Screen::kCols)) {
+    // The text screen is 80x25, or 80x24 where the terminal had 24 rows.
+    const bool textScreen =
+        (g.rows() == Screen::kRows || g.rows() == Screen::kRows - 1) && g.cols() == Screen::kCols;
+    if (textScreen && (termRows < g.rows() || termCols < Screen::kCols)) {
       drawEnlarge(termRows, termCols);
     } else {
       const Cell blank{' ', 0, 0};
@@ -334,9 +359,10 @@ class CursesTerminal final : public TerminalDevice {
   }
 
   // curses turns the key sequences of this TERM's terminfo entry into key
-  // codes; any other (another terminal's arrows or function keys, Alt with
-  // a key) arrives as Escape with its bytes right behind. Such a sequence is
-  // taken whole as one other key, so none of its bytes reach a line.
+  // codes; any other (another terminal's keys, Alt with a key) arrives as
+  // Escape with its bytes right behind. Such a sequence is taken whole as
+  // one key, so none of its bytes reach a line: the editing keys in their
+  // xterm and VT forms by name, the rest as kOtherKey.
   int escapeOrSequence() {
     constexpr int kFollowMs = 25;
     auto next = [](wint_t& ch) {
@@ -352,21 +378,58 @@ class CursesTerminal final : public TerminalDevice {
       return kEscape;
     }
     if (ch == L'O') {  // SS3: one more byte
-      next(ch);
-    } else if (ch == L'[') {  // CSI: parameters up to a final byte
-      // The console's F1 to F5 are "ESC [ [" and a letter.
-      if (next(ch) == OK && ch == L'[') next(ch);
-      for (int i = 0; i < 16 && !(ch >= 0x40 && ch <= 0x7E); ++i)
-        if (next(ch) != OK) break;
+      if (next(ch) != OK) return kOtherKey;
+      return sequenceKey(ch, L"");
     }
+    if (ch != L'[') return kOtherKey;
+    // CSI: parameters up to a final byte. The console's F1 to F5 are
+    // "ESC [ [" and a letter.
+    std::wstring params;
+    if (next(ch) != OK) return kOtherKey;
+    if (ch == L'[') {
+      next(ch);
+      return kOtherKey;
+    }
+    for (int i = 0; i < 16 && !(ch >= 0x40 && ch <= 0x7E); ++i) {
+      params.push_back(static_cast<wchar_t>(ch));
+      if (next(ch) != OK) return kOtherKey;
+    }
+    return sequenceKey(ch, params);
+  }
+
+  // The editing key a sequence's final byte and parameters name; a key with
+  // a modifier (Shift, Ctrl: "1;5C") is some other key.
+  static int sequenceKey(wint_t final, const std::wstring& params) {
+    struct Named {
+      wchar_t final;
+      const wchar_t* params;
+      int key;
+    };
+    static constexpr Named kNamed[] = {
+        {L'A', L"", kUp},      {L'B', L"", kDown},     {L'C', L"", kRight},
+        {L'D', L"", kLeft},    {L'H', L"", kHome},     {L'F', L"", kEnd},
+        {L'~', L"1", kHome},   {L'~', L"7", kHome},    {L'~', L"4", kEnd},
+        {L'~', L"8", kEnd},    {L'~', L"3", kDelete},
+    };
+    for (const Named& n : kNamed)
+      if (static_cast<wint_t>(n.final) == final && params == n.params) return n.key;
     return kOtherKey;
   }
 
   static int keyCode(wint_t code) {
-    if (code == KEY_ENTER) return kEnter;
-    if (code == KEY_BACKSPACE) return kBackspace;
-    return code < static_cast<wint_t>(kOtherKey) ? kOtherKey + static_cast<int>(code)
-                                                 : static_cast<int>(code);
+    struct Named {
+      wint_t code;
+      int key;
+    };
+    static constexpr Named kNamed[] = {
+        {KEY_ENTER, kEnter}, {KEY_BACKSPACE, kBackspace}, {KEY_UP, kUp},
+        {KEY_DOWN, kDown},   {KEY_LEFT, kLeft},           {KEY_RIGHT, kRight},
+        {KEY_HOME, kHome},   {KEY_END, kEnd},             {KEY_DC, kDelete},
+        {KEY_FIND, kHome},   {KEY_SELECT, kEnd},  // a VT220's keys in their place
+    };
+    for (const Named& n : kNamed)
+      if (n.code == code) return n.key;
+    return kOtherKey;
   }
 
   bool endsFromMainFlow() const { return handling_ == SignalHandling::fromMainFlow; }
@@ -407,6 +470,7 @@ class CursesTerminal final : public TerminalDevice {
   bool utf8_ = true;
   bool suspended_ = false;
   std::optional<CellGrid> grid_;
+  int peeked_ = kNoKey;  // a key keyWaiting took from curses for the next read
   int cursorRow_ = 1, cursorCol_ = 1;
   bool cursorVisible_ = true;
   int cursorShown_ = -1;

@@ -15,12 +15,27 @@
 namespace mervo::platform {
 
 // Key codes: code-page-437 bytes as themselves, Enter 13, Backspace 8,
-// Escape 27; keys with no byte form (arrows, function keys) are 256 and up.
+// Escape 27; keys with no byte form (arrows, function keys) are 256 and up:
+// the editing keys by name, every other such key as kOtherKey.
 constexpr int kNoKey = -1;
 constexpr int kEnter = 13;
 constexpr int kBackspace = 8;
 constexpr int kEscape = 27;
 constexpr int kOtherKey = 256;
+constexpr int kUp = 257;
+constexpr int kDown = 258;
+constexpr int kLeft = 259;
+constexpr int kRight = 260;
+constexpr int kHome = 261;
+constexpr int kEnd = 262;
+constexpr int kDelete = 263;
+// The control keys the line editor knows, as the bytes they send.
+constexpr int kCtrlA = 1;
+constexpr int kCtrlE = 5;
+constexpr int kCtrlK = 11;
+constexpr int kCtrlL = 12;
+constexpr int kCtrlU = 21;
+constexpr int kCtrlW = 23;
 
 // A real or fake terminal: shows a grid of cells and delivers keys.
 class TerminalDevice {
@@ -37,25 +52,38 @@ class TerminalDevice {
   // A key that has already arrived, or kNoKey at once: it neither waits nor
   // shows anything.
   virtual int waitingKey() { return readKey(0); }
+  // Whether a key has arrived, without taking it: the next read answers it.
+  virtual bool keyWaiting() = 0;
+  // Lets ms milliseconds pass without reading a key, so keys that arrive
+  // meanwhile stay for the next read.
+  virtual void pause(int ms) = 0;
+  // Draws the whole terminal anew (after something else wrote on it).
+  virtual void redraw() {}
   // Hands the terminal to a child program and takes it back afterwards.
   virtual void suspend() = 0;
   virtual void resume() = 0;
   virtual void bell() = 0;
 };
 
-// The 80x25 console the programs print to: the screen model plus the device
-// that shows it. The model is presented before every wait for a key; a key
-// that has already arrived is taken without one, so keys that arrive
-// together (a paste, typing ahead) are read together and drawn once.
+// The console the programs print to: the screen model plus the device that
+// shows it. The model is the 80x25 text screen, or 80x24 on a terminal of
+// exactly 24 rows, so that the default size of most terminals works. The
+// model is presented before every wait for a key; a key that has already
+// arrived is taken without one, so keys that arrive together (a paste,
+// typing ahead) are read together and drawn once.
 class Console {
  public:
-  explicit Console(TerminalDevice& device) : device_(device) {}
+  explicit Console(TerminalDevice& device) : device_(device) { fitToDevice(); }
+
+  // Sizes the model to the device as it is now (24 or 25 rows) and clears
+  // it; every clear does, so a screen begun after a resize fits.
+  void fitToDevice();
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
   TerminalDevice& device() { return device_; }
 
-  void clear() { screen_.clear(); }
+  void clear() { fitToDevice(); }
   void setForeground(int fg) { screen_.setForeground(fg); }
   void setBackground(int bg) { screen_.setBackground(bg); }
   void setColours(int fg, int bg) { screen_.setColours(fg, bg); }
@@ -63,10 +91,12 @@ class Console {
   void print(std::string_view bytes) { screen_.print(bytes); }
   void printLine(std::string_view bytes = {}) { screen_.printLine(bytes); }
 
-  // Reads a line with echo and backspace, at most maxLength bytes, and ends
-  // it with a line break on the screen. Enter ends the line.
-  std::string readLine(std::size_t maxLength = 255);
-  // Takes a waiting key if there is one.
+  // Reads a line with echo and the editing keys of LineEditor, at most
+  // maxLength bytes, and ends it with a line break on the screen. Enter
+  // ends the line. With a history, Up and Down walk through it and the line
+  // is added to it.
+  std::string readLine(std::size_t maxLength = 255, std::vector<std::string>* history = nullptr);
+  // Whether a key is waiting; the key stays for the next read.
   bool pollKey();
   // Waits until a key is pressed and takes it.
   int waitForKey();
@@ -107,8 +137,8 @@ class Speaker {
   virtual void tone(double hz, double ticks) = 0;
 };
 
-// The outcome of a file operation: error is 0 when it succeeded, otherwise
-// the errno value of the step that failed.
+// The outcome of a file operation or a program start: error is 0 when it
+// succeeded, otherwise the errno value of the step that failed.
 struct FileResult {
   int error = 0;
   explicit operator bool() const { return error == 0; }
@@ -175,8 +205,9 @@ class ProgramRunner {
  public:
   virtual ~ProgramRunner() = default;
   // Runs a program of this system ("kavi", "mervo-setup") without a shell,
-  // handing it the terminal, and waits for it. False if it could not start.
-  virtual bool run(const std::string& program) = 0;
+  // handing it the terminal, and waits for it. The error is the errno of
+  // the step that kept it from starting (ENOENT when there is none).
+  virtual FileResult run(const std::string& program) = 0;
 };
 
 // Thrown by a key read once the process has been asked to end (hang-up,
@@ -187,8 +218,9 @@ struct Interrupted {};
 class ProcessControl {
  public:
   virtual ~ProcessControl() = default;
-  // Restores the terminal and ends the process. Fakes throw ProcessEnded.
-  [[noreturn]] virtual void endProcess() = 0;
+  // Restores the terminal and ends the process with the exit status. Fakes
+  // throw ProcessEnded.
+  [[noreturn]] virtual void endProcess(int status) = 0;
   // After Interrupted: restores the terminal, writes the report lines to
   // standard error and ends the process as killed by the signal that came.
   [[noreturn]] virtual void endAfterSignal(const std::vector<std::string>& report) = 0;
@@ -196,8 +228,8 @@ class ProcessControl {
 
 // Ends the process through the service; the abort only tells the compiler
 // what every implementation guarantees.
-[[noreturn]] inline void endProcess(ProcessControl& process) {
-  process.endProcess();
+[[noreturn]] inline void endProcess(ProcessControl& process, int status = 0) {
+  process.endProcess(status);
   std::abort();
 }
 

@@ -127,13 +127,42 @@ TEST_F(TurnLoop, AnEmptyLineShowsThePromptAgainOneRowLower) {
   EXPECT_EQ(st.memory.userHistory.count(), 0);
 }
 
-TEST_F(TurnLoop, AKeyPressedDuringTheEngineIsSwallowed) {
+TEST_F(TurnLoop, AKeyTypedAheadReseedsAndStaysForThePrompt) {
   f.terminal.typeLine(key(1));
   f.terminal.press('x');  // typed ahead while the engine works
   say(key(2));
+  say(key(3));
   run();
-  EXPECT_EQ(st.memory.userHistory.line(2), "<k02>");
-  EXPECT_EQ(trimmedRow(7), "<tom> r2");
+  EXPECT_EQ(st.memory.userHistory.line(2), "x<k02>");
+  EXPECT_EQ(trimmedRow(7), "<tom> r3");
+
+  // The turn after the key re-seeds once more than a turn without one.
+  auto reseedsOf = [](bool typedAhead) {
+    TurnScript t;
+    t.f.terminal.typeLine(key(1));
+    if (typedAhead) {
+      t.f.terminal.press('x');
+      t.say(key(2));
+    } else {
+      t.f.terminal.expire();
+      t.say("x" + key(2));
+    }
+    t.run();
+    return t.f.random.reseeds;
+  };
+  EXPECT_EQ(reseedsOf(true), reseedsOf(false) + 1);
+}
+
+TEST_F(TurnLoop, UpAndDownWalkThroughTheLinesTypedAtThePrompt) {
+  say(key(1));
+  say(key(2));
+  for (int k : {platform::kUp, platform::kUp, platform::kUp, platform::kDown, platform::kUp})
+    f.terminal.press(k);
+  say("");  // Enter on the recalled line
+  run();
+  EXPECT_EQ(st.memory.userHistory.count(), 3);
+  EXPECT_EQ(st.memory.userHistory.line(3), "<k01>");  // the name typed at start is not among them
+  EXPECT_EQ(trimmedRow(7), "<tom> r1");
 }
 
 TEST_F(TurnLoop, TheCaptureRingFoldsBackFrom25To15) {

@@ -3,6 +3,7 @@
 #include "commands/command_ops.h"
 #include "commands/commands.h"
 #include "commands_fixture.h"
+#include "memory/write_notes.h"
 
 using namespace mervo;
 using namespace mervo::testing;
@@ -264,12 +265,14 @@ TEST_F(Dispatch, TheCompanionFindsItsModeWordWhenItStarts) {
   EXPECT_EQ(rowOf("Bad command or file name"), 0);
 }
 
-TEST_F(Dispatch, AProgramThatCannotStartGetsTheInterpretersMessage) {
+TEST_F(Dispatch, AProgramThatCannotStartIsToldWithItsReason) {
   f.runner.programs["kavi"] = [] { return false; };
   run("/help");
-  EXPECT_EQ(f.runner.started, std::vector<std::string>{"kavi"});
-  EXPECT_NE(rowOf("Bad command or file name"), 0);
-  EXPECT_EQ(st.turn.reply, "Did you find what you needed?");
+  run("/help");  // told once until the next screen
+  EXPECT_EQ(f.runner.started, (std::vector<std::string>{"kavi", "kavi"}));
+  EXPECT_EQ(rowOf("Bad command or file name"), 0);
+  EXPECT_EQ(memory::failureNotice(st), "Could not start kavi: No such file or directory");
+  EXPECT_TRUE(st.run.unsavedFiles.empty());
 }
 
 TEST_F(Dispatch, DeletingAMissingFileGetsTheInterpretersMessage) {

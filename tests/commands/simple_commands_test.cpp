@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "commands_fixture.h"
+#include "memory/write_notes.h"
 
 using namespace mervo;
 using namespace mervo::testing;
@@ -88,15 +89,17 @@ TEST_F(RunSetup, RunsTheSetupProgramAndShowsTheProfileItWrote) {
   EXPECT_EQ(f.files.files["sterm.s"].find("\"t1\",\"r1\",2,2,\"yes\"\r\n"), 0u);
 }
 
-TEST_F(RunSetup, AMissingSetupProgramStillRereadsSavesAndShowsThePage) {
+TEST_F(RunSetup, AMissingSetupProgramIsToldAndChangesNothing) {
   f.runner.programs["mervo-setup"] = [] { return false; };
   st.profile.botName = "changed";
+  const std::string before = f.files.files["botsetup"];
   picks({pick(1, 5)});
-  key();
   run("/runsetup");
-  EXPECT_NE(rowOf("Bad command or file name"), 0);
-  EXPECT_EQ(st.profile.botName, "tom");
-  expectPage("tom", " 3");
+  EXPECT_EQ(rowOf("New Settings"), 0);
+  EXPECT_EQ(rowOf("Bad command or file name"), 0);
+  EXPECT_EQ(st.profile.botName, "changed");
+  EXPECT_EQ(f.files.files["botsetup"], before);
+  EXPECT_EQ(memory::failureNotice(st), "Could not start mervo-setup: No such file or directory");
   EXPECT_EQ(st.turn.reply, "Thanks, I needed that.");
 }
 
@@ -208,6 +211,21 @@ TEST_F(Search, AnEmptyPatternListsEveryEntryFourToARow) {
   EXPECT_EQ(f.screen().rowText(3).substr(0, 18), "botsetup          ");
   EXPECT_EQ(f.screen().rowText(3).substr(36, 18), "docs        <DIR> ");
   EXPECT_EQ(row(4), "sterm   .s");
+  EXPECT_EQ(row(5), " 1234567 Bytes free");
+}
+
+// Eight letters and an extension of four fill the 8.3 cell exactly, as an
+// eight-letter folder name does; one letter more widens the cell.
+TEST_F(Search, NamesOfEightLettersFillTheirCells) {
+  f.search.entries = {{"document.txt", false, 1, 0},
+                      {"projects", true, 0, 0},
+                      {"notebook", false, 1, 0},
+                      {"a.b", false, 1, 0},
+                      {"documents.txt", false, 1, 0}};
+  search("");
+  EXPECT_EQ(f.screen().rowText(3).substr(0, 72),
+            "document.txt      projects    <DIR> notebook          a       .b        ");
+  EXPECT_EQ(f.screen().rowText(4).substr(0, 36), "documents.txt " + std::string(22, ' '));
   EXPECT_EQ(row(5), " 1234567 Bytes free");
 }
 

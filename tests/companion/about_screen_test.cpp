@@ -415,7 +415,7 @@ TEST(Pacing, ASlowMachineSkipsAheadInsteadOfBursting) {
   EXPECT_TRUE(r.keyEnded);
 }
 
-TEST(Pacing, AStageThatRunsToItsEndDropsKeysAndShowsItsLastStep) {
+TEST(Pacing, AStageThatRunsToItsEndLeavesKeysAndShowsItsLastStep) {
   FakeServices f;
   f.terminal.press('a');
   f.terminal.press('b');
@@ -426,7 +426,8 @@ TEST(Pacing, AStageThatRunsToItsEndDropsKeysAndShowsItsLastStep) {
   EXPECT_FALSE(r.keyEnded);
   EXPECT_EQ(r.steps, 100);
   EXPECT_EQ(redrawsAtZero, 1);
-  EXPECT_TRUE(f.terminal.keys.empty());
+  EXPECT_EQ(f.terminal.keys, (std::deque<int>{'a', 'b'}));
+  EXPECT_GE(f.clock.monotonicMs(), 99 * 1000 / 400);  // it still took its time
 }
 
 TEST(AboutStages, RingsRunUntilAKeyAndAreShownOnTheTerminal) {

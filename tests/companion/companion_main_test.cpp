@@ -25,9 +25,10 @@ TEST_F(Kavi, HelpShowsThePagesAndLeavesDefault) {
   r.mode("help");
   r.terminal.press('a');
   r.terminal.press('b');
+  r.terminal.press('m');  // the pause on the last page
   r.terminal.press('c');
   run();
-  ASSERT_EQ(r.terminal.grids.size(), 3u);  // one screen per page, shown at its key wait
+  ASSERT_EQ(r.terminal.grids.size(), 4u);  // one screen per key wait
   EXPECT_EQ(r.terminal.grids[0].rowText(0).substr(0, 8), "Command:");
   EXPECT_EQ(row(24), padded("Press a key.."));
   EXPECT_TRUE(r.terminal.keys.empty());
@@ -137,7 +138,7 @@ TEST_F(Kavi, StartChecksShowTheErrorScreenAndLeaveDefault) {
 TEST_F(Kavi, SecondRunAfterHelpShowsTheLostMessage) {
   r.profile("Tom", "ann");
   r.mode("help");
-  for (int i = 0; i < 3; ++i) r.terminal.press('a');
+  for (int i = 0; i < 4; ++i) r.terminal.press('a');
   run();
   EXPECT_EQ(row(24), padded("Press a key.."));
 

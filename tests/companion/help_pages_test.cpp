@@ -55,14 +55,16 @@ std::vector<std::string> commandsShown(const CellGrid& g, int firstRow, int last
   return commands;
 }
 
+// Page 3 pauses once: four key waits.
 struct HelpPages : ::testing::Test {
   RecordingServices r;
   void SetUp() override {
-    for (int i = 0; i < 3; ++i) r.terminal.press('a');
+    for (int i = 0; i < 4; ++i) r.terminal.press('a');
     showHelpPages(r.services);
-    ASSERT_EQ(r.terminal.grids.size(), 3u);
+    ASSERT_EQ(r.terminal.grids.size(), 4u);
   }
-  const CellGrid& page(int n) { return r.terminal.grids[n - 1]; }
+  const CellGrid& page(int n) { return r.terminal.grids[n == 3 ? 3 : n - 1]; }
+  const CellGrid& pause() { return r.terminal.grids[2]; }
 };
 
 TEST_F(HelpPages, PageOneHoldsItsCommandsAndNoClosingSeparator) {
@@ -99,9 +101,17 @@ TEST_F(HelpPages, PageTwoStartsOnAClearedScreen) {
   EXPECT_EQ(g.at(20, 0).fg, 15);
 }
 
-TEST_F(HelpPages, PageThreeScrollsItsFirstLinesOffTheScreen) {
+TEST_F(HelpPages, PageThreePausesBeforeItsFirstLineScrollsAway) {
+  const CellGrid& p = pause();
+  EXPECT_EQ(p.rowText(0), padded(helpLine("Command:", "What it Does:")));
+  EXPECT_EQ(p.rowText(2).substr(0, 10), "/showlearn");
+  EXPECT_EQ(p.rowText(23), padded("That's all of the Commands and help."));
+  EXPECT_EQ(p.rowText(24), padded("---- <more> ----"));
+  EXPECT_EQ(p.at(24, 0).fg, 15);
+
   const CellGrid& g = page(3);
-  // 23 table lines and 5 closing lines: four lines have scrolled away.
+  // 23 table lines and 5 closing lines: after the pause four lines have
+  // scrolled away, and the pause line is gone.
   EXPECT_EQ(g.rowText(0), padded(kSeparator));
   EXPECT_EQ(g.rowText(1), padded("/showsterm           " + kBarText + " Show all the Sterm Memory."));
   for (int row = 0; row < 25; ++row) {
@@ -127,8 +137,30 @@ TEST(HelpPagesKeys, EachPageWaitsForItsOwnKey) {
   RecordingServices r;
   r.terminal.press('a');
   r.terminal.press('b');
+  r.terminal.press('c');
   EXPECT_THROW(showHelpPages(r.services), ScriptExhausted);  // the third page still waits
-  EXPECT_EQ(r.terminal.grids.size(), 3u);
+  EXPECT_EQ(r.terminal.grids.size(), 4u);
+}
+
+// On 24 rows the pause comes a line earlier, with the whole table shown.
+TEST(HelpPagesKeys, OnTwentyFourRowsPageThreePausesAfterItsTable) {
+  RecordingServices r;
+  r.terminal.setSize(24, 80);
+  r.console.clear();
+  for (int i = 0; i < 4; ++i) r.terminal.press('a');
+  showHelpPages(r.services);
+  ASSERT_EQ(r.terminal.grids.size(), 4u);
+  const CellGrid& p = r.terminal.grids[2];
+  ASSERT_EQ(p.rows(), 24);
+  EXPECT_EQ(p.rowText(0).substr(0, 8), "Command:");
+  EXPECT_EQ(p.rowText(22), padded(kSeparator));
+  EXPECT_EQ(p.rowText(21).substr(0, 6), "/about");
+  EXPECT_EQ(p.rowText(23), padded("---- <more> ----"));
+  const CellGrid& g = r.terminal.grids[3];
+  EXPECT_EQ(g.rowText(18), padded("That's all of the Commands and help."));
+  EXPECT_EQ(g.rowText(22), padded("Press a key.."));
+  EXPECT_EQ(g.rowText(23), padded(""));
+  for (int page : {0, 1}) EXPECT_EQ(r.terminal.grids[page].rows(), 24);
 }
 
 }  // namespace

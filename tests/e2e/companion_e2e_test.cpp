@@ -27,10 +27,10 @@ struct Kavi : ::testing::Test {
   TempFolder dir;
   void SetUp() override { dir.write("botsetup", record("Tom", 3, "ann", 30, 0, -12)); }
   void mode(const std::string& word) { dir.write("kavi.cfg", record(word.c_str())); }
-  void expectEndsWithDefault(PtySession& s) {
+  void expectEndsWithDefault(PtySession& s, int expected = 0) {
     auto status = s.waitExit();
     ASSERT_TRUE(status.has_value()) << s.screenUtf8();
-    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(*status, expected);
     EXPECT_EQ(dir.read("kavi.cfg").value_or("(none)"), kDefault);
   }
 };
@@ -49,9 +49,14 @@ TEST_F(Kavi, HelpPagesAdvanceWithKeys) {
   ASSERT_TRUE(s.waitFor("/forgetlearn")) << s.screenUtf8();
   EXPECT_FALSE(s.waitFor("/bothistory", 100));
   s.send(" ");
+  // The last page pauses before its first line would scroll away.
+  ASSERT_TRUE(s.waitForRow(25, "---- <more> ----")) << s.screenUtf8();
+  EXPECT_EQ(s.rowBytes(1).substr(0, 36), "Command:             \xB3 What it Does:");
+  EXPECT_TRUE(s.waitFor("/showlearn", 100));
+  s.send(" ");
   ASSERT_TRUE(s.waitForRow(24, "Press a key..")) << s.screenUtf8();
   EXPECT_TRUE(s.waitForRow(20, "That's all of the Commands and help."));
-  EXPECT_FALSE(s.waitFor("/showlearn", 100));  // scrolled off the top
+  EXPECT_FALSE(s.waitFor("/showlearn", 100));  // read, then scrolled off the top
   EXPECT_TRUE(s.waitFor("/about"));
   EXPECT_TRUE(s.running());
   s.send("\r");
@@ -127,13 +132,13 @@ TEST_F(Kavi, ErrorScreensForAMissingProfileOrModeFile) {
     EXPECT_TRUE(s.waitForRow(3, "Run mervo-setup to try and fix the error."));
     EXPECT_TRUE(s.waitForRow(5, "<Press a key>"));
     s.send("q");
-    ASSERT_TRUE(s.waitExit().has_value());
+    EXPECT_EQ(s.waitExit(), 1);
     EXPECT_EQ(empty.read("kavi.cfg").value_or("(none)"), kDefault);
   }
   PtySession s(KAVI_BIN, dir.path());  // botsetup but no kavi.cfg
   ASSERT_TRUE(s.waitForRow(1, "Unable to open kavi.cfg")) << s.screenUtf8();
   s.send("q");
-  expectEndsWithDefault(s);
+  expectEndsWithDefault(s, 1);
 }
 
 TEST_F(Kavi, SecondStartAfterHelpShowsTheLostMessage) {
@@ -141,7 +146,7 @@ TEST_F(Kavi, SecondStartAfterHelpShowsTheLostMessage) {
   {
     PtySession s(KAVI_BIN, dir.path());
     ASSERT_TRUE(s.waitFor("/bothistory")) << s.screenUtf8();
-    for (const char* key : {"a", "b", "c"}) {
+    for (const char* key : {"a", "b", "m", "c"}) {
       s.settle(100);
       s.send(key);
     }

@@ -43,7 +43,7 @@ TEST(Foundation, WithoutAProfileItAsksForSetupAndEnds) {
   EXPECT_TRUE(s.running());
 
   s.send("x");
-  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(s.waitExit(), 1);
   ASSERT_TRUE(dir.exists("kavi.cfg"));
   EXPECT_NE(dir.read("kavi.cfg")->find("help"), std::string::npos);
   EXPECT_FALSE(dir.exists("botsetup"));
@@ -150,7 +150,7 @@ TEST(Foundation, ASmallTerminalAsksToBeEnlargedUntilItIs) {
   TempFolder dir;
   dir.write("botsetup", kProfile);
   PtySession s(MERVO_BIN, dir.path(), 20, 60);
-  ASSERT_TRUE(s.waitFor("MERVO needs a terminal of at least 80 columns and 25 rows.")) << s.screenUtf8();
+  ASSERT_TRUE(s.waitFor("MERVO needs a terminal of at least 80 columns and 24 rows.")) << s.screenUtf8();
   EXPECT_TRUE(s.shows("Please enlarge this window."));
   EXPECT_FALSE(s.shows("First name"));
 
@@ -183,14 +183,14 @@ bool asksToBeEnlarged(const PtySession& s) {
     if (!shown.empty()) shown += ' ';
     shown.append(row, start);
   }
-  return shown == "MERVO needs a terminal of at least 80 columns and 25 rows. Please enlarge this window.";
+  return shown == "MERVO needs a terminal of at least 80 columns and 24 rows. Please enlarge this window.";
 }
 
 // One dimension short is as small as both: at the start and after a resize.
 TEST(Foundation, ATerminalShortOfRowsOrOfColumnsAloneAsksToBeEnlarged) {
   struct Size {
     int rows, cols;
-  } sizes[] = {{24, 80}, {25, 79}};
+  } sizes[] = {{23, 80}, {25, 79}};
   for (const Size& size : sizes) {
     SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
     TempFolder dir;

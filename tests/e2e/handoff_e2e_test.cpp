@@ -20,6 +20,9 @@ TEST(Handoff, HelpShowsThePagesOfKaviAndComesBack) {
   ASSERT_TRUE(s.waitFor("/forgetlearn")) << s.screenUtf8();
   s.send(" ");
   ASSERT_TRUE(s.waitFor("That's all of the Commands and help.")) << s.screenUtf8();
+  ASSERT_TRUE(s.waitForRow(25, "---- <more> ----")) << s.screenUtf8();
+  s.send(" ");
+  ASSERT_TRUE(s.waitForRow(24, "Press a key..")) << s.screenUtf8();
   s.send(" ");
   ASSERT_TRUE(t.backAtPrompt()) << s.screenUtf8();
   EXPECT_EQ(t.botLine(), "<tom> Did you find what you needed?");

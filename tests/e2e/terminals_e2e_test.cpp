@@ -123,7 +123,9 @@ TEST_P(Terminals, ChatHelpAndAboutWork) {
   s.send(" ");
   ASSERT_TRUE(s.waitFor("/forgetlearn")) << s.screenUtf8();
   s.send(" ");
-  ASSERT_TRUE(s.waitFor("That's all of the Commands and help.")) << s.screenUtf8();
+  ASSERT_TRUE(s.waitFor("---- <more> ----")) << s.screenUtf8();
+  s.send(" ");
+  ASSERT_TRUE(s.waitFor("Press a key..")) << s.screenUtf8();
   s.send(" ");
   ASSERT_TRUE(backAtPrompt(s));
 

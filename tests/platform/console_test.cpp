@@ -54,7 +54,6 @@ struct KeyWait {
 };
 
 const KeyWait kWaits[] = {
-    {"pollKey", [](Console& c) { return c.pollKey(); }},
     {"waitForKey", [](Console& c) { return c.waitForKey() == 'x'; }},
     {"waitKeyFor", [](Console& c) { return c.waitKeyFor(2); }},
 };
@@ -73,6 +72,18 @@ TEST(ConsoleDrawing, KeyWaitsTakeAnArrivedKeyWithoutDrawingAndDrawBeforeWaiting)
     EXPECT_EQ(typed.terminal.presents, 1) << w.name;
     EXPECT_TRUE(typed.terminal.keys.empty()) << w.name;
   }
+}
+
+TEST(ConsoleDrawing, APollDrawsAndLeavesTheKeyForTheNextRead) {
+  FakeServices none;
+  EXPECT_FALSE(none.console.pollKey());
+  EXPECT_EQ(none.terminal.presents, 1);
+
+  FakeServices typed;
+  typed.terminal.typeLine("ab");
+  EXPECT_TRUE(typed.console.pollKey());
+  EXPECT_TRUE(typed.console.pollKey());
+  EXPECT_EQ(typed.console.readLine(), "ab");
 }
 
 }  // namespace
