@@ -287,7 +287,7 @@ TEST(FirstHour, TheAboutAndSleepScreensFitIn80x24) {
     ASSERT_TRUE(s.waitForRow(1, "MERVO ver 1.0")) << s.screenUtf8();
     EXPECT_TRUE(s.waitForRow(14, "(Be creative with MERVO)"));
     EXPECT_TRUE(s.waitForRow(16, "(Type /help if you need help with Mervo.)"));
-    EXPECT_TRUE(s.waitForRow(19, "http://mervo.example.org/ <--- Check for Updates on MERVO."));
+    EXPECT_TRUE(s.waitForRow(19, "/usr/share/doc/mervo/ <--- Check for Updates on MERVO."));
     s.send("b");
     EXPECT_EQ(s.waitExit(), 0);
   }
