@@ -8,6 +8,11 @@
 // row's r = 6) ends in ProcessEnded from the fake process; it is caught and
 // counted, and the run goes on with the next line. A command that waits for a
 // key the script does not hold ends in ScriptExhausted, caught the same way.
+//
+// --tables=empty or --tables=full limits the per-block report to one kind.
+// With --benchmark_filter='^$' as well, the run does a fixed amount of work,
+// so an instruction count of it (valgrind --tool=callgrind) compares two
+// builds where the wall clock of a loaded machine cannot.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +21,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chat/chat.h"
@@ -136,11 +142,25 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::Initialize(&argc, argv);
+  std::string_view tables = "both";
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--tables="))
+      tables = arg.substr(9);
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  if (tables != "both" && tables != "empty" && tables != "full") {
+    std::fprintf(stderr, "--tables takes empty or full\n");
+    return 1;
+  }
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("%zu lines\n", corpus().size());
-  reportBlocks("empty tables", false);
-  reportBlocks("full tables", true);
+  if (tables != "full") reportBlocks("empty tables", false);
+  if (tables != "empty") reportBlocks("full tables", true);
   return 0;
 }

@@ -11,6 +11,7 @@ struct TemplatePhrase {
   std::size_t skip;  // from the phrase's first byte to the captured words
   char code;
   bool questionCancels = false;  // a "?" in the captured words: no capture
+  std::uint64_t pairs = TextSummary::pairsOf(phrase);
 };
 
 // Tried in this order; the first phrase found in the line decides, whatever
@@ -35,7 +36,7 @@ constexpr TemplatePhrase kPhrases[] = {
 bool captureTemplate(ChatState& st, const LineIndex& line) {
   st.turn.captureText.clear();
   for (const TemplatePhrase& ph : kPhrases) {
-    const std::size_t p = line.find(ph.phrase);
+    const std::size_t p = line.find(ph.phrase, ph.pairs);
     if (p == std::string_view::npos) continue;
 
     const std::string_view text = line.line();

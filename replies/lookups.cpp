@@ -44,9 +44,11 @@ static_assert(sentencesWellFormed());
 
 bool lookupSterm(ChatState& st, const LineIndex& line) {
   const StermTable& t = st.memory.sterm;
-  for (int i = 1; i <= t.count(); ++i) {
-    const std::string& trigger = t.trigger(i);
-    if (!StermTable::holdsWord(trigger) || !line.occurs(trigger)) continue;
+  const std::span<const TextSummary> triggers = t.summaries();
+  for (std::size_t k = 0; k < triggers.size(); ++k) {
+    if (!line.mayHold(triggers[k].pairs) || !triggers[k].holdsWord) continue;
+    const int i = static_cast<int>(k) + 1;
+    if (!line.occurs(t.trigger(i))) continue;
     st.turn.reply = t.reply(i);
     return true;
   }
@@ -60,7 +62,12 @@ bool lookupSterm(ChatState& st) {
 
 bool lookupFact(ChatState& st) {
   const LearnTable& t = st.memory.learn;
-  for (int i = 1; i <= t.count(); ++i) {
+  if (t.count() == 0) return false;
+  const std::uint64_t lineHash = TextSummary::hashOf(st.turn.inputLine);
+  const std::span<const TextSummary> subjects = t.summaries();
+  for (std::size_t k = 0; k < subjects.size(); ++k) {
+    if (subjects[k].hash != lineHash) continue;
+    const int i = static_cast<int>(k) + 1;
     if (t.subject(i) != st.turn.inputLine) continue;
     st.turn.subjectText = t.subject(i);
     const std::string& description = t.description(i);

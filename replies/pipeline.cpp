@@ -25,11 +25,11 @@ TurnOutcome replyToLine(ChatState& st) {
   if (captureTemplate(st, line)) return TurnOutcome::answered;
   if (lookupFact(st)) return TurnOutcome::answered;
   if (const auto done = answerFromTable(st, firstTable(), line)) return *done;
-  replySecondPass(st);
+  replySecondPass(st, line);
   return TurnOutcome::answered;
 }
 
-void replySecondPass(ChatState& st) {
+void replySecondPass(ChatState& st, const LineIndex& line) {
   showStatusLine(st);
   st.reseed();
   if (st.turn.captureJustMade) {
@@ -37,8 +37,13 @@ void replySecondPass(ChatState& st) {
     return;
   }
   // No row of the second table ends the chat.
-  if (answerFromTable(st, secondTable())) return;
+  if (answerFromTable(st, secondTable(), line)) return;
   closingSplit(st);
+}
+
+void replySecondPass(ChatState& st) {
+  const LineIndex line(st.turn.inputLine);
+  replySecondPass(st, line);
 }
 
 void closingSplit(ChatState& st) {

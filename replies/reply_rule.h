@@ -22,9 +22,11 @@ enum class KeyTest : std::uint8_t {
 
 struct Key {
   constexpr Key() = default;
-  constexpr Key(const char* t, KeyTest k = KeyTest::substring) : text(t), test(k) {}
+  constexpr Key(const char* t, KeyTest k = KeyTest::substring)
+      : text(t), pairs(TextSummary::pairsOf(text)), test(k) {}
   constexpr Key(KeyTest k) : test(k) {}
   std::string_view text;
+  std::uint64_t pairs = 0;  // TextSummary::pairsOf(text), for LineIndex::find
   KeyTest test = KeyTest::substring;
 };
 
@@ -71,7 +73,9 @@ constexpr bool endsNoChat(std::span<const ReplyRule> rows) {
 
 // The input line with a summary of its bytes and adjacent byte pairs, built
 // once per line so that most keys are refused without a search. Results are
-// exact: a key the summary lets through is still searched for.
+// exact: a key the summary lets through is still searched for. A key that
+// comes with its pair bits (TextSummary::pairsOf, worked out when the key
+// was made or stored) is mostly refused on those alone.
 class LineIndex {
  public:
   explicit LineIndex(std::string_view line);
@@ -80,12 +84,16 @@ class LineIndex {
 
   // Position of the first occurrence of key, or npos; the substring rule's
   // edge cases hold (an empty line contains nothing, not even "").
-  std::size_t find(std::string_view key) const {
-    if (line_.empty() || key.size() > line_.size() || !mayContain(key))
-      return std::string_view::npos;
-    return line_.find(key);
-  }
+  std::size_t find(std::string_view key) const;
   bool occurs(std::string_view key) const { return find(key) != std::string_view::npos; }
+  std::size_t find(std::string_view key, std::uint64_t keyPairs) const {
+    return mayHold(keyPairs) ? find(key) : std::string_view::npos;
+  }
+  bool occurs(std::string_view key, std::uint64_t keyPairs) const {
+    return find(key, keyPairs) != std::string_view::npos;
+  }
+  // False when a key with these pair bits cannot occur in the line.
+  bool mayHold(std::uint64_t keyPairs) const { return (keyPairs & ~linePairs_) == 0; }
 
  private:
   static unsigned pairSlot(unsigned char a, unsigned char b) { return (a & 31u) << 5 | (b & 31u); }
@@ -94,17 +102,12 @@ class LineIndex {
     const unsigned s = pairSlot(a, b);
     return pairs_[s >> 6] >> (s & 63) & 1;
   }
-  bool mayContain(std::string_view key) const {
-    if (key.size() == 1) return hasByte(static_cast<unsigned char>(key[0]));
-    for (std::size_t i = 0; i + 1 < key.size(); ++i)
-      if (!hasPair(static_cast<unsigned char>(key[i]), static_cast<unsigned char>(key[i + 1])))
-        return false;
-    return true;
-  }
+  bool mayContain(std::string_view key) const;
 
   std::string_view line_;
   std::uint64_t bytes_[4] = {};
   std::uint64_t pairs_[16] = {};
+  std::uint64_t linePairs_ = 0;  // TextSummary::pairsOf(line_)
 };
 
 }  // namespace mervo

@@ -9,10 +9,26 @@ LineIndex::LineIndex(std::string_view line) : line_(line) {
     const auto c = static_cast<unsigned char>(line[i]);
     bytes_[c >> 6] |= std::uint64_t{1} << (c & 63);
     if (i + 1 < line.size()) {
-      const unsigned s = pairSlot(c, static_cast<unsigned char>(line[i + 1]));
+      const auto next = static_cast<unsigned char>(line[i + 1]);
+      const unsigned s = pairSlot(c, next);
       pairs_[s >> 6] |= std::uint64_t{1} << (s & 63);
+      linePairs_ |= TextSummary::pairBit(c, next);
     }
   }
+}
+
+bool LineIndex::mayContain(std::string_view key) const {
+  if (key.size() == 1) return hasByte(static_cast<unsigned char>(key[0]));
+  for (std::size_t i = 0; i + 1 < key.size(); ++i)
+    if (!hasPair(static_cast<unsigned char>(key[i]), static_cast<unsigned char>(key[i + 1])))
+      return false;
+  return true;
+}
+
+std::size_t LineIndex::find(std::string_view key) const {
+  if (line_.empty() || key.size() > line_.size() || !mayContain(key))
+    return std::string_view::npos;
+  return line_.find(key);
 }
 
 std::string withNames(std::string_view pattern, const ChatState& st) {
@@ -23,11 +39,11 @@ std::string withNames(std::string_view pattern, const ChatState& st) {
 
 namespace {
 
-bool keyMatches(const Key& key, const ChatState& st, const LineIndex& ix) {
-  const std::string_view line = ix.line();
+// The tests of a key against the whole line.
+bool wholeLineMatches(const Key& key, const ChatState& st, std::string_view line) {
   switch (key.test) {
     case KeyTest::substring:
-      return ix.occurs(key.text);
+      break;
     case KeyTest::wholeLine:
       return line == key.text;
     case KeyTest::botName: {
@@ -41,6 +57,12 @@ bool keyMatches(const Key& key, const ChatState& st, const LineIndex& ix) {
   return false;
 }
 
+// Most keys are substrings, and most of those are refused on their pair bits.
+bool keyMatches(const Key& key, const ChatState& st, const LineIndex& ix) {
+  if (key.test == KeyTest::substring) return ix.occurs(key.text, key.pairs);
+  return wholeLineMatches(key, st, ix.line());
+}
+
 bool rowMatches(const ReplyRule& row, const ChatState& st, const LineIndex& ix) {
   switch (row.effect) {
     case Effect::allKeys:
@@ -50,7 +72,7 @@ bool rowMatches(const ReplyRule& row, const ChatState& st, const LineIndex& ix) 
     case Effect::noUnlessW: {
       const std::string_view line = ix.line();
       for (const Key& k : row.keys) {
-        const std::size_t p = ix.find(k.text);
+        const std::size_t p = ix.find(k.text, k.pairs);
         if (p == std::string_view::npos) continue;
         const std::size_t next = p + k.text.size();
         if (next == line.size() || line[next] != 'w') return true;
@@ -97,11 +119,6 @@ std::optional<TurnOutcome> answerFromTable(ChatState& st, std::span<const ReplyR
   for (const ReplyRule& row : rows)
     if (rowMatches(row, st, line)) return applyRow(st, row);
   return std::nullopt;
-}
-
-std::optional<TurnOutcome> answerFromTable(ChatState& st, std::span<const ReplyRule> rows) {
-  const LineIndex line(st.turn.inputLine);
-  return answerFromTable(st, rows, line);
 }
 
 }  // namespace mervo

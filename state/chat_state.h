@@ -3,6 +3,8 @@
 // alive from the start of chatMain until the process ends.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +14,41 @@
 #include "records/bot_profile.h"
 
 namespace mervo {
+
+// What the lookups ask of a stored text on every line, worked out once when
+// the text is stored so that a lookup over a full table mostly compares
+// numbers. Equal texts have equal summaries; a text that occurs in another
+// has all its pair bits among the other's.
+struct TextSummary {
+  std::uint64_t hash = 0;   // of the whole text
+  std::uint64_t pairs = 0;  // one bit for each adjacent pair of bytes
+  bool holdsWord = false;   // a byte other than a space
+
+  static constexpr TextSummary of(std::string_view text) {
+    return {hashOf(text), pairsOf(text), !blank(text)};
+  }
+  // Empty, or spaces only.
+  static constexpr bool blank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+  }
+  static constexpr std::uint64_t hashOf(std::string_view text) {
+    std::uint64_t h = 14695981039346656037u;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    return h;
+  }
+  // The bit of two adjacent bytes: the pair spread over 64 bits by a
+  // multiplicative hash, so that the pairs of a short line rarely share one.
+  static constexpr std::uint64_t pairBit(unsigned char a, unsigned char b) {
+    const std::uint32_t pair = static_cast<std::uint32_t>(a) << 8 | b;
+    return std::uint64_t{1} << (pair * 2654435761u >> 26);
+  }
+  static constexpr std::uint64_t pairsOf(std::string_view text) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+      bits |= pairBit(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1]));
+    return bits;
+  }
+};
 
 // Tables are used from slot 1 to their count; slot 0 is never read (start-up
 // leaves the first pair of sterm.s there). Every count stays in 0..capacity
@@ -28,9 +65,7 @@ class TextPairs {
   // Stores a pair at count + 1; refused (false) when the table is full.
   bool add(std::string first, std::string second) {
     if (full()) return false;
-    ++count_;
-    firsts_[count_] = std::move(first);
-    seconds_[count_] = std::move(second);
+    put(++count_, std::move(first), std::move(second));
     return true;
   }
   // Removes pair i of 1..count; the later pairs move down one slot.
@@ -39,7 +74,10 @@ class TextPairs {
     for (int k = i; k < count_; ++k) {
       firsts_[k] = std::move(firsts_[k + 1]);
       seconds_[k] = std::move(seconds_[k + 1]);
+      summaries_[k] = summaries_[k + 1];
     }
+    // The slot left behind holds what the move left there.
+    summaries_[count_] = TextSummary::of(firsts_[count_]);
     --count_;
   }
   void clear() { count_ = 0; }
@@ -47,8 +85,13 @@ class TextPairs {
   // Fills slot i (0..capacity) without touching the count; loaders use it.
   void put(int i, std::string first, std::string second) {
     if (i < 0 || i > capacity) return;
+    summaries_[i] = TextSummary::of(first);
     firsts_[i] = std::move(first);
     seconds_[i] = std::move(second);
+  }
+  // The summaries of the first texts of pairs 1..count, in order.
+  std::span<const TextSummary> summaries() const {
+    return std::span(summaries_).subspan(1, static_cast<std::size_t>(count_));
   }
   // Text 0 (the first) or 1 (the second) of pair i, for the routines that
   // show or remove a pair of either table.
@@ -65,6 +108,8 @@ class TextPairs {
   }
   std::vector<std::string> firsts_ = std::vector<std::string>(capacity + 1);
   std::vector<std::string> seconds_ = std::vector<std::string>(capacity + 1);
+  std::vector<TextSummary> summaries_ =
+      std::vector<TextSummary>(capacity + 1, TextSummary::of(std::string_view{}));
   int count_ = 0;
 };
 
@@ -74,9 +119,7 @@ struct StermTable : TextPairs<1000> {
   const std::string& reply(int i) const { return second(i); }
   // A trigger of spaces only would occur in every line: /sterm refuses it,
   // and one read from a file never answers.
-  static bool holdsWord(std::string_view trigger) {
-    return trigger.find_first_not_of(' ') != std::string_view::npos;
-  }
+  static bool holdsWord(std::string_view trigger) { return !TextSummary::blank(trigger); }
 };
 
 struct LearnTable : TextPairs<1000> {

@@ -29,10 +29,11 @@ std::span<const ReplyRule> secondTable();
 // when r had no text). Nothing when no row matches.
 std::optional<TurnOutcome> answerFromTable(ChatState& st, std::span<const ReplyRule> rows,
                                            const LineIndex& line);
-std::optional<TurnOutcome> answerFromTable(ChatState& st, std::span<const ReplyRule> rows);
 
 // The second half of the pipeline, after everything that may end the chat.
+// The index, when given, is that of the line as it stands.
 void replySecondPass(ChatState& st);
+void replySecondPass(ChatState& st, const LineIndex& line);
 
 // The first short-term trigger that occurs in the line gives its reply.
 bool lookupSterm(ChatState& st);

@@ -8,6 +8,32 @@ namespace {
 struct Sterm : ReplyFixture {};
 struct Facts : ReplyFixture {};
 
+// Short texts over a few letters, so that many share their byte pairs.
+struct Texts {
+  unsigned state = 12345;
+  std::string next(int shortest, int longest) {
+    static constexpr char kLetters[] = "abe ";
+    std::string s;
+    for (int n = shortest + draw(longest - shortest + 1); n > 0; --n) s += kLetters[draw(4)];
+    return s;
+  }
+  int draw(int n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>(state >> 16) % n;
+  }
+};
+
+// The reply of the first stored trigger that holds a word and occurs in the
+// line, searched for plainly, or "" when none does.
+std::string firstOccurring(const StermTable& t, const std::string& line) {
+  for (int i = 1; i <= t.count(); ++i) {
+    const std::string& trigger = t.trigger(i);
+    if (!line.empty() && StermTable::holdsWord(trigger) && line.find(trigger) != std::string::npos)
+      return t.reply(i);
+  }
+  return "";
+}
+
 }  // namespace
 
 TEST_F(Sterm, TheLowerPositionAnswersWhenTwoTriggersOccur) {
@@ -50,6 +76,48 @@ TEST_F(Sterm, ManyTriggersWithSharedLettersStillMatchExactly) {
   EXPECT_EQ(say("xx ba xx"), "late");
   st.memory.sterm.put(5, "ba", st.memory.sterm.reply(5));  // replaced in place, same count
   EXPECT_EQ(say("xx ba xx"), "r4");
+}
+
+TEST_F(Sterm, ManyAlikeTriggersAnswerAsAPlainSearchWouldAfterEveryChange) {
+  Texts texts;
+  for (int i = 1; i <= 400; ++i) teachSterm(texts.next(2, 6), "r" + std::to_string(i));
+  // Returns how many lines a trigger answered.
+  auto lookUpLines = [&](const char* after) {
+    int answered = 0;
+    for (int k = 0; k < 300; ++k) {
+      st.turn.inputLine = texts.next(0, 10);
+      st.turn.reply.clear();
+      const std::string expected = firstOccurring(st.memory.sterm, st.turn.inputLine);
+      EXPECT_EQ(lookupSterm(st), !expected.empty()) << after << ": \"" << st.turn.inputLine << '"';
+      EXPECT_EQ(st.turn.reply, expected) << after << ": \"" << st.turn.inputLine << '"';
+      answered += !expected.empty();
+    }
+    return answered;
+  };
+  // Each stage meets lines that some trigger answers and lines that none does.
+  auto mixed = [](int answered) { return answered > 30 && answered < 290; };
+  EXPECT_PRED1(mixed, lookUpLines("added"));
+  // Removals move later triggers down; a slot filled in place takes a new one.
+  for (int i = 1; i <= 40; ++i) st.memory.sterm.remove(i * 3);
+  EXPECT_PRED1(mixed, lookUpLines("removed"));
+  for (int i = 1; i <= 360; i += 7)
+    st.memory.sterm.put(i, texts.next(1, 4) + "e", "put" + std::to_string(i));
+  st.memory.sterm.put(2, "  ", "blank");
+  EXPECT_PRED1(mixed, lookUpLines("put"));
+  // A count raised again uncovers the slots the removals left behind.
+  while (st.memory.sterm.count() > 0) st.memory.sterm.remove(1);
+  st.memory.sterm.setCount(5);
+  lookUpLines("uncovered");
+}
+
+TEST_F(Facts, ASubjectAnswersFromWhereverItNowStands) {
+  for (int i = 1; i <= 50; ++i) teachFact("subject " + std::to_string(i), "d" + std::to_string(i));
+  st.memory.learn.remove(10);  // "subject 11" moves to slot 10
+  st.memory.learn.put(20, "dogs", "loyal");
+  EXPECT_EQ(say("subject 11", {pick(11, 22)}), "subject 11 is d11.");
+  EXPECT_EQ(say("dogs", {pick(11, 22)}), "dogs is loyal.");
+  EXPECT_EQ(say("subject 10", {pick(0, 100), pick(9, 30)}), "Wish I knew.");
+  EXPECT_EQ(say("subject 21", {pick(0, 100), pick(9, 30)}), "Wish I knew.");  // now "dogs"
 }
 
 TEST_F(Facts, EachSentenceForm) {
