@@ -21,11 +21,21 @@ std::string helpSeparator() {
   return line;
 }
 
+namespace {
+
+// The rules between the rows: a stream of lines does without them.
+void printRule(platform::Console& console) {
+  platform::Decoration rule(console);
+  console.printLine(helpSeparator());
+}
+
+}  // namespace
+
 void printHelpPage(platform::Console& console, int page) {
   console.setForeground(14);
   if (page > 1) console.clear();
   console.printLine(helpLine("Command:", "What it Does:"));
-  console.printLine(helpSeparator());
+  printRule(console);
   const HelpEntry* last = nullptr;
   for (const HelpEntry& e : kHelpTable)
     if (e.page == page) last = &e;
@@ -37,29 +47,38 @@ void printHelpPage(platform::Console& console, int page) {
       console.printLine(helpLine(first ? e.command : std::string_view(), text));
       first = false;
     }
-    if (page != 1 || &e != last) console.printLine(helpSeparator());
+    if (page != 1 || &e != last) printRule(console);
   }
 }
+
+namespace {
+
+void pressForMore(platform::Console& console) {
+  platform::Decoration keyWait(console);
+  console.printLine("Press a key to see more..");
+  console.waitForKey();
+}
+
+}  // namespace
 
 void showHelpPages(platform::Services& services) {
   platform::Console& console = services.console;
   printHelpPage(console, 1);
   console.printLine();
   console.setForeground(15);
-  console.printLine("Press a key to see more..");
-  console.waitForKey();
+  pressForMore(console);
 
   printHelpPage(console, 2);
   console.setForeground(15);
   console.printLine();
-  console.printLine("Press a key to see more..");
-  console.waitForKey();
+  pressForMore(console);
 
   printHelpPage(console, 3);
   console.setForeground(10);
   console.printLine("That's all of the Commands and help.");
   console.printLine("Try the readme.txt file for deeper");
   console.printLine("detail on a few of the commands.");
+  platform::Decoration keyWait(console);
   console.printLine();
   console.printLine("Press a key..");
   console.waitForKey();

@@ -28,11 +28,13 @@ void eraseBack(Screen& s) {
 }  // namespace
 
 void Console::present() {
+  if (lines_) return;
   device_.present(screen_.grid(), screen_.cursorRow(),
                   std::min(screen_.cursorCol(), screen_.cols()), true);
 }
 
 std::string Console::readLine(std::size_t maxLength) {
+  if (lines_) return lines_->readLine(maxLength);
   std::string line;
   for (;;) {
     int key = device_.waitingKey();
@@ -58,12 +60,14 @@ std::string Console::readLine(std::size_t maxLength) {
 }
 
 bool Console::pollKey() {
+  if (lines_) return false;  // lines are read only where a line is asked for
   if (device_.waitingKey() != kNoKey) return true;
   present();
   return device_.readKey(0) != kNoKey;
 }
 
 int Console::waitForKey() {
+  if (lines_) return kEnter;
   int key = device_.waitingKey();
   if (key != kNoKey) return key;
   present();
@@ -73,6 +77,8 @@ int Console::waitForKey() {
 }
 
 bool Console::waitKeyFor(double seconds) {
+  // The line form waits for nothing, as if a key had come at once.
+  if (lines_) return true;
   if (device_.waitingKey() != kNoKey) return true;
   present();
   int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0);

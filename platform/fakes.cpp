@@ -145,7 +145,8 @@ bool FakeProgramRunner::run(const std::string& program) {
   return it->second();
 }
 
-void FakeProcess::endProcess() {
+void FakeProcess::endProcess(int exitStatus) {
+  status = exitStatus;
   ++ends;
   throw ProcessEnded{};
 }

@@ -151,9 +151,10 @@ class FakeProgramRunner : public ProgramRunner {
 
 class FakeProcess : public ProcessControl {
  public:
-  [[noreturn]] void endProcess() override;
+  [[noreturn]] void endProcess(int status) override;
   [[noreturn]] void endAfterSignal(const std::vector<std::string>& report) override;
   int ends = 0;
+  int status = 0;  // of the last end
   bool endedBySignal = false;
   std::vector<std::string> signalReport;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/services.h"
 
@@ -130,13 +131,21 @@ class FolderSearch : public FileSearch {
 // entries only), and runs it without a shell while the device is suspended.
 class SpawnRunner : public ProgramRunner {
  public:
-  explicit SpawnRunner(TerminalDevice& device) : device_(device) {}
+  // The options go to every program started ("--plain").
+  explicit SpawnRunner(TerminalDevice& device, std::vector<std::string> options = {})
+      : device_(device), options_(std::move(options)) {}
   bool run(const std::string& program) override;
   // The absolute path that run would start, or "" when there is none.
   static std::string findProgram(const std::string& program);
 
  private:
   TerminalDevice& device_;
+  std::vector<std::string> options_;
 };
+
+// For a platform of another form: the signal handling of makeLinuxPlatform,
+// and the process control that restores the terminal (if any) and ends.
+void catchSignalsToEnd(SignalHandling handling);
+ProcessControl& exitingProcess();
 
 }  // namespace mervo::platform

@@ -21,10 +21,10 @@ int gWakePipe[2] = {-1, -1};
 
 class ExitProcess : public ProcessControl {
  public:
-  [[noreturn]] void endProcess() override {
+  [[noreturn]] void endProcess(int status) override {
     releaseCursesTerminal();
     std::fflush(nullptr);
-    std::exit(0);
+    std::exit(status);
   }
 
   [[noreturn]] void endAfterSignal(const std::vector<std::string>& report) override {
@@ -118,6 +118,13 @@ void noteEndSignal(int sig) {
 }
 
 int endSignalWakeFd() { return gWakePipe[0]; }
+
+void catchSignalsToEnd(SignalHandling handling) { catchEndSignals(handling); }
+
+ProcessControl& exitingProcess() {
+  static ExitProcess process;
+  return process;
+}
 
 std::unique_ptr<LinuxPlatform> makeLinuxPlatform(SignalHandling handling,
                                                  std::optional<std::uint32_t> seed) {

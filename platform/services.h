@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/line_form.h"
 #include "platform/screen.h"
 
 namespace mervo::platform {
@@ -47,21 +48,38 @@ class TerminalDevice {
 // that shows it. The model is presented before every wait for a key; a key
 // that has already arrived is taken without one, so keys that arrive
 // together (a paste, typing ahead) are read together and drawn once.
+//
+// With a line form (plain mode) the console is a stream of lines instead:
+// the model is still kept, but what is printed goes out as lines, the keys
+// are lines of input, and no wait waits.
 class Console {
  public:
-  explicit Console(TerminalDevice& device) : device_(device) {}
+  explicit Console(TerminalDevice& device, LineForm* lines = nullptr)
+      : device_(device), lines_(lines) {}
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
   TerminalDevice& device() { return device_; }
 
-  void clear() { screen_.clear(); }
+  // The line form makes a clear a paragraph break.
+  void clear();
   void setForeground(int fg) { screen_.setForeground(fg); }
   void setBackground(int bg) { screen_.setBackground(bg); }
   void setColours(int fg, int bg) { screen_.setColours(fg, bg); }
   void locate(int row, int col) { screen_.locate(row, col); }
-  void print(std::string_view bytes) { screen_.print(bytes); }
-  void printLine(std::string_view bytes = {}) { screen_.printLine(bytes); }
+  void print(std::string_view bytes);
+  void printLine(std::string_view bytes = {});
+  // A prompt that only shows where to type ("<You> "): the line form shows
+  // it to a person at a terminal only, and never to a pipe.
+  void printPrompt(std::string_view bytes);
+  // A failure the user must learn of: printed here on the screen, and
+  // written by the line form to standard error as a line of its own.
+  void printProblem(std::string_view bytes);
+  // The words of a picture that the screen shows as a picture: the line
+  // form prints them as a line, the screen model ignores them.
+  void printCaption(std::string_view bytes);
+  // Whether a read found the input at its end; a terminal never ends.
+  bool inputEnded() const { return lines_ && lines_->inputEnded(); }
 
   // Reads a line with echo and backspace, at most maxLength bytes, and ends
   // it with a line break on the screen. Enter ends the line.
@@ -77,8 +95,25 @@ class Console {
   void present();
 
  private:
+  friend class Decoration;
   TerminalDevice& device_;
+  LineForm* lines_;
+  int decorating_ = 0;
   Screen screen_;
+};
+
+// While one lives, what its console prints (and a clear) is decoration of
+// the screen: drawn there as always, left out by the line form. Boxes,
+// banners, counters, "Loading.." and the prompts of key waits are.
+class Decoration {
+ public:
+  explicit Decoration(Console& console) : console_(console) { ++console_.decorating_; }
+  ~Decoration() { --console_.decorating_; }
+  Decoration(const Decoration&) = delete;
+  Decoration& operator=(const Decoration&) = delete;
+
+ private:
+  Console& console_;
 };
 
 class Clock {
@@ -165,8 +200,9 @@ struct Interrupted {};
 class ProcessControl {
  public:
   virtual ~ProcessControl() = default;
-  // Restores the terminal and ends the process. Fakes throw ProcessEnded.
-  [[noreturn]] virtual void endProcess() = 0;
+  // Restores the terminal and ends the process with the exit status. Fakes
+  // throw ProcessEnded.
+  [[noreturn]] virtual void endProcess(int status) = 0;
   // After Interrupted: restores the terminal, writes the report lines to
   // standard error and ends the process as killed by the signal that came.
   [[noreturn]] virtual void endAfterSignal(const std::vector<std::string>& report) = 0;
@@ -174,8 +210,8 @@ class ProcessControl {
 
 // Ends the process through the service; the abort only tells the compiler
 // what every implementation guarantees.
-[[noreturn]] inline void endProcess(ProcessControl& process) {
-  process.endProcess();
+[[noreturn]] inline void endProcess(ProcessControl& process, int status = 0) {
+  process.endProcess(status);
   std::abort();
 }
 
