@@ -43,7 +43,7 @@ TEST(Foundation, WithoutAProfileItAsksForSetupAndEnds) {
   EXPECT_TRUE(s.running());
 
   s.send("x");
-  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(s.waitExit(), 1);
   ASSERT_TRUE(dir.exists("kavi.cfg"));
   EXPECT_NE(dir.read("kavi.cfg")->find("help"), std::string::npos);
   EXPECT_FALSE(dir.exists("botsetup"));
