@@ -101,7 +101,6 @@ std::string LineForm::readLine(std::size_t maxLength) {
     line_.clear();
   }
   touched_ = false;
-  device_.flush();
   std::optional<std::string> raw = device_.readLine(4 * maxLength + kReadSlack);
   if (!raw) {
     ended_ = true;

@@ -19,13 +19,15 @@ class LineDevice {
   virtual ~LineDevice() = default;
   // Appends bytes to standard output (buffered).
   virtual void write(std::string_view bytes) = 0;
-  // Sends what is buffered; called before every read of input.
+  // Sends what is buffered now.
   virtual void flush() = 0;
   // Writes one line (its line feed included) to standard error at once.
   virtual void writeProblem(std::string_view line) = 0;
   // The next input line without its line feed, at most maxBytes of it (the
   // rest of a longer line is read and dropped); none at the end of input.
-  // A last line without a line feed is a line.
+  // A last line without a line feed is a line. What is buffered is sent
+  // before any wait for input, so the other end of a pipe has each reply
+  // as soon as it is made, while lines that wait already are read on.
   virtual std::optional<std::string> readLine(std::size_t maxBytes) = 0;
   // Whether a person types the input at a terminal, so that prompts help.
   virtual bool typedAtTerminal() = 0;

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -116,6 +117,30 @@ class FolderFiles : public Files {
                    FileAccess access = FileAccess::shared) override;
   FileResult remove(const std::string& name) override;
   static bool plainName(const std::string& name);
+};
+
+// FolderFiles that leaves a file alone when the bytes to write are those it
+// last wrote or read there and the file has not been touched since (same
+// inode, size and times): saving an unchanged memory costs a stat, not a
+// rewrite flushed to disk.
+class SparingFiles : public Files {
+ public:
+  std::optional<std::string> read(const std::string& name) override;
+  FileResult write(const std::string& name, std::string_view data,
+                   FileAccess access = FileAccess::shared) override;
+  FileResult remove(const std::string& name) override;
+
+  struct Known {
+    std::string data;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified = 0, changed = 0;  // nanoseconds
+    bool operator==(const Known&) const = default;
+  };
+
+ private:
+  void remember(const std::string& name, std::string data);
+  FolderFiles files_;
+  std::map<std::string, Known> known_;
 };
 
 // glob(3) below the current folder; absolute patterns and ".." parts are

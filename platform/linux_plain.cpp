@@ -58,11 +58,7 @@ class StandardStreams final : public LineDevice, public TerminalDevice {
   }
 
   std::optional<std::string> readLine(std::size_t maxBytes) override {
-    // Nobody reads what is said: end as a hang-up would.
-    if (outputLost_ && fromMainFlow()) {
-      noteEndSignal(SIGHUP);
-      throw Interrupted{};
-    }
+    checkOutput();
     if (ended_) return std::nullopt;
     std::string line;
     bool any = false;
@@ -87,7 +83,10 @@ class StandardStreams final : public LineDevice, public TerminalDevice {
   int rows() override { return 0; }
   int cols() override { return 0; }
   int readKey(int) override { return kNoKey; }
-  void suspend() override { flush(); }
+  void suspend() override {
+    flush();
+    dropBlock();
+  }
   void resume() override {}
   void bell() override {}
 
@@ -104,7 +103,8 @@ class StandardStreams final : public LineDevice, public TerminalDevice {
   // a time as bytes are taken (in the buffer, without a system call).
   int nextFileByte() {
     commitOffset();
-    const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+    const off_t at = held_ > 0 ? blockStart_ + static_cast<off_t>(held_)
+                               : ::lseek(STDIN_FILENO, 0, SEEK_CUR);
     ssize_t n;
     do n = at < 0 ? -1 : ::pread(STDIN_FILENO, block_, sizeof block_, at);
     while (n < 0 && errno == EINTR);
@@ -114,18 +114,29 @@ class StandardStreams final : public LineDevice, public TerminalDevice {
     }
     blockStart_ = at;
     held_ = static_cast<std::size_t>(n);
-    next_ = 0;
+    next_ = committed_ = 0;
     return static_cast<unsigned char>(block_[next_++]);
   }
 
+  // Sets the offset past the bytes taken; the block stays for the next line
+  // until a program started meanwhile may have read on (suspend).
   void commitOffset() {
-    if (held_ == 0) return;
+    if (held_ == 0 || committed_ == next_) return;
     ::lseek(STDIN_FILENO, blockStart_ + static_cast<off_t>(next_), SEEK_SET);
-    held_ = next_ = 0;
+    committed_ = next_;
+  }
+
+  void dropBlock() {
+    commitOffset();
+    held_ = next_ = committed_ = 0;
   }
 
   int nextStreamByte() {
-    if (waiting_ == 0) waitForInput();
+    if (waiting_ == 0) {
+      flush();  // what was said goes out before a wait for what comes next
+      checkOutput();
+      waitForInput();
+    }
     unsigned char b = 0;
     for (;;) {
       const ssize_t n = ::read(STDIN_FILENO, &b, 1);
@@ -136,6 +147,7 @@ class StandardStreams final : public LineDevice, public TerminalDevice {
         continue;
       }
       if (errno == EAGAIN) {
+        flush();
         waitForInput();
         continue;
       }
@@ -143,6 +155,13 @@ class StandardStreams final : public LineDevice, public TerminalDevice {
     }
     if (waiting_ > 0) --waiting_;
     return b;
+  }
+
+  // Nobody reads what is said: end as a hang-up would.
+  void checkOutput() {
+    if (!outputLost_ || !fromMainFlow()) return;
+    noteEndSignal(SIGHUP);
+    throw Interrupted{};
   }
 
   void checkSignal() {
@@ -176,7 +195,7 @@ class StandardStreams final : public LineDevice, public TerminalDevice {
   // A regular file's block: its offset, the bytes held and the next one.
   char block_[1 << 14];
   off_t blockStart_ = 0;
-  std::size_t held_ = 0, next_ = 0;
+  std::size_t held_ = 0, next_ = 0, committed_ = 0;
   long waiting_ = 0;  // bytes of a stream known to wait
 };
 
@@ -208,7 +227,7 @@ class PlainPlatform final : public LinuxPlatform {
   SystemClock clock_;
   XoshiroRandom random_;
   SilentSpeaker speaker_;
-  FolderFiles files_;
+  SparingFiles files_;
   FolderSearch search_;
   SpawnRunner runner_;
   Services services_;

@@ -102,7 +102,7 @@ class RealPlatform final : public LinuxPlatform {
   SystemClock clock_;
   XoshiroRandom random_;
   ConsoleSpeaker speaker_;
-  FolderFiles files_;
+  SparingFiles files_;
   FolderSearch search_;
   SpawnRunner runner_;
   ExitProcess process_;

@@ -20,7 +20,7 @@ struct StringDevice : LineDevice {
   }
   void writeProblem(std::string_view line) override { err += line; }
   std::optional<std::string> readLine(std::size_t maxBytes) override {
-    flushedBeforeRead = pending.empty();
+    flush();  // as before a wait
     if (input.empty()) return std::nullopt;
     std::string line = input.front().substr(0, maxBytes);
     input.pop_front();
@@ -33,7 +33,6 @@ struct StringDevice : LineDevice {
   std::string out, pending, err;
   std::deque<std::string> input;
   bool terminal = false;
-  bool flushedBeforeRead = false;
   int flushes = 0;
 };
 
@@ -114,7 +113,7 @@ TEST(LineForm, PromptsShowOnlyAtATerminalAndQuestionsEndTheirLineInAPipe) {
     Console& c = l.console;
     c.printPrompt("<You> ");
     EXPECT_EQ(c.readLine(), "ann");
-    EXPECT_TRUE(l.device.flushedBeforeRead);
+    EXPECT_EQ(l.device.out, terminal ? "<You> " : "");  // the prompt is out before the read
     c.print("Remove? ");
     EXPECT_EQ(c.readLine(), "cat");
     c.printLine("done");
