@@ -29,7 +29,7 @@ void showNotice(ChatState& st) {
   const int col = c.screen().cursorCol();
   c.locate(c.screen().rows(), 1);
   c.setForeground(12);
-  c.print(memory::failureNotice(st).substr(0, c.screen().cols() - 1));
+  c.printProblem(memory::failureNotice(st).substr(0, c.screen().cols() - 1));
   c.locate(row, col);
   st.run.freshFailures.clear();
 }
@@ -38,17 +38,21 @@ void drawTurnScreen(ChatState& st) {
   auto& c = st.console();
   const int fg = memory::roundHalfEven(st.display.foreground);
   const int bg = memory::roundHalfEven(st.display.background);
-  c.clear();
-  c.setColours(fg, bg);
-  for (const std::string& row : turnBanner()) c.printLine(row);
+  {
+    // Of the turn screen only the bot's line is news.
+    platform::Decoration frame(c);
+    c.clear();
+    c.setColours(fg, bg);
+    for (const std::string& row : turnBanner()) c.printLine(row);
 
-  c.setColours(fg + 6, bg);
-  c.locate(3, 18);
-  c.print("Sterm:");
-  c.print(memory::screenNumber(st.memory.sterm.count()));
-  c.print("     Learned: ");
-  c.printLine(memory::screenNumber(st.memory.learn.count()));
-  for (int i = 0; i < 3; ++i) c.printLine();
+    c.setColours(fg + 6, bg);
+    c.locate(3, 18);
+    c.print("Sterm:");
+    c.print(memory::screenNumber(st.memory.sterm.count()));
+    c.print("     Learned: ");
+    c.printLine(memory::screenNumber(st.memory.learn.count()));
+    for (int i = 0; i < 3; ++i) c.printLine();
+  }
 
   c.setForeground(14);
   c.print(botLine(st, ""));
@@ -58,7 +62,10 @@ void drawTurnScreen(ChatState& st) {
   } else {
     c.printLine(st.turn.reply);
   }
-  c.printLine();
+  {
+    platform::Decoration gap(c);
+    c.printLine();
+  }
   if (!st.run.freshFailures.empty()) showNotice(st);
 }
 
@@ -128,9 +135,11 @@ void runTurns(ChatState& st) {
     auto& c = st.console();
     c.setForeground(10);
     do {
-      c.print("<You> ");
+      c.printPrompt("<You> ");
       st.turn.inputLine = c.readLine(255, &typedLines);
-    } while (st.turn.inputLine.empty());
+    } while (st.turn.inputLine.empty() && !c.inputEnded());
+    // The end of the input ends the chat as /exit does.
+    if (st.turn.inputLine.empty()) shutDown(st);
     st.memory.userHistory.append(st.turn.inputLine);
     answerLine(st);
 
@@ -142,7 +151,10 @@ void runChat(ChatState& st) {
   auto& c = st.console();
   c.clear();
   c.setForeground(10);
-  c.printLine("Loading..");
+  {
+    platform::Decoration status(c);
+    c.printLine("Loading..");
+  }
   st.run.lastTime = st.io.clock.timeOfDay();
   st.run.lastDate = st.io.clock.date();
   st.display.foreground = 3;

@@ -3,12 +3,12 @@
 
 #include "chat/chat.h"
 #include "platform/linux.h"
+#include "platform/plain.h"
 #include "platform/program_info.h"
 
 int main(int argc, char** argv) {
   using namespace mervo::platform;
   const StartOptions options = startProgram(Program::chat, argc, argv);
-  if (options.plain) refuseWithoutTerminal(Program::chat);
   // Two copies in one folder would overwrite each other's memory.
   if (const FolderLock lock = lockDataFolder(); lock == FolderLock::busy || lock == FolderLock::inherited) {
     std::fprintf(stderr, "mervo: another mervo is already running in this folder (%s)\n",
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   removeStaleTemporaries();
-  auto platform = makeLinuxPlatform(SignalHandling::fromMainFlow, options.seed);
+  auto platform = makePlatform(SignalHandling::fromMainFlow, options);
   try {
     mervo::chatMain(platform->services());
   } catch (const mervo::ChatFailed& failed) {

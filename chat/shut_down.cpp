@@ -68,12 +68,16 @@ void saveForEnd(ChatState& st) {
 void shutDown(ChatState& st) {
   auto& c = st.console();
   c.setForeground(15);
-  c.printLine();
-  c.printLine("Unloading Mervo...");
+  {
+    platform::Decoration status(c);
+    c.printLine();
+    c.printLine("Unloading Mervo...");
+  }
   st.reseed();
 
   saveForEnd(st);
   if (st.memory.userHistory.count() < kShortestKeptHistory) {
+    platform::Decoration bars(c);
     for (int row : {10, 13}) {
       c.locate(row, 1);
       c.setForeground(0);
@@ -91,11 +95,16 @@ void shutDown(ChatState& st) {
   // What could not be saved is said before the screen goes.
   if (!st.run.unsavedFiles.empty()) {
     c.setForeground(12);
-    for (const std::string& line : memory::unsavedReport(st)) c.printLine(line);
+    for (const std::string& line : memory::unsavedReport(st)) {
+      c.printProblem(line);
+      c.printLine();
+    }
+    platform::Decoration keyWait(c);
     c.printLine();
     c.printLine("Press a key..");
     c.waitForKey();
   }
+  platform::Decoration leaving(c);
   for (int i = 0; i < 45; ++i) c.printLine();
   c.clear();
   platform::endProcess(st.io.process);

@@ -125,12 +125,15 @@ void showRecall(ChatState& st, memory::HistoryHead& head) {
 void showWelcome(ChatState& st, const std::string& question) {
   auto& c = st.console();
   c.clear();
-  c.setForeground(14);
-  for (const std::string& row : welcomeBox()) c.printLine(row);
-  c.setForeground(4);
-  c.locate(5, 5);
-  c.printLine("**** Type /help to get help with Mervo ****");
-  for (int i = 0; i < 3; ++i) c.printLine();
+  {
+    platform::Decoration welcome(c);
+    c.setForeground(14);
+    for (const std::string& row : welcomeBox()) c.printLine(row);
+    c.setForeground(4);
+    c.locate(5, 5);
+    c.printLine("**** Type /help to get help with Mervo ****");
+    for (int i = 0; i < 3; ++i) c.printLine();
+  }
   c.setForeground(15);
   c.printLine(botLine(st, question));
   c.printLine();
@@ -144,9 +147,13 @@ void startUp(ChatState& st) {
 
   memory::noteLoad(st, memory::kProfileFile, memory::loadProfile(st.io.files, st.profile));
   if (st.profile.botName.empty() || st.profile.masterName.empty()) {
-    c.printLine("Error loading botsetup file.  Run mervo-setup.");
+    c.printProblem("Error loading botsetup file.  Run mervo-setup.");
     c.printLine();
-    c.printLine("<Press a key>");
+    {
+      platform::Decoration keyWait(c);
+      c.printLine();
+      c.printLine("<Press a key>");
+    }
     c.waitForKey();
     platform::endProcess(st.io.process, 1);
   }
@@ -161,9 +168,11 @@ void startUp(ChatState& st) {
     showWelcome(st, question);
     c.setForeground(10);
     do {
-      c.print("** First name: ");
+      c.printPrompt("** First name: ");
       st.run.userName = c.readLine();
-    } while (st.run.userName.empty());
+    } while (st.run.userName.empty() && !c.inputEnded());
+    // Input that ends before a name ends the chat as /exit would.
+    if (st.run.userName.empty()) shutDown(st);
     if (st.run.userName != "/help") break;
     c.printLine();
     c.setForeground(11);

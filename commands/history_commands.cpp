@@ -122,9 +122,12 @@ void showStats(ChatState& st) {
   c.printLine("I've learned" + screenNumber(sterm) + "thing(s) with the /sterm command.");
   c.printLine("I've learned" + screenNumber(learned) + "thing(s) with the /learn command.");
   c.printLine("Total Learning Experiences: " + screenNumber(sterm + learned));
-  c.printLine();
   c.setForeground(4);
-  c.printLine("Press a key..");
+  {
+    platform::Decoration keyWait(c);
+    c.printLine();
+    c.printLine("Press a key..");
+  }
   waitForKey(st);
   pickReply(st, kStatsReplies);
 }

@@ -113,6 +113,7 @@ class PagedLines {
     auto& c = st_.console();
     c.printLine(text);
     if (!left_ && ++lines_ == kScreenful) {
+      platform::Decoration pause(c);
       c.print("Press any key to continue . . .");
       left_ = c.waitForKey() == platform::kEscape;
       c.printLine();
@@ -212,7 +213,10 @@ void runSetup(ChatState& st) {
   c.printLine();
   c.printLine(std::string(37, '-'));
   c.setForeground(4);
-  c.printLine("           <Press any Key>");
+  {
+    platform::Decoration keyWait(c);
+    c.printLine("           <Press any Key>");
+  }
   waitForKey(st);
   pickReply(st, kRunSetupReplies);
 }
@@ -232,7 +236,10 @@ void listDirectory(ChatState& st) {
   out.line(padLeft(std::to_string(entries.size()), 9) + " file(s)" +
            padLeft(std::to_string(search.freeBytes()), 16) + " bytes free");
   c.setForeground(4);
-  c.printLine("******** Press a key to Continue **********");
+  {
+    platform::Decoration keyWait(c);
+    c.printLine("******** Press a key to Continue **********");
+  }
   waitForKey(st);
   st.turn.reply = "That was my current directory.";
 }
@@ -251,7 +258,10 @@ void searchFiles(ChatState& st) {
   c.setForeground(10);
   listPattern(st, st.turn.inputLine);
   c.setForeground(4);
-  c.printLine("<Press a key to continue>");
+  {
+    platform::Decoration keyWait(c);
+    c.printLine("<Press a key to continue>");
+  }
   waitForKey(st);
   pickReply(st, kSearchReplies);
 }
@@ -275,8 +285,12 @@ void colourOff(ChatState& st) {
   st.display.foreground = 3;
   st.display.background = 0;
   c.setColours(3, 0);
-  c.printLine("Reseting Color Matrix.");
-  c.clear();
+  {
+    // Seen only for the moment before the clear.
+    platform::Decoration flash(c);
+    c.printLine("Reseting Color Matrix.");
+    c.clear();
+  }
   st.display.colourMode = ColourMode::off;
   pickReply(st, kColourOffReplies);
 }
@@ -293,6 +307,7 @@ void showClock(ChatState& st) {
     c.locate(2, 1);
     c.printLine(clock.date());
     c.printLine();
+    platform::Decoration keyWait(c);
     for (int i = 0; i < 100; ++i) {
       c.setForeground(15);
       c.locate(4, 1);

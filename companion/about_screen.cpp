@@ -185,6 +185,8 @@ void runDriftingCircles(platform::Services& s, platform::Framebuffer& fb) {
 void runTextPage(platform::Services& s, platform::Framebuffer& fb) {
   Chance chance{s.random, s.clock};
   printTextPage(fb);
+  for (int row = 1; row <= platform::Framebuffer::kTextRows; ++row)
+    s.console.printCaption(fb.textRow(row));
   Marquee marquee;
   runStage(s, fb, {kMarqueeStepsPerSecond}, [&] {
     marquee.step(chance, fb);

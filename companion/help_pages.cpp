@@ -27,6 +27,7 @@ void PageLines::printLine(std::string_view text) {
   if (++fresh_ >= last && screen.cursorRow() == last && screen.cursorCol() == 1) {
     // The pause takes the last row, and the next line takes its place.
     const int fg = screen.foreground();
+    platform::Decoration pause(console_);
     console_.setForeground(15);
     console_.print(kMoreLine);
     console_.waitForKey();
@@ -44,11 +45,21 @@ void PageLines::clear() {
   fresh_ = 0;
 }
 
+namespace {
+
+// The rules between the rows: a stream of lines does without them.
+void printRule(PageLines& console) {
+  platform::Decoration rule(console.console());
+  console.printLine(helpSeparator());
+}
+
+}  // namespace
+
 void printHelpPage(PageLines& console, int page) {
   console.setForeground(14);
   if (page > 1) console.clear();
   console.printLine(helpLine("Command:", "What it Does:"));
-  console.printLine(helpSeparator());
+  printRule(console);
   const HelpEntry* last = nullptr;
   for (const HelpEntry& e : kHelpTable)
     if (e.page == page) last = &e;
@@ -60,29 +71,38 @@ void printHelpPage(PageLines& console, int page) {
       console.printLine(helpLine(first ? e.command : std::string_view(), text));
       first = false;
     }
-    if (page != 1 || &e != last) console.printLine(helpSeparator());
+    if (page != 1 || &e != last) printRule(console);
   }
 }
+
+namespace {
+
+void pressForMore(PageLines& console) {
+  platform::Decoration keyWait(console.console());
+  console.printLine("Press a key to see more..");
+  console.waitForKey();
+}
+
+}  // namespace
 
 void showHelpPages(platform::Services& services) {
   PageLines console(services.console);
   printHelpPage(console, 1);
   console.printLine();
   console.setForeground(15);
-  console.printLine("Press a key to see more..");
-  console.waitForKey();
+  pressForMore(console);
 
   printHelpPage(console, 2);
   console.setForeground(15);
   console.printLine();
-  console.printLine("Press a key to see more..");
-  console.waitForKey();
+  pressForMore(console);
 
   printHelpPage(console, 3);
   console.setForeground(10);
   console.printLine("That's all of the Commands and help.");
   console.printLine("Try man mervo for deeper");
   console.printLine("detail on a few of the commands.");
+  platform::Decoration keyWait(console.console());
   console.printLine();
   console.printLine("Press a key..");
   console.waitForKey();

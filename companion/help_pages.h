@@ -72,6 +72,7 @@ class PageLines {
   void clear();
   void setForeground(int fg) { console_.setForeground(fg); }
   int waitForKey() { return console_.waitForKey(); }
+  platform::Console& console() { return console_; }
 
  private:
   platform::Console& console_;

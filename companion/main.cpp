@@ -1,13 +1,12 @@
 // kavi, the companion screens program: started by mervo with the mode word
 // in kavi.cfg.
 #include "companion/companion.h"
-#include "platform/linux.h"
+#include "platform/plain.h"
 #include "platform/program_info.h"
 
 int main(int argc, char** argv) {
-  using mervo::platform::Program;
-  if (mervo::platform::startProgram(Program::companion, argc, argv).plain)
-    mervo::platform::refuseWithoutTerminal(Program::companion);
-  auto platform = mervo::platform::makeLinuxPlatform();
+  using namespace mervo::platform;
+  const StartOptions options = startProgram(Program::companion, argc, argv);
+  auto platform = makePlatform(SignalHandling::endAtOnce, options);
   mervo::companionMain(platform->services());
 }

@@ -12,6 +12,13 @@ PaceResult runPaced(platform::Clock& clock, platform::TerminalDevice& device, Pa
   const std::int64_t perMegaMs = std::max<std::int64_t>(1, std::llround(pace.stepsPerSecond * 1000.0));
   // No more than a tenth of a second of steps at one go.
   const long maxBatch = std::max(1L, std::lround(pace.stepsPerSecond / 10.0));
+  // A device without cells shows no stage: one step, and it is over.
+  if (device.rows() == 0 || device.cols() == 0) {
+    step();
+    PaceResult once;
+    once.steps = 1;
+    return once;
+  }
   const std::int64_t start = clock.monotonicMs();
   std::int64_t lastRedraw = start - kRedrawMs;
   long scheduled = 0;  // steps whose time has been reached, run or skipped

@@ -30,7 +30,8 @@ struct PaceResult {
 // machine that falls behind skips ahead rather than running a burst of
 // late steps. `step` answers false when the stage is complete; `redraw`
 // shows the model. Ends when a pause reads a key (the key is taken) or
-// after the step that completes the stage, which is always shown.
+// after the step that completes the stage, which is always shown. On a
+// device without cells (a stream of lines) the first step is the only one.
 PaceResult runPaced(platform::Clock& clock, platform::TerminalDevice& device, Pace pace,
                     const std::function<bool()>& step, const std::function<void()>& redraw);
 

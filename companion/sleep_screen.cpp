@@ -15,6 +15,7 @@ int floorOf(float v) { return static_cast<int>(std::floor(v)); }
 // are left alone, so nothing lands on the clock lines or scrolls.
 void printAtMark(platform::Console& console, int row, int col, std::string_view text) {
   if (row < 1 || col < 1) return;
+  platform::Decoration mark(console);
   console.locate(row, col);
   console.printLine(text);
 }
@@ -72,8 +73,11 @@ void showSleepScreen(platform::Services& services, const BotProfile& profile) {
   Chance chance{services.random, services.clock};
   console.clear();
   console.printLine(profile.botName + " is sleeping...Shhh..");
-  console.printLine();
-  console.printLine("Press a key to wake it up..");
+  {
+    platform::Decoration keyWait(console);
+    console.printLine();
+    console.printLine("Press a key to wake it up..");
+  }
 
   const std::string startTime = services.clock.timeOfDay();
   SleepMark mark;

@@ -4,6 +4,7 @@
 namespace mervo::platform {
 
 void Console::present() {
+  if (lines_) return;
   device_.present(screen_.grid(), screen_.cursorRow(),
                   std::min(screen_.cursorCol(), screen_.cols()), true);
 }
@@ -19,6 +20,7 @@ void Console::fitToDevice() {
 }
 
 std::string Console::readLine(std::size_t maxLength, std::vector<std::string>* history) {
+  if (lines_) return lines_->readLine(maxLength);
   LineEditor editor(screen_, maxLength, history);
   for (;;) {
     int key = device_.waitingKey();
@@ -41,11 +43,13 @@ std::string Console::readLine(std::size_t maxLength, std::vector<std::string>* h
 }
 
 bool Console::pollKey() {
+  if (lines_) return false;  // lines are read only where a line is asked for
   present();
   return device_.keyWaiting();
 }
 
 int Console::waitForKey() {
+  if (lines_) return kEnter;
   int key = device_.waitingKey();
   if (key != kNoKey) return key;
   present();
@@ -55,6 +59,8 @@ int Console::waitForKey() {
 }
 
 bool Console::waitKeyFor(double seconds) {
+  // The line form waits for nothing, as if a key had come at once.
+  if (lines_) return true;
   if (device_.waitingKey() != kNoKey) return true;
   present();
   int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0);

@@ -3,9 +3,11 @@
 
 #include <csignal>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/services.h"
 
@@ -118,6 +120,33 @@ class FolderFiles : public Files {
   static bool plainName(const std::string& name);
 };
 
+// FolderFiles that leaves a file alone when the bytes to write are those it
+// last wrote or read there and the file has not been touched since (same
+// inode, size and times): saving an unchanged memory costs a stat, not a
+// rewrite flushed to disk.
+class SparingFiles : public Files {
+ public:
+  FileContents readUpTo(const std::string& name, std::size_t limit) override;
+  FileResult write(const std::string& name, std::string_view data,
+                   FileAccess access = FileAccess::shared) override;
+  FileResult remove(const std::string& name) override;
+  FileResult keepAside(const std::string& name, std::string& keptAs) override {
+    return files_.keepAside(name, keptAs);
+  }
+
+  struct Known {
+    std::string data;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified = 0, changed = 0;  // nanoseconds
+    bool operator==(const Known&) const = default;
+  };
+
+ private:
+  void remember(const std::string& name, std::string data);
+  FolderFiles files_;
+  std::map<std::string, Known> known_;
+};
+
 // glob(3) below the current folder; absolute patterns and ".." parts are
 // refused, so a typed pattern cannot reach outside it.
 class FolderSearch : public FileSearch {
@@ -131,13 +160,21 @@ class FolderSearch : public FileSearch {
 // entries only), and runs it without a shell while the device is suspended.
 class SpawnRunner : public ProgramRunner {
  public:
-  explicit SpawnRunner(TerminalDevice& device) : device_(device) {}
+  // The options go to every program started ("--plain").
+  explicit SpawnRunner(TerminalDevice& device, std::vector<std::string> options = {})
+      : device_(device), options_(std::move(options)) {}
   FileResult run(const std::string& program) override;
   // The absolute path that run would start, or "" when there is none.
   static std::string findProgram(const std::string& program);
 
  private:
   TerminalDevice& device_;
+  std::vector<std::string> options_;
 };
+
+// For a platform of another form: the signal handling of makeLinuxPlatform,
+// and the process control that restores the terminal (if any) and ends.
+void catchSignalsToEnd(SignalHandling handling);
+ProcessControl& exitingProcess();
 
 }  // namespace mervo::platform

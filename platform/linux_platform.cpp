@@ -102,7 +102,7 @@ class RealPlatform final : public LinuxPlatform {
   SystemClock clock_;
   XoshiroRandom random_;
   ConsoleSpeaker speaker_;
-  FolderFiles files_;
+  SparingFiles files_;
   FolderSearch search_;
   SpawnRunner runner_;
   ExitProcess process_;
@@ -118,6 +118,13 @@ void noteEndSignal(int sig) {
 }
 
 int endSignalWakeFd() { return gWakePipe[0]; }
+
+void catchSignalsToEnd(SignalHandling handling) { catchEndSignals(handling); }
+
+ProcessControl& exitingProcess() {
+  static ExitProcess process;
+  return process;
+}
 
 std::unique_ptr<LinuxPlatform> makeLinuxPlatform(SignalHandling handling,
                                                  std::optional<std::uint32_t> seed) {

@@ -205,10 +205,4 @@ StartOptions startProgram(Program program, int argc, char** argv) {
   return options;
 }
 
-void refuseWithoutTerminal(Program program) {
-  std::string problem = terminalProblem(program);
-  if (problem.empty()) problem = std::string(programName(program)) + ": needs a terminal";
-  endWith(program, {true, 1, "", problem + "\n", {}});
-}
-
 }  // namespace mervo::platform

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/linux.h"
 
@@ -77,10 +78,13 @@ FileResult SpawnRunner::run(const std::string& program) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   device_.suspend();
-  std::string name = program;
-  char* argv[] = {name.data(), nullptr};
+  std::vector<std::string> words{program};
+  words.insert(words.end(), options_.begin(), options_.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv, environ);
+  int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
   if (rc == 0) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

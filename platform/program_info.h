@@ -54,8 +54,4 @@ std::string terminalProblem(Program program);
 // set when there is no terminal for the full screen.
 StartOptions startProgram(Program program, int argc, char** argv);
 
-// For a program that has no line form: says what the terminal lacks and
-// ends with status 1.
-[[noreturn]] void refuseWithoutTerminal(Program program);
-
 }  // namespace mervo::platform

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/line_form.h"
 #include "platform/screen.h"
 
 namespace mervo::platform {
@@ -71,9 +72,16 @@ class TerminalDevice {
 // model is presented before every wait for a key; a key that has already
 // arrived is taken without one, so keys that arrive together (a paste,
 // typing ahead) are read together and drawn once.
+//
+// With a line form (plain mode) the console is a stream of lines instead:
+// the model is still kept, but what is printed goes out as lines, the keys
+// are lines of input, and no wait waits.
 class Console {
  public:
-  explicit Console(TerminalDevice& device) : device_(device) { fitToDevice(); }
+  explicit Console(TerminalDevice& device, LineForm* lines = nullptr)
+      : device_(device), lines_(lines) {
+    fitToDevice();
+  }
 
   // Sizes the model to the device as it is now (24 or 25 rows) and clears
   // it; every clear does, so a screen begun after a resize fits.
@@ -83,13 +91,25 @@ class Console {
   const Screen& screen() const { return screen_; }
   TerminalDevice& device() { return device_; }
 
-  void clear() { fitToDevice(); }
+  // The line form makes a clear a paragraph break.
+  void clear();
   void setForeground(int fg) { screen_.setForeground(fg); }
   void setBackground(int bg) { screen_.setBackground(bg); }
   void setColours(int fg, int bg) { screen_.setColours(fg, bg); }
   void locate(int row, int col) { screen_.locate(row, col); }
-  void print(std::string_view bytes) { screen_.print(bytes); }
-  void printLine(std::string_view bytes = {}) { screen_.printLine(bytes); }
+  void print(std::string_view bytes);
+  void printLine(std::string_view bytes = {});
+  // A prompt that only shows where to type ("<You> "): the line form shows
+  // it to a person at a terminal only, and never to a pipe.
+  void printPrompt(std::string_view bytes);
+  // A failure the user must learn of: printed here on the screen, and
+  // written by the line form to standard error as a line of its own.
+  void printProblem(std::string_view bytes);
+  // The words of a picture that the screen shows as a picture: the line
+  // form prints them as a line, the screen model ignores them.
+  void printCaption(std::string_view bytes);
+  // Whether a read found the input at its end; a terminal never ends.
+  bool inputEnded() const { return lines_ && lines_->inputEnded(); }
 
   // Reads a line with echo and the editing keys of LineEditor, at most
   // maxLength bytes, and ends it with a line break on the screen. Enter
@@ -107,8 +127,25 @@ class Console {
   void present();
 
  private:
+  friend class Decoration;
   TerminalDevice& device_;
+  LineForm* lines_;
+  int decorating_ = 0;
   Screen screen_;
+};
+
+// While one lives, what its console prints (and a clear) is decoration of
+// the screen: drawn there as always, left out by the line form. Boxes,
+// banners, counters, "Loading.." and the prompts of key waits are.
+class Decoration {
+ public:
+  explicit Decoration(Console& console) : console_(console) { ++console_.decorating_; }
+  ~Decoration() { --console_.decorating_; }
+  Decoration(const Decoration&) = delete;
+  Decoration& operator=(const Decoration&) = delete;
+
+ private:
+  Console& console_;
 };
 
 class Clock {

@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "platform/linux.h"
+#include "platform/plain.h"
 #include "platform/program_info.h"
 #include "setup/setup.h"
 
 int main(int argc, char** argv) {
   using mervo::platform::Program;
-  if (mervo::platform::startProgram(Program::setup, argc, argv).plain)
-    mervo::platform::refuseWithoutTerminal(Program::setup);
+  const mervo::platform::StartOptions options =
+      mervo::platform::startProgram(Program::setup, argc, argv);
   using mervo::platform::FolderLock;
   // Started by hand beside a running mervo, its profile would be overwritten
   // at mervo's next save; started by mervo, it runs under mervo's lock.
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
     defaults.masterName = pw->pw_name;
   else
     defaults.masterName = "master";
-  auto platform = mervo::platform::makeLinuxPlatform();
-  mervo::runSetup(platform->services(), defaults);
-  mervo::platform::endProcess(platform->services().process);
+  auto platform = mervo::platform::makePlatform(mervo::platform::SignalHandling::endAtOnce, options);
+  // Input that ends before the last answer leaves the profile as it was.
+  const bool answered = mervo::runSetup(platform->services(), defaults);
+  mervo::platform::endProcess(platform->services().process, answered ? 0 : 1);
 }

@@ -16,12 +16,21 @@ std::string trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
+// Thrown when the input ends before an answer.
+struct NoAnswer {};
+
+std::string readAnswer(platform::Console& c) {
+  std::string answer = trim(c.readLine());
+  if (c.inputEnded()) throw NoAnswer{};
+  return answer;
+}
+
 std::string askText(platform::Console& c, const std::string& label, const std::string& current) {
   for (;;) {
     c.setForeground(10);
     c.print(label + " [" + current + "]: ");
     c.setForeground(15);
-    std::string answer = trim(c.readLine());
+    std::string answer = readAnswer(c);
     if (answer.empty()) answer = current;
     if (!answer.empty()) return answer;
     c.setForeground(12);
@@ -34,7 +43,7 @@ float askNumber(platform::Console& c, const std::string& label, float current) {
     c.setForeground(10);
     c.print(label + " [" + memory::formatNumber(current) + "]: ");
     c.setForeground(15);
-    std::string answer = trim(c.readLine());
+    std::string answer = readAnswer(c);
     if (answer.empty()) return current;
     float value = 0;
     if (memory::parseNumber(answer, value) && value >= 0) return value;
@@ -45,7 +54,7 @@ float askNumber(platform::Console& c, const std::string& label, float current) {
 
 }  // namespace
 
-void runSetup(platform::Services& io, const BotProfile& defaults) {
+bool runSetup(platform::Services& io, const BotProfile& defaults) {
   auto& c = io.console;
   BotProfile p = defaults;
   memory::loadProfile(io.files, p);
@@ -62,11 +71,17 @@ void runSetup(platform::Services& io, const BotProfile& defaults) {
   c.printLine("The master is you: type the first name you will give MERVO at its start.");
   c.printLine();
 
-  p.botName = askText(c, "Bot's name", p.botName);
-  p.botAge = askNumber(c, "Bot's age", p.botAge);
-  // MERVO recognises its master by the lower-case first name typed at start.
-  p.masterName = lowerCased(askText(c, "Master's first name", p.masterName));
-  p.masterAge = askNumber(c, "Master's age", p.masterAge);
+  try {
+    p.botName = askText(c, "Bot's name", p.botName);
+    p.botAge = askNumber(c, "Bot's age", p.botAge);
+    // MERVO recognises its master by the lower-case first name typed at start.
+    p.masterName = lowerCased(askText(c, "Master's first name", p.masterName));
+    p.masterAge = askNumber(c, "Master's age", p.masterAge);
+  } catch (const NoAnswer&) {
+    c.printProblem("Input ended before the last answer: botsetup is left as it was.");
+    c.printLine();
+    return false;
+  }
 
   c.printLine();
   if (const platform::FileResult saved = memory::writeProfile(io.files, p)) {
@@ -77,8 +92,12 @@ void runSetup(platform::Services& io, const BotProfile& defaults) {
     c.printLine(std::string("Could not save botsetup: ") + std::strerror(saved.error));
   }
   c.setForeground(7);
-  c.printLine("Press a key..");
+  {
+    platform::Decoration keyWait(c);
+    c.printLine("Press a key..");
+  }
   c.waitForKey();
+  return true;
 }
 
 }  // namespace mervo

@@ -10,7 +10,8 @@ namespace mervo {
 
 // Asks for the bot's name and age and the master's name and age, offering
 // the values botsetup holds (or the defaults when there is none), and writes
-// botsetup. The reserved number and the score are kept.
-void runSetup(platform::Services& services, const BotProfile& defaults);
+// botsetup. The reserved number and the score are kept. False, with nothing
+// written, when the input ends before the last answer.
+bool runSetup(platform::Services& services, const BotProfile& defaults);
 
 }  // namespace mervo

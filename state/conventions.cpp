@@ -8,6 +8,14 @@ namespace {
 
 bool isSpace(char c) { return c == ' '; }
 
+// The prompt of the user's own line only shows where to type.
+void printPrompt(platform::Console& c, std::string_view prompt) {
+  if (prompt == kYouPrompt)
+    c.printPrompt(prompt);
+  else
+    c.print(prompt);
+}
+
 // Takes the one field of a typed line. False when the line holds more than
 // one field (a comma outside quotes, or anything after a closing quote).
 bool takeField(const std::string& line, std::string& field) {
@@ -35,7 +43,7 @@ template <typename Accept>
 void askField(ChatState& st, std::string_view prompt, Mark mark, Accept accept) {
   auto& c = st.console();
   for (;;) {
-    c.print(prompt);
+    printPrompt(c, prompt);
     if (mark == Mark::question) c.print("? ");
     std::string line = c.readLine();
     std::string field;
@@ -59,6 +67,7 @@ int pickChoice(ChatState& st, int n) {
 
 void showStatusLine(ChatState& st) {
   auto& c = st.console();
+  platform::Decoration status(c);
   c.locate(10, 1);
   c.setForeground(15);
   c.printLine("Processing..");
@@ -68,7 +77,7 @@ void waitForKey(ChatState& st) { st.console().waitForKey(); }
 
 void promptLine(ChatState& st, std::string_view prompt, std::string& text) {
   auto& c = st.console();
-  c.print(prompt);
+  printPrompt(c, prompt);
   text = c.readLine();
 }
 
@@ -95,8 +104,9 @@ void listPaged(ChatState& st, int count, const std::function<void(int)>& writeEn
     writeEntry(i);
     if (i == pageLimit) {
       c.setForeground(memory::roundHalfEven(st.pickUniform() * 16 + 1));
-      c.printLine("---- <more> ----");
       pageLimit += 10;
+      platform::Decoration pause(c);
+      c.printLine("---- <more> ----");
       if (c.waitForKey() == platform::kEscape) return;
     }
   }
@@ -122,6 +132,7 @@ void showListing(ChatState& st, const ListingForm& form, int count,
   });
   c.setForeground(14);
   c.printLine(form.doneLine);
+  platform::Decoration keyWait(c);
   if (form.end == ListingEnd::pressAKey) {
     c.printLine("Press a Key.");
   } else {

@@ -23,6 +23,10 @@ void showStatusLine(ChatState& st);
 // Waits until a key is pressed and takes it; nothing is printed.
 void waitForKey(ChatState& st);
 
+// The prompt of the user's own line in the commands: it only shows where to
+// type, so a stream of lines shows it to a person at a terminal only.
+inline constexpr std::string_view kYouPrompt = "<you> ";
+
 // Prints the prompt and reads a whole line, which may be empty.
 void promptLine(ChatState& st, std::string_view prompt, std::string& text);
 

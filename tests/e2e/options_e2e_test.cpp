@@ -62,12 +62,6 @@ std::vector<std::string> entries(const TempFolder& folder) {
   return names;
 }
 
-int lines(const std::string& text) {
-  int n = 0;
-  for (char c : text) n += c == '\n';
-  return n;
-}
-
 struct ProgramCase {
   const char* name;
   const char* path;
@@ -160,43 +154,50 @@ TEST(Options, HelpSentToAFullDiskFails) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
-TEST(TerminalCheck, WithoutATerminalEachProgramSaysSoAndTouchesNothing) {
-  for (const ProgramCase& p : kPrograms) {
+TEST(TerminalCheck, WithoutATerminalEachProgramRunsInPlainMode) {
+  // Standard input from /dev/null: the input ends at once.
+  struct Case {
+    const char* name;
+    const char* path;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {{"mervo", MERVO_BIN, 0, "<Tom> "},
+                        {"kavi", KAVI_BIN, 0, "That's all of the Commands and help."},
+                        {"mervo-setup", SETUP_BIN, 1, "Bot's name [Tom]:"}};
+  for (const Case& c : cases) {
     TempFolder dir;
     dir.write("botsetup", record("Tom", 3, "ann", 30, 0, 0));
-    Piped r = runPiped(p.path, {}, dir.path());
-    EXPECT_EQ(r.status, 1) << p.name;
-    EXPECT_EQ(r.out, "") << p.name;
-    EXPECT_EQ(r.err, std::string(p.name) +
-                         ": needs a terminal: standard input and output must both be one\n");
-    EXPECT_EQ(entries(dir), std::vector<std::string>{"botsetup"}) << p.name;
+    dir.write("kavi.cfg", record("help"));
+    Piped r = runPiped(c.path, {}, dir.path());
+    EXPECT_EQ(r.status, c.status) << c.name << r.err;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << c.name;
   }
 }
 
-TEST(TerminalCheck, ATerminalTypeThatCannotCarryTheScreenIsRefusedWithoutEscapes) {
+TEST(TerminalCheck, ATerminalTypeThatCannotCarryTheScreenGetsPlainModeWithoutEscapes) {
+  const std::optional<std::string> terms[] = {std::nullopt, "", "no-such-terminal", "dumb"};
   struct Case {
-    std::optional<std::string> term;
-    std::string says;
+    const char* name;
+    const char* path;
+    const char* prompt;
+    int status;  // after the end of input
   };
-  const Case cases[] = {
-      {std::nullopt, "needs TERM set to the terminal's type"},
-      {"", "needs TERM set to the terminal's type"},
-      {"no-such-terminal", "the terminal type 'no-such-terminal' is unknown here"},
-      {"dumb", "the terminal type 'dumb' cannot move the cursor"},
-  };
-  for (const ProgramCase& p : kPrograms)
-    for (const Case& c : cases) {
+  const Case cases[] = {{"mervo", MERVO_BIN, "** First name: ", 0},
+                        {"mervo-setup", SETUP_BIN, "Bot's name [Tom]: ", 1}};
+  for (const Case& c : cases)
+    for (const auto& term : terms) {
       TempFolder dir;
       dir.write("botsetup", record("Tom", 3, "ann", 30, 0, 0));
       SessionOptions options;
-      options.term = c.term;
-      PtySession s(p.path, dir.path(), options);
-      EXPECT_EQ(s.waitExit(), 1) << p.name << " " << c.says;
+      options.term = term;
+      PtySession s(c.path, dir.path(), options);
+      EXPECT_TRUE(s.waitFor(c.prompt)) << c.name << " " << term.value_or("unset") << s.screenUtf8();
+      s.send("\x04");  // the end of input at the start of a line
+      EXPECT_EQ(s.waitExit(), c.status) << c.name << " " << term.value_or("unset");
       s.settle(100);
-      EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << p.name << " " << c.says;
-      EXPECT_EQ(s.output().rfind(std::string(p.name) + ": " + c.says, 0), 0u) << s.output();
-      EXPECT_EQ(lines(s.output()), 1) << s.output();
-      EXPECT_EQ(entries(dir), std::vector<std::string>{"botsetup"}) << p.name;
+      EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << c.name << " " << s.output();
     }
 }
 

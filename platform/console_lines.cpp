@@ -1,0 +1,45 @@
+// What the console prints, on the screen model and in the line form.
+#include "platform/services.h"
+
+namespace mervo::platform {
+
+void Console::clear() {
+  fitToDevice();
+  if (lines_) lines_->clear(decorating_ > 0);
+}
+
+void Console::print(std::string_view bytes) {
+  screen_.print(bytes);
+  if (!lines_) return;
+  if (decorating_ > 0)
+    lines_->decorated();
+  else
+    lines_->print(bytes);
+}
+
+void Console::printLine(std::string_view bytes) {
+  print(bytes);
+  screen_.newline();
+  if (!lines_) return;
+  // A decorated line break ends a line of text, but makes no blank line.
+  if (decorating_ > 0) lines_->decorated();
+  lines_->endLine();
+}
+
+void Console::printPrompt(std::string_view bytes) {
+  screen_.print(bytes);
+  if (lines_) lines_->prompt(bytes);
+}
+
+void Console::printProblem(std::string_view bytes) {
+  screen_.print(bytes);
+  if (lines_) lines_->problem(bytes);
+}
+
+void Console::printCaption(std::string_view bytes) {
+  if (!lines_) return;
+  lines_->print(bytes);
+  lines_->endLine();
+}
+
+}  // namespace mervo::platform

@@ -1,0 +1,26 @@
+// The platform in the form the options ask for: the full screen on a
+// terminal, or the line form on the standard streams.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/linux.h"
+#include "platform/program_info.h"
+
+namespace mervo::platform {
+
+// The line form: the console prints lines to standard output in the
+// locale's characters and reads lines from standard input, never more of it
+// than the line it asks for, so that a program it starts reads the lines
+// after. The speaker is silent; the programs it starts get "--plain". A
+// signal to end wakes a read as it wakes the screen's key read, and an
+// output that is gone counts as a hang-up.
+std::unique_ptr<LinuxPlatform> makePlainPlatform(
+    SignalHandling handling, std::optional<std::uint32_t> seed = std::nullopt);
+
+// The one choice between the two forms.
+std::unique_ptr<LinuxPlatform> makePlatform(SignalHandling handling, const StartOptions& options);
+
+}  // namespace mervo::platform

@@ -1,0 +1,305 @@
+// Plain mode run for real: the three programs with their standard streams
+// on pipes (and once in a terminal that cannot carry the full screen).
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/chat_session.h"
+#include "tests/e2e/harness.h"
+#include "tests/e2e/pipes.h"
+
+using namespace mervo::e2e;
+
+namespace {
+
+const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// What every stream of lines holds to: text and line feeds only, no line
+// with trailing blanks, no two blank lines in a row, none at either end,
+// and a line feed at the end.
+void expectCleanLines(const std::string& out) {
+  EXPECT_EQ(controlByte(out), "") << out;
+  EXPECT_EQ(out.find("\n\n\n"), std::string::npos) << out;
+  EXPECT_NE(out.rfind("\n\n", 0), 0u) << out;
+  if (out.empty()) return;
+  EXPECT_NE(out.front(), '\n') << out;
+  EXPECT_EQ(out.back(), '\n') << out;
+  EXPECT_FALSE(out.size() > 1 && out[out.size() - 2] == '\n') << out;
+  for (const std::string& line : linesOf(out))
+    EXPECT_TRUE(line.empty() || line.back() != ' ') << "[" << line << "]";
+}
+
+struct Bot {
+  TempFolder dir;
+  Bot() { dir.write("botsetup", kProfile); }
+  PipeRun chat(std::string_view input, PipeOptions options = {}) {
+    options.args.insert(options.args.begin(), "--plain");
+    PipeRun run = runWithInput(MERVO_BIN, dir.path(), input, options);
+    expectCleanLines(run.out);
+    return run;
+  }
+};
+
+}  // namespace
+
+TEST(PlainMode, AShortConversationIsOneLineATurn) {
+  Bot bot;
+  PipeRun run = bot.chat("ann\nhello there\nbye\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // The question, the greeting, the reply and the farewell, each a bot line.
+  const std::vector<std::string> lines = linesOf(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  EXPECT_EQ(lines[0].rfind("<Tom> ", 0), 0u) << run.out;
+  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("<tom> ", 0), 0u) << run.out;
+  for (const char* screenOnly : {"Loading..", "Processing..", "Type /help", "Sterm:", "MERVO", "<You>",
+                                 "First name", "Unloading"})
+    EXPECT_FALSE(has(run.out, screenOnly)) << screenOnly;
+  EXPECT_TRUE(bot.dir.exists("timedate"));
+  EXPECT_EQ(bot.dir.read("kavi.cfg"), "\"help\"\r\n");
+}
+
+TEST(PlainMode, TeachingListingAndForgettingWorkAsLines) {
+  Bot bot;
+  PipeRun run = bot.chat(
+      "ann\n/sterm\ncat\nmeow\ncat\n/learn\nrex\nmy dog\nwho is rex\n/showsterm\n/showlearn\n"
+      "/forgetsterm\n1\ny\n/showsterm\n/exit\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string& out = run.out;
+  for (const char* part :
+       {"\n<tom> What should I hold in my short-term-memory? (Word or Phrase)\n"
+        "<tom> How should I reply to that? (Word or Phrase)\n",
+        "\n<tom> meow\n", "\n<tom> Learn what/who?\nrex is....\n", "\n<tom> All my sterm memory...\n\n 1 Input:cat\n 1 Output:meow\n"
+        "-------------------------- <Done> -----------------------------\n",
+        "\n<tom> I have learned the following..\n 1 : rex\n", "\n 1 Input: cat\n 1 Output: meow\n\n",
+        "Remove Above Sterm? (y-n) ?\n", "\nNo sterm in memory....\n"})
+    EXPECT_TRUE(has(out, part)) << "lacks [" << part << "] in\n" << out;
+  EXPECT_FALSE(has(out, "Press")) << out;
+  EXPECT_FALSE(has(out, "<more>")) << out;
+  EXPECT_FALSE(bot.dir.exists("sterm.s"));
+  EXPECT_TRUE(has(bot.dir.read("learn.cfg").value_or(""), "\"rex\",\"my dog\""));
+}
+
+TEST(PlainMode, HelpPrintsTheThreePagesThroughKavi) {
+  Bot bot;
+  PipeRun run = bot.chat("ann\n/help\n/exit\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string& out = run.out;
+  std::size_t at = 0;
+  for (const char* part : {"Command:", "/bothistory", "Command:", "/exit", "Command:", "/about",
+                           "That's all of the Commands and help.", "<tom> Did you find what you needed?"}) {
+    at = out.find(part, at);
+    ASSERT_NE(at, std::string::npos) << part << " in order in\n" << out;
+  }
+  EXPECT_FALSE(has(out, "Press a key")) << out;
+  EXPECT_FALSE(has(out, "\xE2\x94\x80")) << out;  // the rules between the rows
+  EXPECT_EQ(bot.dir.read("kavi.cfg"), "\"default\"\r\n");
+}
+
+TEST(PlainMode, AboutAndSleepPrintTheirTextsOnce) {
+  Bot bot;
+  PipeRun run = bot.chat("ann\n/about\n/sleep\n/exit\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const char* part : {"\nMERVO ver 1.0\n-------------\n\nWritten by:\n", "(Be creative with MERVO)\n",
+                           " is sleeping...Shhh..\nStarted at: ", "\nTime now: "})
+    EXPECT_TRUE(has(run.out, part)) << part << " in\n" << run.out;
+  EXPECT_EQ(run.out.find("Time now: "), run.out.rfind("Time now: "));
+  EXPECT_FALSE(has(run.out, "Press a key")) << run.out;
+}
+
+TEST(PlainMode, InputEndingInACommandLeavesItAsAnEmptyAnswerAndEndsTheChat) {
+  struct Case {
+    const char* input;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"ann\n/sterm\ncat", "<tom> How should I reply to that? (Word or Phrase)\n<tom> "},
+      {"ann\n/forgetsterm", "<tom> I have not learned anything with the /sterm command.\n"},
+      // The engine lower-cases the bot's name whenever it answers a line, and
+      // whether it does once more before the farewell is up to the picks.
+      {"ann\n/changestats\nBob\n", "New Bot Age:\nMasters Name:\nMasters Age:\n: Settings Saved.\n<"},
+      {"", "<Tom> "},
+  };
+  for (const Case& c : cases) {
+    Bot bot;
+    PipeRun run = bot.chat(c.input);
+    EXPECT_EQ(run.status, 0) << c.input << run.err;
+    EXPECT_TRUE(has(run.out, c.says)) << c.input << " gave\n" << run.out;
+    EXPECT_TRUE(bot.dir.exists("timedate")) << c.input;
+    if (has(c.input, "Bob")) {
+      const std::string after = run.out.substr(run.out.find("Settings Saved."));
+      EXPECT_TRUE(has(after, "\n<Bob> ") || has(after, "\n<bob> ")) << run.out;
+    }
+  }
+}
+
+TEST(PlainMode, ASecondCopyInTheFolderIsRefused) {
+  Bot bot;
+  PipeSession first(MERVO_BIN, bot.dir.path(), {.args = {"--plain"}});
+  ASSERT_TRUE(first.waitForOut("<Tom> "));
+  PipeRun second = runWithInput(MERVO_BIN, bot.dir.path(), "ann\nhello\n", {.args = {"--plain"}});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.out, "");
+  EXPECT_TRUE(has(second.err, "another mervo is already running in this folder")) << second.err;
+  first.closeInput();
+  EXPECT_EQ(first.waitExit(), 0);
+}
+
+TEST(PlainMode, SigtermWhileWaitingForALineSavesAndEnds) {
+  Bot bot;
+  PipeSession s(MERVO_BIN, bot.dir.path(), {.args = {"--plain"}});
+  s.send("ann\n/sterm\ncat\nmeow\n");
+  const std::string asked = "(Word or Phrase)\n<tom> ";
+  ASSERT_TRUE(s.waitForOut("How should I reply to that? " + asked)) << s.out();
+  ASSERT_TRUE(s.waitForOut("\n", s.out().find("reply to that? " + asked) + 20 + asked.size())) << s.out();
+  s.signal(SIGTERM);
+  EXPECT_EQ(s.waitExit(), 128 + SIGTERM);
+  EXPECT_TRUE(has(bot.dir.read("sterm.s").value_or(""), "\"cat\""));
+  EXPECT_TRUE(bot.dir.exists("timedate"));
+}
+
+TEST(PlainMode, InputIsDecodedByTheLocaleAndLongLinesAreCut) {
+  struct Case {
+    const char* locale;
+    std::string typed, listed;
+  };
+  const std::string longLine(100 * 1024, 'x');
+  const Case cases[] = {
+      {"C.UTF-8", "caf\xC3\xA9 ab\xFF" "cd", "caf\xC3\xA9 ab?cd"},
+      {"C", "caf\xC3\xA9 ab\xFF" "cd", "caf?? ab?cd"},
+      {"C.UTF-8", longLine, std::string(255, 'x')},
+  };
+  for (const Case& c : cases) {
+    Bot bot;
+    PipeRun run = bot.chat("ann\n" + c.typed + "\n/history\n/exit\n", {.locale = c.locale});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(has(run.out, "\n 1 : " + c.listed + "\n")) << c.locale << "\n" << run.out.substr(0, 2000);
+    if (std::string(c.locale) == "C") {
+      for (unsigned char b : run.out) EXPECT_LT(b, 0x80) << "not ASCII";
+    }
+  }
+}
+
+TEST(PlainMode, RunsetupReadsItsAnswersFromTheNextLines) {
+  // From a pipe and from a file: neither mervo nor mervo-setup reads ahead.
+  for (bool fromFile : {false, true}) {
+    Bot bot;
+    TempFolder inputs;
+    const std::string input = "ann\n/runsetup\nBob\n4\n\n31\nhello\n/exit\n";
+    PipeOptions options;
+    if (fromFile) {
+      inputs.write("in", input);
+      options.inputFile = inputs.path() + "/in";
+    }
+    PipeRun run = bot.chat(fromFile ? "" : input, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The chat keeps the bot's name in lower case; the score is the chat's.
+    EXPECT_EQ(bot.dir.read("botsetup").value_or("").rfind("\"bob\",4,\"ann\",31,", 0), 0u) << fromFile;
+    EXPECT_TRUE(has(run.out, "Bot's name [Tom]:\nBot's age [3]:\nMaster's first name [ann]:\n")) << run.out;
+    EXPECT_TRUE(has(run.out, "Bots Name: Bob\n")) << run.out;
+    // "hello" came back to mervo and was answered before the farewell.
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("<bob> ", 0), 0u) << run.out;
+  }
+}
+
+TEST(PlainMode, SetupWritesTheProfileFromLinesAndNothingWhenThemRunOut) {
+  struct Case {
+    const char* input;
+    int status;
+    std::optional<std::string> profile;
+  };
+  const Case cases[] = {
+      {"Tom\n3\nann\n30\n", 0, record("Tom", 3, "ann", 30, 0, 0)},
+      {"\n\nAnn\n\n", 0, record("Mervo", 1, "ann", 30, 0, 0)},
+      {"Tom\n3\nann\n", 1, std::nullopt},
+      {"", 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    PipeRun run = runWithInput(SETUP_BIN, dir.path(), c.input, {.args = {"--plain"}});
+    expectCleanLines(run.out);
+    EXPECT_EQ(run.status, c.status) << c.input << run.err;
+    EXPECT_EQ(dir.read("botsetup"), c.profile) << c.input;
+    EXPECT_FALSE(has(run.out, "Press a key")) << run.out;
+    if (c.status != 0) {
+      EXPECT_TRUE(has(run.err, "botsetup is left as it was")) << run.err;
+    }
+  }
+}
+
+TEST(PlainMode, AMissingProfileIsToldOnStandardErrorWithStatusOne) {
+  TempFolder dir;
+  PipeRun run = runWithInput(MERVO_BIN, dir.path(), "ann\n", {.args = {"--plain"}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Error loading botsetup file.  Run mervo-setup.\n");
+}
+
+TEST(PlainMode, AFileThatCannotBeSavedIsToldOnStandardError) {
+  Bot bot;
+  // A full disk: no file may grow past 0 bytes, while the pipes go on.
+  PipeOptions fullDisk{.beforeExec = [] {
+    rlimit none{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }};
+  PipeRun run = bot.chat("ann\n/learn\nrex\nmy dog\nhello\n/exit\n", fullDisk);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(has(run.err, "learn.cfg")) << run.err;
+  EXPECT_FALSE(has(run.out, "learn.cfg")) << run.out;
+  EXPECT_FALSE(has(run.out, "Press a key")) << run.out;
+}
+
+TEST(PlainMode, ASeededRunGivesTheGoldenTranscript) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  dir.write("timedate", record("10:20:30", "01-02-2026"));
+  const std::string input =
+      "ann\nhello there\nwhat is your name\ni like cheese\n/sterm\nrain\nI love rain\nrain\n"
+      "/learn\nrex\nmy dog\n/showlearn\n/stats\n/coloron\n/coloroff\n/history\ntell me a story\nbye\n";
+  PipeRun run = runWithInput(MERVO_BIN, dir.path(), input, {.args = {"--plain", "--seed", "7"}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  expectCleanLines(run.out);
+  const std::string path = std::string(GOLDEN_DIR) + "/plain_transcript.txt";
+  if (std::getenv("MERVO_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << run.out;
+  std::ifstream golden(path, std::ios::binary);
+  ASSERT_TRUE(golden) << path;
+  std::ostringstream expected;
+  expected << golden.rdbuf();
+  EXPECT_EQ(run.out, expected.str());
+}
+
+TEST(PlainMode, ADumbTerminalGetsTheLinesWithPromptsAndNoEscapes) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  SessionOptions options;
+  options.term = "dumb";
+  PtySession s(MERVO_BIN, dir.path(), options);
+  ASSERT_TRUE(s.waitFor("** First name: ")) << s.screenUtf8();
+  s.send("ann\r");
+  ASSERT_TRUE(s.waitFor("<You> ")) << s.screenUtf8();
+  s.send("bye\r");
+  EXPECT_EQ(s.waitExit(), 0);
+  s.settle(100);
+  EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << s.output();
+  EXPECT_TRUE(has(s.output(), "** First name: ann\r\n<tom> ")) << s.output();
+  EXPECT_TRUE(has(s.output(), "<You> bye\r\n<tom> ")) << s.output();
+}
