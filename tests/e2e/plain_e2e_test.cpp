@@ -168,7 +168,9 @@ TEST(PlainMode, SigtermWhileWaitingForALineSavesAndEnds) {
   s.send("ann\n/sterm\ncat\nmeow\n");
   const std::string asked = "(Word or Phrase)\n<tom> ";
   ASSERT_TRUE(s.waitForOut("How should I reply to that? " + asked)) << s.out();
-  ASSERT_TRUE(s.waitForOut("\n", s.out().find("reply to that? " + asked) + 20 + asked.size())) << s.out();
+  // The turn's reply, whatever its length, ends its line.
+  const std::size_t replyStart = s.out().find("reply to that? " + asked) + 15 + asked.size();
+  ASSERT_TRUE(s.waitForOut("\n", replyStart)) << s.out();
   s.signal(SIGTERM);
   EXPECT_EQ(s.waitExit(), 128 + SIGTERM);
   EXPECT_TRUE(has(bot.dir.read("sterm.s").value_or(""), "\"cat\""));
