@@ -29,7 +29,8 @@ std::string shown(const std::vector<std::string>& rows) {
 }
 
 // A session in a folder holding the profile, a pair and the last run's
-// time, so that every screen of the walk below is the same on each run.
+// time, with a fixed seed, so that every screen of the walk below is the
+// same on each run.
 struct Walk {
   TempFolder dir;
   std::optional<PtySession> s;
@@ -41,6 +42,8 @@ struct Walk {
     dir.write("timedate", record("09:08:07", "01-02-2025"));
     SessionOptions options;
     options.rows = rows;
+    // The same picks on each run, so that the replies are the same too.
+    if (program == MERVO_BIN) options.args = {"--seed", "1"};
     s.emplace(program, dir.path(), options);
   }
   ::testing::AssertionResult mark(const std::string& awaited) {

@@ -130,7 +130,7 @@ TEST(PlainMode, InputEndingInACommandLeavesItAsAnEmptyAnswerAndEndsTheChat) {
     const char* says;
   };
   const Case cases[] = {
-      {"ann\n/sterm\ncat", "<tom> How should I reply to that? (Word or Phrase)\n<tom> "},
+      {"ann\n/sterm\ncat", "<tom> How should I reply to that? (Word or Phrase)\n<tom>"},
       {"ann\n/forgetsterm", "<tom> I have not learned anything with the /sterm command.\n"},
       // The engine lower-cases the bot's name whenever it answers a line, and
       // whether it does once more before the farewell is up to the picks.
