@@ -1,7 +1,9 @@
 // The terminal on ncursesw. Everything reaches the real terminal through
 // draw(): present stores the grid, a resize or a resume draws it again.
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +42,44 @@ enum class ColourMode { none, eight, sixteen };
 
 // Set while curses owns the terminal, for the signal handler.
 volatile sig_atomic_t gCursesActive = 0;
+
+// The terminal as the programs found it, for giving it back from a signal
+// handler: a descriptor of its own for the output, its modes then, and
+// /dev/null to send the output to once a signal to end has come.
+int gTerminalFd = -1;
+int gNullFd = -1;
+termios gShellModes{};
+volatile sig_atomic_t gShellModesKept = 0;
+// Set while the output goes to /dev/null.
+volatile sig_atomic_t gOutputDetached = 0;
+
+void keepShellTerminal() {
+  if (gTerminalFd < 0) gTerminalFd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (gNullFd < 0) gNullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  gShellModesKept = gTerminalFd >= 0 && ::tcgetattr(gTerminalFd, &gShellModes) == 0;
+}
+
+// Ctrl-S and Ctrl-Q reach the program as keys instead of stopping and
+// starting the output; Ctrl-C, Ctrl-Z and Ctrl-\ still signal. curses keeps
+// the change as its program mode, so a resume after Ctrl-Z or after a child
+// puts it back.
+void takeFlowControlKeys() {
+  termios modes{};
+  if (::tcgetattr(STDOUT_FILENO, &modes) != 0) return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  if (::tcsetattr(STDOUT_FILENO, TCSANOW, &modes) == 0) def_prog_mode();
+}
+
+// Puts the output back on the terminal after detachTerminalOutput.
+void reattachTerminalOutput() {
+  sigset_t ends, old;
+  sigemptyset(&ends);
+  for (int sig : kEndSignals) sigaddset(&ends, sig);
+  sigprocmask(SIG_BLOCK, &ends, &old);
+  if (gOutputDetached && gTerminalFd >= 0 && ::dup2(gTerminalFd, STDOUT_FILENO) >= 0)
+    gOutputDetached = 0;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
 
 std::int64_t nowMs() {
   using namespace std::chrono;
@@ -84,6 +124,7 @@ class CursesTerminal final : public TerminalDevice {
  public:
   explicit CursesTerminal(SignalHandling handling) : handling_(handling) {
     utf8_ = chooseLocale();
+    keepShellTerminal();
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
       std::fprintf(stderr, "MERVO cannot drive this terminal (check TERM).\n");
@@ -91,6 +132,7 @@ class CursesTerminal final : public TerminalDevice {
     }
     gCursesActive = 1;
     cbreak();
+    takeFlowControlKeys();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
@@ -103,6 +145,7 @@ class CursesTerminal final : public TerminalDevice {
 
   void release() {
     if (!screen_) return;
+    reattachTerminalOutput();
     if (!suspended_) endwin();
     gCursesActive = 0;
     delscreen(screen_);
@@ -409,6 +452,14 @@ std::unique_ptr<TerminalDevice> makeCursesTerminal(SignalHandling handling) {
 
 void releaseCursesTerminal() {
   if (gTerminal) gTerminal->release();
+}
+
+void detachTerminalOutput() {
+  if (gTerminalFd >= 0 && gNullFd >= 0 && ::dup2(gNullFd, STDOUT_FILENO) >= 0) gOutputDetached = 1;
+}
+
+void restoreTerminalModesFromSignal() {
+  if (gShellModesKept) ::tcsetattr(gTerminalFd, TCSANOW, &gShellModes);
 }
 
 // For the signal handler: gives the terminal back if curses holds it. Not

@@ -1,10 +1,13 @@
-// The real processes and their folder lock.
+// The real processes and their terminal: the folder lock, signals to end
+// while the terminal takes no output, and flow-control keys.
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <string>
 
@@ -15,12 +18,116 @@ namespace mervo::e2e {
 namespace {
 
 const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
+const std::string kPair = record("ping", "pong", 1, 1, "yes");
+
+struct Signal {
+  const char* name;
+  int number;
+};
+constexpr Signal kEndSignals[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+
+// /sterm with its two answers, typed without looking at the screen.
+void teachPairBlind(PtySession& s) {
+  for (const char* line : {"/sterm", "ping", "pong"}) {
+    s.sendLine(line);
+    s.settle(150);
+  }
+}
+
+// The program sits in a write to the terminal (fd 1) that cannot go on.
+bool blockedWriting(PtySession& s) {
+  std::ifstream in("/proc/" + std::to_string(s.pid()) + "/syscall");
+  long number = -1;
+  std::string fd;
+  in >> number >> fd;
+  return number == SYS_write && fd == "0x1";
+}
+
+// Ended by the signal within the time, with the pair and the time saved and
+// the terminal's modes given back.
+void expectEndedAndSaved(PtySession& s, const TempFolder& dir, int sig) {
+  ASSERT_TRUE(s.waitExit()) << "still running";
+  EXPECT_EQ(s.endSignal(), sig);
+  EXPECT_EQ(dir.read("sterm.s"), kPair);
+  EXPECT_TRUE(dir.exists("timedate"));
+  EXPECT_TRUE(s.lineMode());
+}
 
 void asNobody() {
   if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
 }
 
 }  // namespace
+
+// Ctrl-S stops nothing: the lines typed after it are answered, and a signal
+// then saves them.
+TEST(Process, CtrlSIsAnOrdinaryKey) {
+  for (const Signal& sig : kEndSignals) {
+    SCOPED_TRACE(sig.name);
+    ChatSession c;
+    ASSERT_TRUE(c.start(kProfile));
+    c.s->send("\x13");
+    teachPairBlind(*c.s);
+    ASSERT_TRUE(c.backAtPrompt()) << c.s->screenUtf8();
+    c.s->send("\x11");
+    ASSERT_TRUE(c.say("hello"));
+    c.s->signal(sig.number);
+    expectEndedAndSaved(*c.s, c.dir, sig.number);
+  }
+}
+
+// Ctrl-Z and the return from it keep Ctrl-S an ordinary key. In the test's
+// terminal the stop itself is skipped (the process group is orphaned), but
+// curses gives the terminal back and takes it again all the same.
+TEST(Process, CtrlZKeepsTheChatsKeys) {
+  ChatSession c;
+  ASSERT_TRUE(c.start(kProfile));
+  c.s->send("\x1a");
+  c.s->settle(300);
+  ASSERT_TRUE(c.s->running());
+  c.s->send("\x13");
+  ASSERT_TRUE(c.say("hello")) << c.s->screenUtf8();
+  EXPECT_TRUE(c.leave());
+}
+
+// A terminal that reads nothing blocks every write; a signal still saves the
+// session first and then ends the process.
+TEST(Process, AnEndSignalEndsAndSavesWhileTheTerminalReadsNothing) {
+  for (const Signal& sig : kEndSignals) {
+    SCOPED_TRACE(sig.name);
+    ChatSession c;
+    ASSERT_TRUE(c.start(kProfile));
+    teachPairBlind(*c.s);
+    ASSERT_TRUE(c.backAtPrompt());
+    // New colours every turn: each answer repaints the whole screen.
+    ASSERT_TRUE(c.say("/coloron"));
+    c.s->stopReading();
+    // Typed ahead, lines are answered together and drawn once: one at a time.
+    for (int i = 0; i < 500 && !blockedWriting(*c.s); ++i) {
+      c.s->sendLine("hello");
+      c.s->settle(15);
+    }
+    c.s->settle(100);
+    ASSERT_TRUE(blockedWriting(*c.s)) << "the output never blocked";
+    c.s->signal(sig.number);
+    expectEndedAndSaved(*c.s, c.dir, sig.number);
+  }
+}
+
+// kavi ends at once on a signal, even with its animation stuck in a write.
+TEST(Process, TheCompanionEndsOnASignalWhileTheTerminalReadsNothing) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  dir.write("kavi.cfg", record("about"));
+  PtySession s(KAVI_BIN, dir.path());
+  s.settle(300);
+  s.stopReading();
+  ASSERT_TRUE(s.waitUntil([&] { return blockedWriting(s); }, 10000)) << "the output never blocked";
+  s.signal(SIGTERM);
+  ASSERT_TRUE(s.waitExit()) << "still running";
+  EXPECT_EQ(s.endSignal(), SIGTERM);
+  EXPECT_TRUE(s.lineMode());
+}
 
 // A lock that is no regular file: both programs refuse with one line and
 // status 1, and nothing is created through it.
