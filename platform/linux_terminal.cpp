@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -169,12 +170,13 @@ class CursesTerminal final : public TerminalDevice {
   int readKey(int timeoutMs) override {
     if (!screen_ || suspended_) return kNoKey;
     const std::int64_t deadline = timeoutMs >= 0 ? nowMs() + timeoutMs : -1;
-    int emptyReads = 0;
+    int stalls = 0;
     for (;;) {
       if (endsFromMainFlow() && pendingEndSignal()) throw Interrupted{};
       // Keys curses already holds first, then a sleep on the terminal and on
       // the signals' wake-up pipe together.
       wtimeout(stdscr, 0);
+      const int waitingBefore = waitingBytes();
       wint_t ch = 0;
       int rc = wget_wch(stdscr, &ch);
       if (rc == KEY_CODE_YES) {
@@ -188,7 +190,10 @@ class CursesTerminal final : public TerminalDevice {
         wait = static_cast<int>(std::max<std::int64_t>(0, deadline - nowMs()));
         if (wait == 0) return kNoKey;
       }
-      if (!sleepForInput(wait, emptyReads)) terminalLost();
+      // Bytes waited and curses took none of them: it cannot read the
+      // terminal (a read error).
+      stalls = waitingBefore > 0 && waitingBytes() == waitingBefore ? stalls + 1 : 0;
+      if (stalls >= 3 || !sleepForInput(wait)) terminalLost();
     }
   }
 
@@ -394,10 +399,17 @@ class CursesTerminal final : public TerminalDevice {
 
   bool endsFromMainFlow() const { return handling_ == SignalHandling::fromMainFlow; }
 
+  // The bytes the terminal holds for us, or -1 when it cannot tell.
+  static int waitingBytes() {
+    int n = 0;
+    return ::ioctl(STDIN_FILENO, FIONREAD, &n) == 0 ? n : -1;
+  }
+
   // Sleeps until the terminal has input, a signal comes or the time runs
   // out. False when the terminal is gone: it hung up, or it reports input
-  // that curses cannot read (its end) again and again.
-  bool sleepForInput(int waitMs, int& emptyReads) {
+  // that is not there (its end). Bytes that curses read but could not
+  // decode are no sign of anything: they are dropped.
+  bool sleepForInput(int waitMs) {
     const int wake = endsFromMainFlow() ? endSignalWakeFd() : -1;
     pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
     const int n = poll(p, wake >= 0 ? 2 : 1, waitMs);
@@ -408,9 +420,7 @@ class CursesTerminal final : public TerminalDevice {
       }
     }
     if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
-    if (p[0].revents & POLLIN) return ++emptyReads < 3;
-    emptyReads = 0;
-    return true;
+    return !(p[0].revents & POLLIN) || waitingBytes() > 0;
   }
 
   // Without a terminal there is nobody to talk to: end as a hang-up would.

@@ -1,5 +1,6 @@
 // The real processes and their terminal: the folder lock, signals to end
-// while the terminal takes no output, and flow-control keys.
+// while the terminal takes no output, flow-control keys and bytes that do
+// not decode.
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -127,6 +128,22 @@ TEST(Process, TheCompanionEndsOnASignalWhileTheTerminalReadsNothing) {
   ASSERT_TRUE(s.waitExit()) << "still running";
   EXPECT_EQ(s.endSignal(), SIGTERM);
   EXPECT_TRUE(s.lineMode());
+}
+
+// Bytes that are no character in a UTF-8 locale, in bursts: the chat goes on.
+TEST(Process, BytesThatDoNotDecodeAreNoHangUp) {
+  ChatSession c;
+  ASSERT_TRUE(c.start(kProfile));
+  for (int i = 0; i < 10; ++i) {
+    c.s->send("\x82\xa1u\x93");
+    c.s->settle(20);
+  }
+  c.s->settle(300);
+  ASSERT_TRUE(c.s->running());
+  c.s->send("\r");
+  ASSERT_TRUE(c.backAtPrompt());
+  ASSERT_TRUE(c.say("hello"));
+  EXPECT_TRUE(c.leave());
 }
 
 // A lock that is no regular file: both programs refuse with one line and
