@@ -10,9 +10,15 @@ int main(int argc, char** argv) {
   using namespace mervo::platform;
   const StartOptions options = startProgram(Program::chat, argc, argv);
   // Two copies in one folder would overwrite each other's memory.
-  if (const FolderLock lock = lockDataFolder(); lock == FolderLock::busy || lock == FolderLock::inherited) {
+  std::string problem;
+  const FolderLock lock = lockDataFolder(&problem);
+  if (lock == FolderLock::busy || lock == FolderLock::inherited) {
     std::fprintf(stderr, "mervo: another mervo is already running in this folder (%s)\n",
                  FolderSearch().currentDirectory().c_str());
+    return 1;
+  }
+  if (lock == FolderLock::refused) {
+    std::fprintf(stderr, "mervo: %s\n", problem.c_str());
     return 1;
   }
   removeStaleTemporaries();

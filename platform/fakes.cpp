@@ -52,8 +52,8 @@ int FakeTerminal::readKey(int timeoutMs) {
       idleReads_ = 0;
       return withoutPasteFlag(k);
     }
-  } else if (++idleReads_ > 1000000) {
-    throw ScriptExhausted("polled a million times without a scripted key");
+  } else if (++idleReads_ > kMostIdleWaits) {
+    throw ScriptExhausted("polled again and again for a key the script does not hold");
   }
   ++polls;
   if (clock_) clock_->advanceMs(timeoutMs);

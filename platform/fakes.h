@@ -41,14 +41,17 @@ class FakeClock : public Clock {
 
 // Keys come from a script. A blocking read with an empty script throws
 // ScriptExhausted; a timed read with nothing scripted lets the time pass on
-// the fake clock and answers kNoKey. Typed keys come one at a time, each
-// once the program waits for it; pasted keys have all arrived already, so
-// waitingKey takes them.
+// the fake clock and answers kNoKey, but after kMostIdleWaits of those in a
+// row it throws ScriptExhausted too: the program polls for a key that will
+// never come. Typed keys come one at a time, each once the program waits
+// for it; pasted keys have all arrived already, so waitingKey takes them.
 class FakeTerminal : public TerminalDevice {
  public:
   static constexpr int kTimeout = -2;  // script entry: one timed wait expires
   static constexpr int kSignal = -3;   // script entry: the read throws Interrupted
   static constexpr int kPasted = 1 << 20;  // flag of a script entry: pasted
+  // More than any screen of these programs waits between two keys.
+  static constexpr long kMostIdleWaits = 100;
 
   explicit FakeTerminal(FakeClock* clock = nullptr) : clock_(clock) {}
 

@@ -59,14 +59,21 @@ int endSignalWakeFd();
 // One copy per data folder: an exclusive flock on kFolderLockFile in the
 // current folder, held until the process ends (the kernel releases it, so
 // no stale lock survives a crash) and inherited by the programs it starts.
+// The lock file must be a regular file of its own: a symbolic link, a
+// folder or a FIFO in its place is refused, since a lock taken through it
+// would not keep a second copy out.
 inline constexpr const char* kFolderLockFile = ".mervo.lock";
 enum class FolderLock {
-  held,        // taken by this process
-  inherited,   // held by the mervo that started this process
-  busy,        // another process holds it
-  unavailable  // the folder cannot hold a lock file, so nothing can be saved in it either
+  held,         // taken by this process
+  inherited,    // held by the mervo that started this process
+  busy,         // another process holds it
+  unavailable,  // no file can be created in the folder, so nothing can be saved in it either
+  refused       // the lock file cannot be opened as a regular file and locked
 };
-FolderLock lockDataFolder();
+// With refused, problem (when given) is the line that tells why, for
+// instance "cannot lock this folder (/home/ann): .mervo.lock is not a
+// regular file".
+FolderLock lockDataFolder(std::string* problem = nullptr);
 
 // Removes the temporary files that a process of this system left behind when
 // it died during a save (those of live processes stay).

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -284,11 +285,51 @@ void removeStaleTemporaries() {
   for (const std::string& name : stale) ::unlink(name.c_str());
 }
 
-FolderLock lockDataFolder() {
-  int fd = ::open(kFolderLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-    fd = ::open(kFolderLockFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return FolderLock::unavailable;
+namespace {
+
+// Answered by openLockFile for an entry that is there but no regular file.
+constexpr int kNotRegular = -2;
+
+// Opens the lock file as a regular file, never through a symbolic link and
+// never waiting on a FIFO: its descriptor, kNotRegular, or -1 with errno
+// set. One we may not write can still be locked through a descriptor for
+// reading.
+int openLockFile() {
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  int fd = ::open(kFolderLockFile, O_RDWR | O_CREAT | kFlags, 0644);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    const int createError = errno;
+    fd = ::open(kFolderLockFile, O_RDONLY | kFlags);
+    if (fd < 0 && errno == ENOENT) errno = createError;
+  }
+  if (fd < 0) return errno == ELOOP || errno == EISDIR || errno == ENXIO ? kNotRegular : -1;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kNotRegular;
+  }
+  return fd;
+}
+
+}  // namespace
+
+FolderLock lockDataFolder(std::string* problem) {
+  auto refuse = [problem](const std::string& why) {
+    if (problem)
+      *problem = "cannot lock this folder (" + FolderSearch().currentDirectory() + "): " + why;
+    return FolderLock::refused;
+  };
+  const int fd = openLockFile();
+  if (fd == kNotRegular) return refuse(std::string(kFolderLockFile) + " is not a regular file");
+  if (fd < 0) {
+    const int error = errno;
+    struct stat st{};
+    // Nothing can be created here, so nothing can be overwritten either.
+    if ((error == EACCES || error == EPERM || error == EROFS) &&
+        ::lstat(kFolderLockFile, &st) != 0 && errno == ENOENT)
+      return FolderLock::unavailable;
+    return refuse(std::string(kFolderLockFile) + ": " + std::strerror(error));
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
     // Kept open, and open in the programs this one starts, for the whole run.
     ::fcntl(fd, F_SETFD, 0);
@@ -296,17 +337,17 @@ FolderLock lockDataFolder() {
     return FolderLock::held;
   }
   const int error = errno;
-  FolderLock result = error == EWOULDBLOCK ? FolderLock::busy : FolderLock::unavailable;
-  // Started by the holder: the descriptor it passed on is this very lock.
-  if (result == FolderLock::busy) {
-    if (const char* passed = std::getenv(kLockFdVariable)) {
-      const int inheritedFd = std::atoi(passed);
-      struct stat mine{}, theirs{};
-      if (inheritedFd >= 0 && ::fstat(fd, &mine) == 0 && ::fstat(inheritedFd, &theirs) == 0 &&
-          mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino &&
-          ::flock(inheritedFd, LOCK_EX | LOCK_NB) == 0)
-        result = FolderLock::inherited;
-    }
+  FolderLock result = FolderLock::busy;
+  if (error != EWOULDBLOCK) {
+    result = refuse(std::string(kFolderLockFile) + ": " + std::strerror(error));
+  } else if (const char* passed = std::getenv(kLockFdVariable)) {
+    // Started by the holder: the descriptor it passed on is this very lock.
+    const int inheritedFd = std::atoi(passed);
+    struct stat mine{}, theirs{};
+    if (inheritedFd >= 0 && ::fstat(fd, &mine) == 0 && ::fstat(inheritedFd, &theirs) == 0 &&
+        mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino &&
+        ::flock(inheritedFd, LOCK_EX | LOCK_NB) == 0)
+      result = FolderLock::inherited;
   }
   ::close(fd);
   return result;

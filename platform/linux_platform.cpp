@@ -12,46 +12,84 @@
 
 namespace mervo::platform {
 
-void restoreTerminalFromSignal();  // linux_terminal.cpp
+// linux_terminal.cpp; the last two are safe in a signal handler.
+void restoreTerminalFromSignal();
+void detachTerminalOutput();
+void restoreTerminalModesFromSignal();
 
 namespace {
 
 volatile sig_atomic_t gPendingSignal = 0;
 int gWakePipe[2] = {-1, -1};
 
+// Once a signal to end has come, giving the terminal back may take this long
+// at most: a terminal that takes no output (stopped, or nobody reads it)
+// must not keep the process alive.
+constexpr unsigned kGiveBackSeconds = 1;
+
+[[noreturn]] void endAsKilledBy(int sig) {
+  signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
+  _exit(128 + sig);  // a signal whose default action does not end the process
+}
+
+// The deadline passed with the terminal still not given back: its modes at
+// least are put back (that never waits for the output), then the process
+// ends as the signal asked.
+extern "C" void onGiveBackDeadline(int) {
+  restoreTerminalModesFromSignal();
+  endAsKilledBy(gPendingSignal ? static_cast<int>(gPendingSignal) : SIGTERM);
+}
+
+void armGiveBackDeadline() {
+  struct sigaction sa{};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onGiveBackDeadline;
+  sigaction(SIGALRM, &sa, nullptr);
+  alarm(kGiveBackSeconds);
+}
+
+// Gives the terminal back, within the deadline once a signal to end has come.
+void giveTerminalBack() {
+  if (gPendingSignal) armGiveBackDeadline();
+  releaseCursesTerminal();
+}
+
 class ExitProcess : public ProcessControl {
  public:
   [[noreturn]] void endProcess(int status) override {
-    releaseCursesTerminal();
+    giveTerminalBack();
     std::fflush(nullptr);
     std::exit(status);
   }
 
   [[noreturn]] void endAfterSignal(const std::vector<std::string>& report) override {
-    releaseCursesTerminal();
+    giveTerminalBack();
     for (const std::string& line : report) std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(nullptr);
-    const int sig = gPendingSignal ? static_cast<int>(gPendingSignal) : SIGTERM;
-    signal(sig, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(sig);
-    std::_Exit(128 + sig);  // a signal whose default action does not end the process
+    endAsKilledBy(gPendingSignal ? static_cast<int>(gPendingSignal) : SIGTERM);
   }
 };
 
 extern "C" void onFatalSignal(int sig) {
+  if (gPendingSignal == 0) gPendingSignal = sig;
+  armGiveBackDeadline();
   restoreTerminalFromSignal();
   signal(sig, SIG_DFL);
   raise(sig);
 }
 
-// Only notes the signal and wakes the key read; the main flow does the rest.
+// Notes the signal and wakes the key read; the main flow saves and ends.
+// The output goes to /dev/null from now on, so that a write to a terminal
+// that takes nothing cannot keep the main flow from the save.
 extern "C" void onDeferredSignal(int sig) {
   const int savedErrno = errno;
   if (gPendingSignal == 0) gPendingSignal = sig;
+  detachTerminalOutput();
   if (gWakePipe[1] >= 0) {
     const char byte = 0;
     ssize_t ignored = ::write(gWakePipe[1], &byte, 1);

@@ -1,7 +1,10 @@
 // The terminal on ncursesw. Everything reaches the real terminal through
 // draw(): present stores the grid, a resize or a resume draws it again.
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,6 +47,44 @@ constexpr std::uint8_t kFullBlock = 219, kLowerHalf = 220, kUpperHalf = 223;
 
 // Set while curses owns the terminal, for the signal handler.
 volatile sig_atomic_t gCursesActive = 0;
+
+// The terminal as the programs found it, for giving it back from a signal
+// handler: a descriptor of its own for the output, its modes then, and
+// /dev/null to send the output to once a signal to end has come.
+int gTerminalFd = -1;
+int gNullFd = -1;
+termios gShellModes{};
+volatile sig_atomic_t gShellModesKept = 0;
+// Set while the output goes to /dev/null.
+volatile sig_atomic_t gOutputDetached = 0;
+
+void keepShellTerminal() {
+  if (gTerminalFd < 0) gTerminalFd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (gNullFd < 0) gNullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  gShellModesKept = gTerminalFd >= 0 && ::tcgetattr(gTerminalFd, &gShellModes) == 0;
+}
+
+// Ctrl-S and Ctrl-Q reach the program as keys instead of stopping and
+// starting the output; Ctrl-C, Ctrl-Z and Ctrl-\ still signal. curses keeps
+// the change as its program mode, so a resume after Ctrl-Z or after a child
+// puts it back.
+void takeFlowControlKeys() {
+  termios modes{};
+  if (::tcgetattr(STDOUT_FILENO, &modes) != 0) return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  if (::tcsetattr(STDOUT_FILENO, TCSANOW, &modes) == 0) def_prog_mode();
+}
+
+// Puts the output back on the terminal after detachTerminalOutput.
+void reattachTerminalOutput() {
+  sigset_t ends, old;
+  sigemptyset(&ends);
+  for (int sig : kEndSignals) sigaddset(&ends, sig);
+  sigprocmask(SIG_BLOCK, &ends, &old);
+  if (gOutputDetached && gTerminalFd >= 0 && ::dup2(gTerminalFd, STDOUT_FILENO) >= 0)
+    gOutputDetached = 0;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
 
 std::int64_t nowMs() {
   using namespace std::chrono;
@@ -94,6 +135,7 @@ class CursesTerminal final : public TerminalDevice {
  public:
   explicit CursesTerminal(SignalHandling handling) : handling_(handling) {
     utf8_ = chooseLocale();
+    keepShellTerminal();
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
       std::fprintf(stderr, "MERVO cannot drive this terminal (check TERM).\n");
@@ -101,6 +143,7 @@ class CursesTerminal final : public TerminalDevice {
     }
     gCursesActive = 1;
     cbreak();
+    takeFlowControlKeys();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
@@ -115,6 +158,7 @@ class CursesTerminal final : public TerminalDevice {
 
   void release() {
     if (!screen_) return;
+    reattachTerminalOutput();
     if (!suspended_) endwin();
     gCursesActive = 0;
     delscreen(screen_);
@@ -139,12 +183,13 @@ class CursesTerminal final : public TerminalDevice {
     if (!screen_ || suspended_) return kNoKey;
     if (peeked_ != kNoKey) return std::exchange(peeked_, kNoKey);
     const std::int64_t deadline = timeoutMs >= 0 ? nowMs() + timeoutMs : -1;
-    int emptyReads = 0;
+    int stalls = 0;
     for (;;) {
       if (endsFromMainFlow() && pendingEndSignal()) throw Interrupted{};
       // Keys curses already holds first, then a sleep on the terminal and on
       // the signals' wake-up pipe together.
       wtimeout(stdscr, 0);
+      const int waitingBefore = waitingBytes();
       wint_t ch = 0;
       int rc = wget_wch(stdscr, &ch);
       if (rc == KEY_CODE_YES) {
@@ -158,7 +203,10 @@ class CursesTerminal final : public TerminalDevice {
         wait = static_cast<int>(std::max<std::int64_t>(0, deadline - nowMs()));
         if (wait == 0) return kNoKey;
       }
-      if (!sleepForInput(wait, emptyReads)) terminalLost();
+      // Bytes waited and curses took none of them: it cannot read the
+      // terminal (a read error).
+      stalls = waitingBefore > 0 && waitingBytes() == waitingBefore ? stalls + 1 : 0;
+      if (stalls >= 3 || !sleepForInput(wait)) terminalLost();
     }
   }
 
@@ -434,10 +482,17 @@ class CursesTerminal final : public TerminalDevice {
 
   bool endsFromMainFlow() const { return handling_ == SignalHandling::fromMainFlow; }
 
+  // The bytes the terminal holds for us, or -1 when it cannot tell.
+  static int waitingBytes() {
+    int n = 0;
+    return ::ioctl(STDIN_FILENO, FIONREAD, &n) == 0 ? n : -1;
+  }
+
   // Sleeps until the terminal has input, a signal comes or the time runs
   // out. False when the terminal is gone: it hung up, or it reports input
-  // that curses cannot read (its end) again and again.
-  bool sleepForInput(int waitMs, int& emptyReads) {
+  // that is not there (its end). Bytes that curses read but could not
+  // decode are no sign of anything: they are dropped.
+  bool sleepForInput(int waitMs) {
     const int wake = endsFromMainFlow() ? endSignalWakeFd() : -1;
     pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
     const int n = poll(p, wake >= 0 ? 2 : 1, waitMs);
@@ -448,9 +503,7 @@ class CursesTerminal final : public TerminalDevice {
       }
     }
     if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
-    if (p[0].revents & POLLIN) return ++emptyReads < 3;
-    emptyReads = 0;
-    return true;
+    return !(p[0].revents & POLLIN) || waitingBytes() > 0;
   }
 
   // Without a terminal there is nobody to talk to: end as a hang-up would.
@@ -493,6 +546,14 @@ std::unique_ptr<TerminalDevice> makeCursesTerminal(SignalHandling handling) {
 
 void releaseCursesTerminal() {
   if (gTerminal) gTerminal->release();
+}
+
+void detachTerminalOutput() {
+  if (gTerminalFd >= 0 && gNullFd >= 0 && ::dup2(gNullFd, STDOUT_FILENO) >= 0) gOutputDetached = 1;
+}
+
+void restoreTerminalModesFromSignal() {
+  if (gShellModesKept) ::tcsetattr(gTerminalFd, TCSANOW, &gShellModes);
 }
 
 // For the signal handler: gives the terminal back if curses holds it. Not

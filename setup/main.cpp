@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/linux.h"
 #include "platform/plain.h"
@@ -15,10 +16,16 @@ int main(int argc, char** argv) {
   using mervo::platform::FolderLock;
   // Started by hand beside a running mervo, its profile would be overwritten
   // at mervo's next save; started by mervo, it runs under mervo's lock.
-  if (mervo::platform::lockDataFolder() == FolderLock::busy) {
+  std::string problem;
+  const FolderLock lock = mervo::platform::lockDataFolder(&problem);
+  if (lock == FolderLock::busy) {
     std::fprintf(stderr,
                  "mervo-setup: mervo is running in this folder (%s); use /runsetup there\n",
                  mervo::platform::FolderSearch().currentDirectory().c_str());
+    return 1;
+  }
+  if (lock == FolderLock::refused) {
+    std::fprintf(stderr, "mervo-setup: %s\n", problem.c_str());
     return 1;
   }
   mervo::BotProfile defaults{"Mervo", 1, "", 30, 0, 0};

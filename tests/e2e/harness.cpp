@@ -237,13 +237,17 @@ void PtySession::send(std::string_view bytes) {
     if (errno != EAGAIN || left <= 0) return;
     // Keep reading meanwhile: the program may be blocked writing to us.
     pollfd p[2] = {{master_, POLLOUT, 0}, {master_, POLLIN, 0}};
-    ::poll(p, 2, static_cast<int>(left));
-    if (p[1].revents & POLLIN) pump(0);
+    ::poll(p, reading_ ? 2 : 1, static_cast<int>(left));
+    if (reading_ && (p[1].revents & POLLIN)) pump(0);
   }
 }
 
 PtySession::Pumped PtySession::pump(int timeoutMs) {
   if (closed_) return Pumped::closed;
+  if (!reading_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(timeoutMs, 0, 10)));
+    return Pumped::nothing;
+  }
   pollfd p{master_, POLLIN, 0};
   int n = ::poll(&p, 1, std::max(0, timeoutMs));
   if (n <= 0) return Pumped::nothing;
@@ -432,7 +436,7 @@ std::optional<int> PtySession::waitExit(int timeoutMs) {
       reap(0);
       return std::nullopt;
     }
-    if (!closed_) {
+    if (!closed_ && reading_) {
       pump(static_cast<int>(left));
     } else if (pidfd_ >= 0) {
       pollfd p{pidfd_, POLLIN, 0};

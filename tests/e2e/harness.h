@@ -145,6 +145,10 @@ class PtySession {
   // Sends a signal to the program; closing the terminal hangs it up.
   void signal(int sig);
   void hangUp();
+  // From now on nothing the program writes is read, as with a terminal that
+  // hangs: once the buffers are full, the program's writes block.
+  void stopReading() { reading_ = false; }
+  pid_t pid() const { return pid_; }
 
  private:
   // Feeds output that arrives within timeoutMs to the screen.
@@ -157,6 +161,7 @@ class PtySession {
   int master_ = -1;
   int pidfd_ = -1;
   bool closed_ = false;
+  bool reading_ = true;
   std::optional<int> status_;
   int endSignal_ = 0;
   int rows_, cols_;

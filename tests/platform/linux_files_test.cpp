@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/fakes.h"
 #include "platform/linux.h"
@@ -156,6 +157,53 @@ TEST_F(InFolder, OneCopyPerFolder) {
   EXPECT_EQ(childSees(true), FolderLock::inherited);
   EXPECT_TRUE(fs::exists(kFolderLockFile));
   unsetenv("MERVO_LOCK_FD");
+}
+
+// A lock taken through a link, on a folder or on a FIFO would keep nobody
+// out; starting without one is refused, and nothing is made through it.
+TEST_F(InFolder, ALockThatIsNoRegularFileIsRefused) {
+  const std::pair<const char*, std::function<void()>> kinds[] = {
+      {"dangling symlink", [] { fs::create_symlink("elsewhere", kFolderLockFile); }},
+      {"symlink to a file", [] {
+         put("target", "");
+         fs::create_symlink("target", kFolderLockFile);
+       }},
+      {"folder", [] { fs::create_directory(kFolderLockFile); }},
+      {"fifo", [] { ASSERT_EQ(mkfifo(kFolderLockFile, 0644), 0); }},
+  };
+  for (const auto& [name, make] : kinds) {
+    SCOPED_TRACE(name);
+    make();
+    std::string problem;
+    EXPECT_EQ(lockDataFolder(&problem), FolderLock::refused);
+    EXPECT_EQ(problem, "cannot lock this folder (" + folder_.string() +
+                           "): .mervo.lock is not a regular file");
+    EXPECT_FALSE(fs::exists("elsewhere"));
+    fs::remove(kFolderLockFile);
+  }
+  EXPECT_EQ(std::getenv("MERVO_LOCK_FD"), nullptr);
+}
+
+// Where an ordinary user may create no file, there is no lock to take and
+// nothing to overwrite; a lock file someone left there is still taken.
+TEST_F(InFolder, AFolderWhereNothingCanBeCreatedHasNoLock) {
+  auto asNobodyInReadOnlyFolder = [] {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+      _exit(static_cast<int>(lockDataFolder()));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return static_cast<FolderLock>(WEXITSTATUS(status));
+  };
+  ASSERT_EQ(chmod(".", 0555), 0);
+  EXPECT_EQ(asNobodyInReadOnlyFolder(), FolderLock::unavailable);
+  ASSERT_EQ(chmod(".", 0755), 0);
+  put(kFolderLockFile, "");
+  ASSERT_EQ(chmod(".", 0555), 0);
+  EXPECT_EQ(asNobodyInReadOnlyFolder(), FolderLock::held);
+  ASSERT_EQ(chmod(".", 0755), 0);
 }
 
 TEST_F(InFolder, NamesThatLeaveTheFolderAreRefused) {

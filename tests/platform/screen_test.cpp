@@ -71,3 +71,22 @@ TEST(Console, TimedWaitAdvancesTheFakeClockWhenNoKeyComes) {
   EXPECT_TRUE(f.console.waitKeyFor(2));
   EXPECT_THROW(f.console.waitForKey(), ScriptExhausted);
 }
+
+// A screen that polls until a key comes (the clock of /time) would poll for
+// ever: with nothing scripted the run ends within a few polls instead.
+TEST(Console, PollingForAKeyThatIsNotScriptedEndsSoon) {
+  FakeServices f;
+  int polls = 0;
+  EXPECT_THROW(
+      while (!f.console.waitKeyFor(0.2)) ++polls,
+      ScriptExhausted);
+  EXPECT_LE(polls, 100);
+  // A key, even one scripted late, starts the count again.
+  polls = 0;
+  f.terminal.press('x');
+  EXPECT_TRUE(f.console.waitKeyFor(0.2));
+  EXPECT_THROW(
+      while (!f.console.waitKeyFor(0.2)) ++polls,
+      ScriptExhausted);
+  EXPECT_EQ(polls, 100);
+}

@@ -1,0 +1,215 @@
+// The real processes and their terminal: the folder lock, signals to end
+// while the terminal takes no output, flow-control keys and bytes that do
+// not decode.
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/chat_session.h"
+
+namespace mervo::e2e {
+
+namespace {
+
+const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
+const std::string kPair = record("ping", "pong", 1, 1, "yes");
+
+struct Signal {
+  const char* name;
+  int number;
+};
+constexpr Signal kEndSignals[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+
+// /sterm with its two answers, typed without looking at the screen.
+void teachPairBlind(PtySession& s) {
+  for (const char* line : {"/sterm", "ping", "pong"}) {
+    s.sendLine(line);
+    s.settle(150);
+  }
+}
+
+// The program sits in a write to the terminal (fd 1) that cannot go on.
+bool blockedWriting(PtySession& s) {
+  std::ifstream in("/proc/" + std::to_string(s.pid()) + "/syscall");
+  long number = -1;
+  std::string fd;
+  in >> number >> fd;
+  return number == SYS_write && fd == "0x1";
+}
+
+// Ended by the signal within the time, with the pair and the time saved and
+// the terminal's modes given back.
+void expectEndedAndSaved(PtySession& s, const TempFolder& dir, int sig) {
+  ASSERT_TRUE(s.waitExit()) << "still running";
+  EXPECT_EQ(s.endSignal(), sig);
+  EXPECT_EQ(dir.read("sterm.s"), kPair);
+  EXPECT_TRUE(dir.exists("timedate"));
+  EXPECT_TRUE(s.lineMode());
+}
+
+void asNobody() {
+  if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+}
+
+}  // namespace
+
+// Ctrl-S stops nothing: the lines typed after it are answered, and a signal
+// then saves them.
+TEST(Process, CtrlSIsAnOrdinaryKey) {
+  for (const Signal& sig : kEndSignals) {
+    SCOPED_TRACE(sig.name);
+    ChatSession c;
+    ASSERT_TRUE(c.start(kProfile));
+    c.s->send("\x13");
+    teachPairBlind(*c.s);
+    ASSERT_TRUE(c.backAtPrompt()) << c.s->screenUtf8();
+    c.s->send("\x11");
+    ASSERT_TRUE(c.say("hello"));
+    c.s->signal(sig.number);
+    expectEndedAndSaved(*c.s, c.dir, sig.number);
+  }
+}
+
+// Ctrl-Z and the return from it keep Ctrl-S an ordinary key. In the test's
+// terminal the stop itself is skipped (the process group is orphaned), but
+// curses gives the terminal back and takes it again all the same.
+TEST(Process, CtrlZKeepsTheChatsKeys) {
+  ChatSession c;
+  ASSERT_TRUE(c.start(kProfile));
+  c.s->send("\x1a");
+  c.s->settle(300);
+  ASSERT_TRUE(c.s->running());
+  c.s->send("\x13");
+  ASSERT_TRUE(c.say("hello")) << c.s->screenUtf8();
+  EXPECT_TRUE(c.leave());
+}
+
+// A terminal that reads nothing blocks every write; a signal still saves the
+// session first and then ends the process.
+TEST(Process, AnEndSignalEndsAndSavesWhileTheTerminalReadsNothing) {
+  for (const Signal& sig : kEndSignals) {
+    SCOPED_TRACE(sig.name);
+    ChatSession c;
+    ASSERT_TRUE(c.start(kProfile));
+    teachPairBlind(*c.s);
+    ASSERT_TRUE(c.backAtPrompt());
+    // New colours every turn: each answer repaints the whole screen.
+    ASSERT_TRUE(c.say("/coloron"));
+    c.s->stopReading();
+    // Typed ahead, lines are answered together and drawn once: one at a time.
+    for (int i = 0; i < 500 && !blockedWriting(*c.s); ++i) {
+      c.s->sendLine("hello");
+      c.s->settle(15);
+    }
+    c.s->settle(100);
+    ASSERT_TRUE(blockedWriting(*c.s)) << "the output never blocked";
+    c.s->signal(sig.number);
+    expectEndedAndSaved(*c.s, c.dir, sig.number);
+  }
+}
+
+// kavi ends at once on a signal, even with its animation stuck in a write.
+TEST(Process, TheCompanionEndsOnASignalWhileTheTerminalReadsNothing) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  dir.write("kavi.cfg", record("about"));
+  PtySession s(KAVI_BIN, dir.path());
+  s.settle(300);
+  s.stopReading();
+  ASSERT_TRUE(s.waitUntil([&] { return blockedWriting(s); }, 10000)) << "the output never blocked";
+  s.signal(SIGTERM);
+  ASSERT_TRUE(s.waitExit()) << "still running";
+  EXPECT_EQ(s.endSignal(), SIGTERM);
+  EXPECT_TRUE(s.lineMode());
+}
+
+// Bytes that are no character in a UTF-8 locale, in bursts: the chat goes on.
+TEST(Process, BytesThatDoNotDecodeAreNoHangUp) {
+  ChatSession c;
+  ASSERT_TRUE(c.start(kProfile));
+  for (int i = 0; i < 10; ++i) {
+    c.s->send("\x82\xa1u\x93");
+    c.s->settle(20);
+  }
+  c.s->settle(300);
+  ASSERT_TRUE(c.s->running());
+  c.s->send("\r");
+  ASSERT_TRUE(c.backAtPrompt());
+  ASSERT_TRUE(c.say("hello"));
+  EXPECT_TRUE(c.leave());
+}
+
+// A lock that is no regular file: both programs refuse with one line and
+// status 1, and nothing is created through it.
+TEST(Process, ALockThatIsNoRegularFileRefusesToRun) {
+  struct Kind {
+    const char* name;
+    void (*make)(const std::string& lock);
+  };
+  const Kind kinds[] = {
+      {"dangling symlink", [](const std::string& lock) { ASSERT_EQ(symlink("elsewhere", lock.c_str()), 0); }},
+      {"symlink to a file", [](const std::string& lock) {
+         std::ofstream(lock + "-target") << "";
+         ASSERT_EQ(symlink((lock + "-target").c_str(), lock.c_str()), 0);
+       }},
+      {"folder", [](const std::string& lock) { ASSERT_EQ(mkdir(lock.c_str(), 0755), 0); }},
+      {"fifo", [](const std::string& lock) { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const char* program : {MERVO_BIN, SETUP_BIN}) {
+      SCOPED_TRACE(std::string(kind.name) + " " + program);
+      TempFolder dir;
+      dir.write("botsetup", kProfile);
+      kind.make(dir.path() + "/.mervo.lock");
+      PtySession s(program, dir.path());
+      std::optional<int> status = s.waitExit();
+      ASSERT_TRUE(status);
+      EXPECT_EQ(*status, 1);
+      s.settle();
+      EXPECT_NE(s.output().find("cannot lock this folder (" + dir.path() + ")"), std::string::npos)
+          << s.output();
+      EXPECT_EQ(std::count(s.output().begin(), s.output().end(), '\n'), 1) << s.output();
+      EXPECT_FALSE(dir.exists("elsewhere"));
+      EXPECT_FALSE(dir.exists("timedate"));
+    }
+  }
+}
+
+// A second copy started after the lock file was swapped for a symbolic link
+// does not run beside the first.
+TEST(Process, ASwappedLockKeepsTheSecondCopyOut) {
+  ChatSession first;
+  ASSERT_TRUE(first.start(kProfile));
+  const std::string lock = first.dir.path() + "/.mervo.lock";
+  ASSERT_EQ(unlink(lock.c_str()), 0);
+  ASSERT_EQ(symlink("elsewhere", lock.c_str()), 0);
+  PtySession second(MERVO_BIN, first.dir.path());
+  std::optional<int> status = second.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 1);
+  EXPECT_TRUE(first.s->running());
+  EXPECT_TRUE(first.leave());
+}
+
+// Where no file can be created, nothing can be overwritten either: mervo runs
+// without a lock, as two copies side by side.
+TEST(Process, AFolderWhereNothingCanBeCreatedRunsWithoutALock) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  PtySession one(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = asNobody});
+  PtySession two(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = asNobody});
+  EXPECT_TRUE(one.waitFor("** First name: ")) << one.screenUtf8();
+  EXPECT_TRUE(two.waitFor("** First name: ")) << two.screenUtf8();
+  EXPECT_FALSE(dir.exists(".mervo.lock"));
+  chmod(dir.path().c_str(), 0755);
+}
+
+}  // namespace mervo::e2e
