@@ -68,7 +68,6 @@ class LineForm {
   Charset charset_;
   std::string line_;          // the current line's content
   bool touched_ = false;      // decoration reached the current line
-  bool promptOnly_ = true;    // line_ holds nothing but prompts
   bool written_ = false;      // a line has gone out
   bool blankPending_ = false; // a blank line goes out before the next line
   bool ended_ = false;
