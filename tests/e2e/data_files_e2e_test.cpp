@@ -21,22 +21,6 @@ namespace {
 const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
 constexpr uid_t kNobody = 65534;
 
-void asNobody() {
-  if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(125);
-}
-
-// Whether the ordinary user can run the built program at all.
-bool nobodyCanRun() {
-  pid_t pid = fork();
-  if (pid == 0) {
-    asNobody();
-    _exit(access(MERVO_BIN, X_OK) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 std::string records(int n, const std::string& prefix, bool sterm) {
   std::string out;
   for (int i = 1; i <= n; ++i) {
@@ -78,7 +62,8 @@ TEST(DataFiles, ADamagedFileIsKeptAsideBeforeTheEndRemovesIt) {
 
 // A file the user may not read is neither replaced nor removed.
 TEST(DataFiles, AFileTheUserMayNotReadIsLeftAlone) {
-  if (!nobodyCanRun()) GTEST_SKIP() << "uid 65534 cannot reach " << MERVO_BIN;
+  const ReachableCopy mervo = reachableCopy(MERVO_BIN, kNobody, kNobody);
+  if (mervo.program.empty()) GTEST_SKIP() << mervo.whyNot;
   TempFolder dir;
   dir.write("botsetup", kProfile);
   const std::string facts = record("cat", "an animal", 1);
@@ -86,7 +71,9 @@ TEST(DataFiles, AFileTheUserMayNotReadIsLeftAlone) {
   for (const char* name : {"", "/botsetup", "/learn.cfg"})
     ASSERT_EQ(chown((dir.path() + name).c_str(), kNobody, kNobody), 0);
   chmod(path(dir, "learn.cfg").c_str(), 0200);
-  PtySession s(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = asNobody});
+  PtySession s(mervo.program, dir.path(), SessionOptions{.beforeExec = [] {
+                 if (!becomeUser(kNobody, kNobody)) _exit(125);
+               }});
   ASSERT_TRUE(startAs(s, "Sam"));
   EXPECT_EQ(s.rowTrimmed(25), "Could not read learn.cfg: Permission denied");
   s.sendLine("exit");

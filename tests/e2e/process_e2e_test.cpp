@@ -54,10 +54,6 @@ void expectEndedAndSaved(PtySession& s, const TempFolder& dir, int sig) {
   EXPECT_TRUE(s.lineMode());
 }
 
-void asNobody() {
-  if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
-}
-
 }  // namespace
 
 // Ctrl-S stops nothing: the lines typed after it are answered, and a signal
@@ -201,11 +197,16 @@ TEST(Process, ASwappedLockKeepsTheSecondCopyOut) {
 // Where no file can be created, nothing can be overwritten either: mervo runs
 // without a lock, as two copies side by side.
 TEST(Process, AFolderWhereNothingCanBeCreatedRunsWithoutALock) {
+  const ReachableCopy mervo = reachableCopy(MERVO_BIN);
+  if (mervo.program.empty()) GTEST_SKIP() << mervo.whyNot;
   TempFolder dir;
   dir.write("botsetup", kProfile);
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-  PtySession one(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = asNobody});
-  PtySession two(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = asNobody});
+  const SessionOptions asNobody{.beforeExec = [] {
+    if (!becomeUser()) _exit(125);
+  }};
+  PtySession one(mervo.program, dir.path(), asNobody);
+  PtySession two(mervo.program, dir.path(), asNobody);
   EXPECT_TRUE(one.waitFor("** First name: ")) << one.screenUtf8();
   EXPECT_TRUE(two.waitFor("** First name: ")) << two.screenUtf8();
   EXPECT_FALSE(dir.exists(".mervo.lock"));
