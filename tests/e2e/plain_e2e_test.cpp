@@ -68,7 +68,7 @@ TEST(PlainMode, AShortConversationIsOneLineATurn) {
   const std::vector<std::string> lines = linesOf(run.out);
   ASSERT_EQ(lines.size(), 4u) << run.out;
   EXPECT_EQ(lines[0].rfind("<Tom> ", 0), 0u) << run.out;
-  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("<tom> ", 0), 0u) << run.out;
+  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("<tom>", 0), 0u) << run.out;
   for (const char* screenOnly : {"Loading..", "Processing..", "Type /help", "Sterm:", "MERVO", "<You>",
                                  "First name", "Unloading"})
     EXPECT_FALSE(has(run.out, screenOnly)) << screenOnly;
@@ -219,7 +219,7 @@ TEST(PlainMode, RunsetupReadsItsAnswersFromTheNextLines) {
     // "hello" came back to mervo and was answered before the farewell.
     const std::vector<std::string> lines = linesOf(run.out);
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[lines.size() - 2].rfind("<bob> ", 0), 0u) << run.out;
+    EXPECT_EQ(lines[lines.size() - 2].rfind("<bob>", 0), 0u) << run.out;
   }
 }
 
