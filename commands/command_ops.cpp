@@ -1,6 +1,5 @@
 #include "commands/command_ops.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -36,12 +35,7 @@ void runCompanion(ChatState& st, std::string_view mode) {
 bool runProgram(ChatState& st, const std::string& program) {
   const platform::FileResult started = st.io.runner.run(program);
   if (started) return true;
-  ChatState::FileFailure failure{"start", program, std::strerror(started.error)};
-  auto& fresh = st.run.freshFailures;
-  const bool told = std::any_of(fresh.begin(), fresh.end(), [&](const auto& f) {
-    return f.verb == failure.verb && f.name == failure.name && f.reason == failure.reason;
-  });
-  if (!told) fresh.push_back(std::move(failure));
+  memory::tellFailure(st, {"start", program, std::strerror(started.error)});
   return false;
 }
 

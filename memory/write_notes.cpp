@@ -8,16 +8,6 @@ namespace mervo::memory {
 
 namespace {
 
-// Puts a note on the next turn screen; the same note twice before it is
-// told once.
-void tell(ChatState& st, ChatState::FileFailure note) {
-  auto& fresh = st.run.freshFailures;
-  const bool told = std::any_of(fresh.begin(), fresh.end(), [&](const auto& f) {
-    return f.verb == note.verb && f.name == note.name && f.reason == note.reason;
-  });
-  if (!told) fresh.push_back(std::move(note));
-}
-
 void noteOutcome(ChatState& st, const std::string& name, const char* verb,
                  platform::FileResult result) {
   auto& list = st.run.unsavedFiles;
@@ -26,14 +16,14 @@ void noteOutcome(ChatState& st, const std::string& name, const char* verb,
   if (result) return;
   ChatState::FileFailure failure{verb, name, std::strerror(result.error)};
   list.push_back(failure);
-  tell(st, std::move(failure));
+  tellFailure(st, std::move(failure));
 }
 
 // Keeps a file read only in part aside and tells where.
 platform::FileResult keep(ChatState& st, const std::string& name) {
   std::string keptAs;
   const platform::FileResult kept = st.io.files.keepAside(name, keptAs);
-  if (kept) tell(st, {"read", name, "kept as " + keptAs});
+  if (kept) tellFailure(st, {"read", name, "kept as " + keptAs});
   return kept;
 }
 
@@ -59,6 +49,14 @@ std::string failureLine(const ChatState::FileFailure& f, const std::string& name
 
 }  // namespace
 
+void tellFailure(ChatState& st, ChatState::FileFailure note) {
+  auto& fresh = st.run.freshFailures;
+  const bool told = std::any_of(fresh.begin(), fresh.end(), [&](const auto& f) {
+    return f.verb == note.verb && f.name == note.name && f.reason == note.reason;
+  });
+  if (!told) fresh.push_back(std::move(note));
+}
+
 bool noteWrite(ChatState& st, const std::string& name, platform::FileResult result) {
   noteOutcome(st, name, "save", result);
   return static_cast<bool>(result);
@@ -80,18 +78,18 @@ platform::FileResult removeFile(ChatState& st, const std::string& name) {
 void noteLoad(ChatState& st, const std::string& name, const LoadReport& report) {
   if (tookAll(report)) return;
   if (report.notRegular) {
-    tell(st, {"read", name, "not a regular file"});
+    tellFailure(st, {"read", name, "not a regular file"});
     return;
   }
   // A file its user may not read is held as it is (Files::write): there is
   // nothing to keep, and nothing is lost.
   if (report.error == EACCES || report.error == EPERM) {
-    tell(st, {"read", name, std::strerror(report.error)});
+    tellFailure(st, {"read", name, std::strerror(report.error)});
     return;
   }
   const platform::FileResult kept = keep(st, name);
   if (kept) return;
-  tell(st, {"keep", name, std::strerror(kept.error)});
+  tellFailure(st, {"keep", name, std::strerror(kept.error)});
   auto& unkept = st.run.unkeptFiles;
   if (std::find(unkept.begin(), unkept.end(), name) == unkept.end()) unkept.push_back(name);
 }

@@ -14,6 +14,10 @@ namespace mervo::memory {
 // screen and puts the file on the list of unsaved files; a success takes it
 // off. Answers success.
 bool noteWrite(ChatState& st, const std::string& name, platform::FileResult result);
+// Puts a failure on the next turn screen's bottom row without putting the
+// file on the list of unsaved files; the same failure twice before that
+// screen is told once.
+void tellFailure(ChatState& st, ChatState::FileFailure failure);
 // Replaces a file through write and records the outcome as noteWrite does.
 // A file read only in part at start-up is first kept aside, and is not
 // replaced while that fails. Answers success.
