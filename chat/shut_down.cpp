@@ -61,7 +61,7 @@ void saveForEnd(ChatState& st) {
   if (st.memory.learn.count() == 0)
     memory::removeFile(st, memory::kLearnFile);
   else
-    memory::saveFile(st, memory::kLearnFile, [&] { return memory::writeLearn(st.io.files, st.memory.learn); });
+    memory::saveLearn(st);
   st.run.stage = ChatState::Stage::saved;
 }
 

@@ -141,7 +141,7 @@ struct ForgetForm {
   const ChoiceTable<>* removed;
   const ChoiceTable<>* kept;
   const std::string* file;      // deleted when the last entry goes
-  void (*save)(ChatState&);     // writes the shortened table
+  bool (*save)(ChatState&);     // writes the shortened table
 };
 
 constexpr int kKeepColour = -1;

@@ -26,9 +26,9 @@ platform::FileResult writeSterm(platform::Files& files, const StermTable& t) {
   return out.writeTo(files, kStermFile);
 }
 
-void saveSterm(ChatState& st) {
-  if (st.memory.sterm.count() != 0)
-    saveFile(st, kStermFile, [&] { return writeSterm(st.io.files, st.memory.sterm); });
+bool saveSterm(ChatState& st) {
+  return st.memory.sterm.count() != 0 &&
+         saveFile(st, kStermFile, [&] { return writeSterm(st.io.files, st.memory.sterm); });
 }
 
 platform::FileResult writeLearn(platform::Files& files, const LearnTable& t) {
@@ -43,9 +43,9 @@ bool saveProfile(ChatState& st) {
   return saveFile(st, kProfileFile, [&] { return writeProfile(st.io.files, st.profile); });
 }
 
-void saveLearn(ChatState& st) {
-  if (st.memory.learn.count() != 0)
-    saveFile(st, kLearnFile, [&] { return writeLearn(st.io.files, st.memory.learn); });
+bool saveLearn(ChatState& st) {
+  return st.memory.learn.count() != 0 &&
+         saveFile(st, kLearnFile, [&] { return writeLearn(st.io.files, st.memory.learn); });
 }
 
 platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date) {
@@ -100,9 +100,7 @@ void saveState(ChatState& st) {
 
   saveSterm(st);
 
-  const LearnTable& learn = st.memory.learn;
-  if (learn.count() != 0 && saveFile(st, kLearnFile, [&] { return writeLearn(st.io.files, learn); }))
-    readLearnBack(st);
+  if (saveLearn(st)) readLearnBack(st);
 
   if (st.memory.learn.full()) {
     warnFull(st, kLearnFull);

@@ -19,12 +19,12 @@ platform::FileResult writeSterm(platform::Files& files, const StermTable& t);
 platform::FileResult writeLearn(platform::Files& files, const LearnTable& t);
 
 // Writes sterm.s, noting a failure, when the short-term memory holds pairs;
-// an empty one leaves the file as it is.
-void saveSterm(ChatState& st);
+// an empty one leaves the file as it is. Answers whether it was written.
+bool saveSterm(ChatState& st);
 
 // Writes learn.cfg, noting a failure, when the taught facts hold pairs; no
-// read-back.
-void saveLearn(ChatState& st);
+// read-back. Answers whether it was written.
+bool saveLearn(ChatState& st);
 
 // Writes botsetup from the profile, noting a failure; answers success.
 bool saveProfile(ChatState& st);
