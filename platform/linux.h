@@ -51,10 +51,12 @@ void releaseCursesTerminal();
 inline constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The signal to end that has come and waits for the main flow (0: none), the
-// way to note one, and the descriptor that becomes readable when one comes.
+// way to note one, and the descriptor that becomes readable when one comes;
+// a wait that found it readable empties it.
 int pendingEndSignal();
 void noteEndSignal(int sig);
 int endSignalWakeFd();
+void drainEndSignalWake();
 
 // One copy per data folder: an exclusive flock on kFolderLockFile in the
 // current folder, held until the process ends (the kernel releases it, so
@@ -94,7 +96,8 @@ class XoshiroRandom : public Random {
  public:
   XoshiroRandom();
   explicit XoshiroRandom(std::uint64_t seed);
-  static XoshiroRandom fixed(std::uint32_t seed);
+  // Started from the fixed seed when there is one, else from the entropy.
+  static XoshiroRandom startedFrom(std::optional<std::uint32_t> seed);
   float uniform() override;
   void reseed(double secondsSinceMidnight) override;
 

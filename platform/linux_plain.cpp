@@ -181,9 +181,7 @@ class StandardStreams final : public LineDevice, public TerminalDevice {
       const int n = ::poll(p, wake >= 0 ? 2 : 1, -1);
       if (n < 0) continue;  // a signal: looked at above
       if (wake >= 0 && (p[1].revents & POLLIN)) {
-        char drain[64];
-        while (::read(wake, drain, sizeof drain) > 0) {
-        }
+        drainEndSignalWake();
         checkSignal();
       }
       if (p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) break;
@@ -213,7 +211,7 @@ class PlainPlatform final : public LinuxPlatform {
       : streams_(handling),
         lines_(streams_, localeCharset()),
         console_(streams_, &lines_),
-        random_(seed ? XoshiroRandom::fixed(*seed) : XoshiroRandom()),
+        random_(XoshiroRandom::startedFrom(seed)),
         runner_(streams_, {"--plain"}),
         services_{console_, clock_, random_, speaker_, files_, search_, runner_, exitingProcess()} {
     catchSignalsToEnd(handling);

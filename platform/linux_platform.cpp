@@ -122,7 +122,7 @@ class RealPlatform final : public LinuxPlatform {
   RealPlatform(SignalHandling handling, std::optional<std::uint32_t> seed)
       : terminal_(makeCursesTerminal(handling)),
         console_(*terminal_),
-        random_(seed ? XoshiroRandom::fixed(*seed) : XoshiroRandom()),
+        random_(XoshiroRandom::startedFrom(seed)),
         speaker_(*terminal_),
         runner_(*terminal_),
         services_{console_, clock_, random_, speaker_, files_, search_, runner_, process_} {
@@ -156,6 +156,12 @@ void noteEndSignal(int sig) {
 }
 
 int endSignalWakeFd() { return gWakePipe[0]; }
+
+void drainEndSignalWake() {
+  char drain[64];
+  while (gWakePipe[0] >= 0 && ::read(gWakePipe[0], drain, sizeof drain) > 0) {
+  }
+}
 
 void catchSignalsToEnd(SignalHandling handling) { catchEndSignals(handling); }
 

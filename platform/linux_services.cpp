@@ -71,8 +71,9 @@ XoshiroRandom::XoshiroRandom(std::uint64_t seed) {
   if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
 }
 
-XoshiroRandom XoshiroRandom::fixed(std::uint32_t seed) {
-  XoshiroRandom random(seed);
+XoshiroRandom XoshiroRandom::startedFrom(std::optional<std::uint32_t> seed) {
+  if (!seed) return XoshiroRandom();
+  XoshiroRandom random(*seed);
   random.fixed_ = true;
   return random;
 }

@@ -497,11 +497,7 @@ class CursesTerminal final : public TerminalDevice {
     pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
     const int n = poll(p, wake >= 0 ? 2 : 1, waitMs);
     if (n < 0) return true;  // a signal: the caller looks at it
-    if (wake >= 0 && (p[1].revents & POLLIN)) {
-      char drain[64];
-      while (::read(wake, drain, sizeof drain) > 0) {
-      }
-    }
+    if (wake >= 0 && (p[1].revents & POLLIN)) drainEndSignalWake();
     if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
     return !(p[0].revents & POLLIN) || waitingBytes() > 0;
   }
