@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "chat/chat.h"
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 #include "state/chat_state.h"
 
 namespace {

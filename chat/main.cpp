@@ -2,8 +2,8 @@
 #include <string>
 
 #include "chat/chat.h"
-#include "platform/linux.h"
-#include "platform/plain.h"
+#include "platform/linux/linux.h"
+#include "platform/linux/plain.h"
 #include "platform/program_info.h"
 
 int main(int argc, char** argv) {

@@ -99,9 +99,7 @@ void shutDown(ChatState& st) {
       c.printProblem(line);
       c.printLine();
     }
-    platform::Decoration keyWait(c);
-    c.printLine();
-    c.printLine("Press a key..");
+    c.printKeyPrompt("Press a key..", platform::KeyPromptForm::afterBlankLine);
     c.waitForKey();
   }
   platform::Decoration leaving(c);

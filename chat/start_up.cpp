@@ -149,11 +149,7 @@ void startUp(ChatState& st) {
   if (st.profile.botName.empty() || st.profile.masterName.empty()) {
     c.printProblem("Error loading botsetup file.  Run mervo-setup.");
     c.printLine();
-    {
-      platform::Decoration keyWait(c);
-      c.printLine();
-      c.printLine("<Press a key>");
-    }
+    c.printKeyPrompt("<Press a key>", platform::KeyPromptForm::afterBlankLine);
     c.waitForKey();
     platform::endProcess(st.io.process, 1);
   }

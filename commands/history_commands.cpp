@@ -123,11 +123,7 @@ void showStats(ChatState& st) {
   c.printLine("I've learned" + screenNumber(learned) + "thing(s) with the /learn command.");
   c.printLine("Total Learning Experiences: " + screenNumber(sterm + learned));
   c.setForeground(4);
-  {
-    platform::Decoration keyWait(c);
-    c.printLine();
-    c.printLine("Press a key..");
-  }
+  c.printKeyPrompt("Press a key..", platform::KeyPromptForm::afterBlankLine);
   waitForKey(st);
   pickReply(st, kStatsReplies);
 }

@@ -5,7 +5,6 @@
 
 #include "commands/command_groups.h"
 #include "commands/command_ops.h"
-#include "commands/commands.h"
 #include "memory/save.h"
 #include "records/number.h"
 #include "records/profile_file.h"
@@ -113,8 +112,7 @@ class PagedLines {
     auto& c = st_.console();
     c.printLine(text);
     if (!left_ && ++lines_ == kScreenful) {
-      platform::Decoration pause(c);
-      c.print("Press any key to continue . . .");
+      c.printKeyPrompt("Press any key to continue . . .", platform::KeyPromptForm::open);
       left_ = c.waitForKey() == platform::kEscape;
       c.printLine();
       lines_ = 0;
@@ -213,10 +211,7 @@ void runSetup(ChatState& st) {
   c.printLine();
   c.printLine(std::string(37, '-'));
   c.setForeground(4);
-  {
-    platform::Decoration keyWait(c);
-    c.printLine("           <Press any Key>");
-  }
+  c.printKeyPrompt("           <Press any Key>");
   waitForKey(st);
   pickReply(st, kRunSetupReplies);
 }
@@ -236,10 +231,7 @@ void listDirectory(ChatState& st) {
   out.line(padLeft(std::to_string(entries.size()), 9) + " file(s)" +
            padLeft(std::to_string(search.freeBytes()), 16) + " bytes free");
   c.setForeground(4);
-  {
-    platform::Decoration keyWait(c);
-    c.printLine("******** Press a key to Continue **********");
-  }
+  c.printKeyPrompt("******** Press a key to Continue **********");
   waitForKey(st);
   st.turn.reply = "That was my current directory.";
 }
@@ -258,10 +250,7 @@ void searchFiles(ChatState& st) {
   c.setForeground(10);
   listPattern(st, st.turn.inputLine);
   c.setForeground(4);
-  {
-    platform::Decoration keyWait(c);
-    c.printLine("<Press a key to continue>");
-  }
+  c.printKeyPrompt("<Press a key to continue>");
   waitForKey(st);
   pickReply(st, kSearchReplies);
 }
@@ -307,11 +296,10 @@ void showClock(ChatState& st) {
     c.locate(2, 1);
     c.printLine(clock.date());
     c.printLine();
-    platform::Decoration keyWait(c);
     for (int i = 0; i < 100; ++i) {
       c.setForeground(15);
       c.locate(4, 1);
-      c.printLine("Press any key to Continue");
+      c.printKeyPrompt("Press any key to Continue");
     }
     // The refresh blocks on the keyboard between two drawings of the clock.
     if (c.waitKeyFor(0.2)) break;
@@ -336,8 +324,12 @@ void sleepScreen(ChatState& st) {
   c.waitKeyFor(1);
   runProgram(st, kCompanionProgram);
   c.clear();
+  // Then as if /clearallhistory had been typed: the dispatch's reseed and
+  // colour come first, as they do for every command.
   st.turn.inputLine = "/clearallhistory";
-  static_cast<void>(runCommand(st));  // this one never ends the chat
+  st.reseed();
+  c.setForeground(2);
+  clearAllHistory(st);
   pickReply(st, kSleepReplies);
 }
 

@@ -64,9 +64,7 @@ void showErrorScreen(platform::Services& services, std::string_view errorText) {
   console.printLine(errorText);
   console.printLine();
   console.printLine("Run mervo-setup to try and fix the error.");
-  platform::Decoration keyWait(console);
-  console.printLine();
-  console.printLine("<Press a key>");
+  console.printKeyPrompt("<Press a key>", platform::KeyPromptForm::afterBlankLine);
   console.waitForKey();
 }
 

@@ -27,10 +27,10 @@ void PageLines::printLine(std::string_view text) {
   if (++fresh_ >= last && screen.cursorRow() == last && screen.cursorCol() == 1) {
     // The pause takes the last row, and the next line takes its place.
     const int fg = screen.foreground();
-    platform::Decoration pause(console_);
     console_.setForeground(15);
-    console_.print(kMoreLine);
+    console_.printKeyPrompt(kMoreLine, platform::KeyPromptForm::open);
     console_.waitForKey();
+    platform::Decoration erase(console_);
     console_.locate(last, 1);
     console_.print(std::string(kMoreLine.size(), ' '));
     console_.locate(last, 1);
@@ -38,6 +38,12 @@ void PageLines::printLine(std::string_view text) {
     fresh_ = 1;
   }
   console_.printLine(text);
+}
+
+void PageLines::printKeyPrompt(std::string_view text, platform::KeyPromptForm form) {
+  platform::Decoration keyWait(console_);
+  if (form == platform::KeyPromptForm::afterBlankLine) printLine();
+  printLine(text);
 }
 
 void PageLines::clear() {
@@ -78,8 +84,7 @@ void printHelpPage(PageLines& console, int page) {
 namespace {
 
 void pressForMore(PageLines& console) {
-  platform::Decoration keyWait(console.console());
-  console.printLine("Press a key to see more..");
+  console.printKeyPrompt("Press a key to see more..");
   console.waitForKey();
 }
 
@@ -102,9 +107,7 @@ void showHelpPages(platform::Services& services) {
   console.printLine("That's all of the Commands and help.");
   console.printLine("Try man mervo for deeper");
   console.printLine("detail on a few of the commands.");
-  platform::Decoration keyWait(console.console());
-  console.printLine();
-  console.printLine("Press a key..");
+  console.printKeyPrompt("Press a key..", platform::KeyPromptForm::afterBlankLine);
   console.waitForKey();
 }
 

@@ -68,6 +68,9 @@ class PageLines {
   explicit PageLines(platform::Console& console)
       : console_(console), fresh_(console.screen().cursorRow() - 1) {}
   void printLine(std::string_view text = {});
+  // A key prompt as the console prints it, counted among the page's rows.
+  void printKeyPrompt(std::string_view text,
+                      platform::KeyPromptForm form = platform::KeyPromptForm::line);
   // Clears the screen: a new page begins.
   void clear();
   void setForeground(int fg) { console_.setForeground(fg); }

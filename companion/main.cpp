@@ -1,7 +1,7 @@
 // kavi, the companion screens program: started by mervo with the mode word
 // in kavi.cfg.
 #include "companion/companion.h"
-#include "platform/plain.h"
+#include "platform/linux/plain.h"
 #include "platform/program_info.h"
 
 int main(int argc, char** argv) {

@@ -73,11 +73,7 @@ void showSleepScreen(platform::Services& services, const BotProfile& profile) {
   Chance chance{services.random, services.clock};
   console.clear();
   console.printLine(profile.botName + " is sleeping...Shhh..");
-  {
-    platform::Decoration keyWait(console);
-    console.printLine();
-    console.printLine("Press a key to wake it up..");
-  }
+  console.printKeyPrompt("Press a key to wake it up..", platform::KeyPromptForm::afterBlankLine);
 
   const std::string startTime = services.clock.timeOfDay();
   SleepMark mark;

@@ -31,6 +31,15 @@ void Console::printPrompt(std::string_view bytes) {
   if (lines_) lines_->prompt(bytes);
 }
 
+void Console::printKeyPrompt(std::string_view bytes, KeyPromptForm form) {
+  Decoration keyWait(*this);
+  if (form == KeyPromptForm::afterBlankLine) printLine();
+  if (form == KeyPromptForm::open)
+    print(bytes);
+  else
+    printLine(bytes);
+}
+
 void Console::printProblem(std::string_view bytes) {
   screen_.print(bytes);
   if (lines_) lines_->problem(bytes);

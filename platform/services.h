@@ -1,5 +1,5 @@
 // The operating-system services both programs use, one small interface each.
-// platform/linux_* holds the real implementations, platform/fakes.h the
+// platform/linux/ holds the real implementations, platform/fakes/ the
 // in-memory ones the tests drive.
 #pragma once
 
@@ -66,6 +66,10 @@ class TerminalDevice {
   virtual void bell() = 0;
 };
 
+// How the prompt of a key wait sits among the lines: a line of its own, the
+// same after a blank line, or open, the cursor left after its text.
+enum class KeyPromptForm { line, afterBlankLine, open };
+
 // The console the programs print to: the screen model plus the device that
 // shows it. The model is the 80x25 text screen, or 80x24 on a terminal of
 // exactly 24 rows, so that the default size of most terminals works. The
@@ -102,6 +106,10 @@ class Console {
   // A prompt that only shows where to type ("<You> "): the line form shows
   // it to a person at a terminal only, and never to a pipe.
   void printPrompt(std::string_view bytes);
+  // The prompt of a wait for a key ("Press a key.."): drawn on the screen,
+  // and no line of the line form, whose waits take no key. What ends an
+  // open one makes no line there either.
+  void printKeyPrompt(std::string_view bytes, KeyPromptForm form = KeyPromptForm::line);
   // A failure the user must learn of: printed here on the screen, and
   // written by the line form to standard error as a line of its own.
   void printProblem(std::string_view bytes);

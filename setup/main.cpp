@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/linux.h"
-#include "platform/plain.h"
+#include "platform/linux/linux.h"
+#include "platform/linux/plain.h"
 #include "platform/program_info.h"
 #include "setup/setup.h"
 

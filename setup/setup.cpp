@@ -92,10 +92,7 @@ bool runSetup(platform::Services& io, const BotProfile& defaults) {
     c.printLine(std::string("Could not save botsetup: ") + std::strerror(saved.error));
   }
   c.setForeground(7);
-  {
-    platform::Decoration keyWait(c);
-    c.printLine("Press a key..");
-  }
+  c.printKeyPrompt("Press a key..");
   c.waitForKey();
   return true;
 }

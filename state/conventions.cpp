@@ -105,8 +105,7 @@ void listPaged(ChatState& st, int count, const std::function<void(int)>& writeEn
     if (i == pageLimit) {
       c.setForeground(memory::roundHalfEven(st.pickUniform() * 16 + 1));
       pageLimit += 10;
-      platform::Decoration pause(c);
-      c.printLine("---- <more> ----");
+      c.printKeyPrompt("---- <more> ----");
       if (c.waitForKey() == platform::kEscape) return;
     }
   }
@@ -132,13 +131,11 @@ void showListing(ChatState& st, const ListingForm& form, int count,
   });
   c.setForeground(14);
   c.printLine(form.doneLine);
-  platform::Decoration keyWait(c);
   if (form.end == ListingEnd::pressAKey) {
-    c.printLine("Press a Key.");
+    c.printKeyPrompt("Press a Key.");
   } else {
     c.setForeground(4);
-    c.printLine();
-    c.printLine("<Press any key to Continue>");
+    c.printKeyPrompt("<Press any key to Continue>", platform::KeyPromptForm::afterBlankLine);
   }
   waitForKey(st);
 }

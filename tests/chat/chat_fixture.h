@@ -6,7 +6,7 @@
 #include <string>
 
 #include "chat/chat.h"
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 #include "tests/support/screen_text.h"
 
 namespace mervo::testing {

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
 
 using namespace mervo::platform;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
 #include "records/bot_profile.h"
 #include "records/profile_file.h"

@@ -18,7 +18,7 @@
 #include "chat/chat.h"
 #include "memory/loaders.h"
 #include "memory/save.h"
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 #include "records/profile_file.h"
 #include "session_input.h"
 

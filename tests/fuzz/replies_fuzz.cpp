@@ -9,7 +9,7 @@
 
 #include "chat/chat.h"
 #include "memory/save.h"
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 #include "session_input.h"
 #include "state/chat_state.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 
 namespace mervo::fuzz {
 

@@ -10,9 +10,16 @@ status=0
 # A tree that keeps every rule.
 plant_good() {
   rm -rf "$work/tree"
-  mkdir -p "$work/tree"/{platform,records,state,memory,replies/detail,commands,chat,companion,setup,tests/replies}
+  mkdir -p "$work/tree"/{platform/linux,platform/fakes,records,state,memory,replies/detail,commands,chat,companion,setup,tests/replies}
   cd "$work/tree"
   printf '#include <string>\n' >platform/services.h
+  printf '#include "platform/services.h"\n' >platform/screen.cpp
+  printf '#include <curses.h>\n#include "platform/services.h"\n' >platform/linux/linux.h
+  printf '#include "platform/linux/linux.h"\n' >platform/linux/terminal.cpp
+  printf '#include "platform/services.h"\n' >platform/fakes/fakes.h
+  printf '#include "platform/fakes/fakes.h"\n' >platform/fakes/fakes.cpp
+  printf '#include "chat/chat.h"\n#include "platform/linux/linux.h"\n' >chat/main.cpp
+  printf '#include "platform/linux/linux.h"\n' >setup/main.cpp
   printf '#include "platform/services.h"\n' >records/records.h
   printf '#include "records/records.h"\n' >state/chat_state.h
   printf '#include "state/chat_state.h"\n#include "platform/services.h"\n' >memory/loaders.cpp
@@ -22,7 +29,10 @@ plant_good() {
   printf '#include "commands/commands.h"\n#include "memory/memory.h"\n' >chat/chat_main.cpp
   printf '#include "records/records.h"\n#include "companion/screens.h"\n' >companion/about_screen.cpp
   printf '#include "records/records.h"\n' >setup/setup.cpp
-  printf '#include "chat/chat.h"\n#include "replies/detail/families.h"\n' >tests/replies/reply_fixture.h
+  printf '#include "chat/chat.h"\n#include "replies/detail/families.h"\n#include "platform/fakes/fakes.h"\n' >tests/replies/reply_fixture.h
+  mkdir -p tests/platform bench
+  printf '#include "platform/linux/linux.h"\n#include "platform/fakes/fakes.h"\n' >tests/platform/files_test.cpp
+  printf '#include "platform/fakes/fakes.h"\n' >bench/reply_bench.cpp
   cd - >/dev/null
 }
 
@@ -50,13 +60,30 @@ cases=(
   "companion/about_screen.cpp|state/chat_state.h|companion/about_screen.cpp:3:"
   "setup/setup.cpp|memory/memory.h|setup/setup.cpp:2:"
   "chat/chat_main.cpp|replies/detail/families.h|chat/chat_main.cpp:3:"
-  "tests/replies/reply_fixture.h|commands/detail/table.h|tests/replies/reply_fixture.h:3:"
+  "tests/replies/reply_fixture.h|commands/detail/table.h|tests/replies/reply_fixture.h:4:"
+  "platform/services.h|platform/linux/linux.h|platform/services.h:2:"
+  "platform/screen.cpp|platform/fakes/fakes.h|platform/screen.cpp:2:"
+  "platform/fakes/fakes.cpp|platform/linux/linux.h|platform/fakes/fakes.cpp:2:"
+  "platform/linux/terminal.cpp|platform/fakes/fakes.h|platform/linux/terminal.cpp:2:"
+  "platform/linux/terminal.cpp|records/records.h|platform/linux/terminal.cpp:2:"
+  "chat/chat_main.cpp|platform/linux/linux.h|chat/chat_main.cpp:3:"
+  "chat/main.cpp|platform/fakes/fakes.h|chat/main.cpp:3:"
+  "commands/commands.cpp|platform/linux/linux.h|commands/commands.cpp:3:"
+  "companion/about_screen.cpp|platform/fakes/fakes.h|companion/about_screen.cpp:3:"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file header where <<<"$c"
   plant_good
   printf '#include "%s"\n' "$header" >>"$work/tree/$file"
   expect "$where" "$header in $file"
+done
+
+# Curses belongs to the real terminal alone, however it is spelt.
+for planted in "platform/screen.cpp|curses.h" "state/chat_state.h|ncursesw/curses.h" "chat/main.cpp|term.h"; do
+  IFS='|' read -r file header <<<"$planted"
+  plant_good
+  printf '#include <%s>\n' "$header" >>"$work/tree/$file"
+  expect "$file:" "<$header> in $file"
 done
 
 # Spaces inside the directive do not hide it.

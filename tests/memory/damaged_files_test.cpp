@@ -7,7 +7,7 @@
 #include "memory/loaders.h"
 #include "memory/save.h"
 #include "memory/write_notes.h"
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 #include "records/profile_file.h"
 #include "state/chat_state.h"
 

@@ -6,7 +6,7 @@
 
 #include "memory/loaders.h"
 #include "memory/save.h"
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 #include "records/number.h"
 #include "state/chat_state.h"
 

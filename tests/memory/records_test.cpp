@@ -3,7 +3,7 @@
 #include <clocale>
 #include <cstdio>
 
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 #include "records/lower_case.h"
 #include "records/number.h"
 #include "records/profile_file.h"

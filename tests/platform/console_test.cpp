@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 
 namespace mervo::platform {
 namespace {

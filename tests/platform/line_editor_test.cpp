@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 #include "platform/line_editor.h"
 
 namespace mervo::platform {

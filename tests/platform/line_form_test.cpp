@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 #include "platform/line_form.h"
 
 namespace mervo::platform {

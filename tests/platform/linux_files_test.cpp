@@ -13,8 +13,8 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/fakes.h"
-#include "platform/linux.h"
+#include "platform/fakes/fakes.h"
+#include "platform/linux/linux.h"
 
 using namespace mervo::platform;
 namespace fs = std::filesystem;

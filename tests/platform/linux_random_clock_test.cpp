@@ -7,8 +7,8 @@
 #include <cmath>
 #include <regex>
 
-#include "platform/fakes.h"
-#include "platform/linux.h"
+#include "platform/fakes/fakes.h"
+#include "platform/linux/linux.h"
 
 using namespace mervo::platform;
 

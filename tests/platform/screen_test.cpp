@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 
 using namespace mervo::platform;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "chat/chat.h"
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 #include "replies/detail/families.h"
 #include "tests/support/screen_text.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/fakes.h"
+#include "platform/fakes/fakes.h"
 #include "records/profile_file.h"
 #include "setup/setup.h"
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/linux.h"
+#include "platform/linux/linux.h"
 
 // After our headers: curses defines macros (scroll, clear) that clash.
 #ifndef NCURSES_WIDECHAR

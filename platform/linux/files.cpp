@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux.h"
+#include "platform/linux/linux.h"
 
 namespace mervo::platform {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/linux.h"
+#include "platform/linux/linux.h"
 #include "platform/program_info.h"
 
 namespace mervo::platform {

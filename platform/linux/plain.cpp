@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "platform/line_form.h"
-#include "platform/plain.h"
+#include "platform/linux/plain.h"
 
 namespace mervo::platform {
 

@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "platform/linux.h"
+#include "platform/linux/linux.h"
 
 namespace mervo::platform {
 

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/linux.h"
+#include "platform/linux/linux.h"
 
 namespace mervo::platform {
 
-// linux_terminal.cpp; the last two are safe in a signal handler.
+// terminal.cpp; the last two are safe in a signal handler.
 void restoreTerminalFromSignal();
 void detachTerminalOutput();
 void restoreTerminalModesFromSignal();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux.h"
+#include "platform/linux/linux.h"
 
 extern char** environ;
 

@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-#include "platform/linux.h"
+#include "platform/linux/linux.h"
 
 namespace mervo::platform {
 
