@@ -1,7 +1,8 @@
 // The reply engine over the corpus in bench/lines.txt, on the in-memory
-// console: once with nothing taught, once with 1000 short-term pairs and 1000
-// taught facts. Reports the mean cost of one line in microseconds, and the
-// same per block of 1000 lines to show that it stays flat over the run.
+// console, with 0, 10, 100 and 1000 short-term pairs and as many taught
+// facts. Reports the mean cost of one line in microseconds for each size,
+// and the same per block of 1000 lines to show that it stays flat over the
+// run.
 //
 // The random source is a fixed list of picks, wrapped round, with a fallback.
 // A line that would end the process (exit or farewell words, the profanity
@@ -9,15 +10,18 @@
 // counted, and the run goes on with the next line. A command that waits for a
 // key the script does not hold ends in ScriptExhausted, caught the same way.
 //
-// --tables=empty or --tables=full limits the per-block report to one kind.
-// With --benchmark_filter='^$' as well, the run does a fixed amount of work,
-// so an instruction count of it (valgrind --tool=callgrind) compares two
-// builds where the wall clock of a loaded machine cannot.
+// --entries=N limits the per-block report to tables of N entries (0..1000);
+// --tables=empty is --entries=0 and --tables=full --entries=1000. With
+// --benchmark_filter='^$' as well, the run does a fixed amount of work, so an
+// instruction count of it (valgrind --tool=callgrind) compares two builds,
+// or two sizes, where the wall clock of a loaded machine cannot.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -59,7 +63,7 @@ struct Engine {
   ChatState st{f.services};
   long ended = 0;
 
-  explicit Engine(bool fullTables) {
+  explicit Engine(int entries) {
     std::mt19937 gen(20261223);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     f.random.values.resize(1 << 16);
@@ -69,8 +73,7 @@ struct Engine {
     st.profile = BotProfile{"mervo", 3, "ann", 30, 0, 0};
     st.run.userName = "sam";
     st.run.greetingShown = true;
-    if (!fullTables) return;
-    for (int i = 1; i <= 1000; ++i) {
+    for (int i = 1; i <= entries; ++i) {
       std::string trigger = randomWord(gen);
       std::string reply = randomWord(gen) + " " + randomWord(gen);
       std::string subject = randomWord(gen);
@@ -95,9 +98,11 @@ struct Engine {
   }
 };
 
-void runCorpus(benchmark::State& state, bool fullTables) {
+constexpr int kSizes[] = {0, 10, 100, 1000};
+
+void perLine(benchmark::State& state) {
   const auto& lines = corpus();
-  Engine e(fullTables);
+  Engine e(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     for (const std::string& line : lines) e.answer(line);
     benchmark::DoNotOptimize(e.st.turn.reply.data());
@@ -109,19 +114,17 @@ void runCorpus(benchmark::State& state, bool fullTables) {
   state.counters["ended"] = static_cast<double>(e.ended);
 }
 
-void emptyTables(benchmark::State& state) { runCorpus(state, false); }
-void fullTables(benchmark::State& state) { runCorpus(state, true); }
+BENCHMARK(perLine)->ArgName("entries")->Arg(0)->Arg(10)->Arg(100)->Arg(1000)->Unit(
+    benchmark::kMillisecond);
 
-BENCHMARK(emptyTables)->Unit(benchmark::kMillisecond);
-BENCHMARK(fullTables)->Unit(benchmark::kMillisecond);
-
-// One pass after a warm-up pass, timed per block of 1000 lines.
-void reportBlocks(const char* name, bool full) {
+// One pass after a warm-up pass, timed per block of 1000 lines; answers the
+// mean time of a line.
+double reportBlocks(int entries) {
   using Clock = std::chrono::steady_clock;
   const auto& lines = corpus();
-  Engine e(full);
+  Engine e(entries);
   for (const std::string& line : lines) e.answer(line);
-  std::printf("%-12s us/line per 1000 lines:", name);
+  std::printf("%4d entries us/line per 1000 lines:", entries);
   double total = 0;
   for (std::size_t from = 0; from < lines.size(); from += 1000) {
     const std::size_t to = std::min(from + 1000, lines.size());
@@ -131,7 +134,9 @@ void reportBlocks(const char* name, bool full) {
     total += us;
     std::printf(" %.2f", us / static_cast<double>(to - from));
   }
-  std::printf("  mean %.2f\n", total / static_cast<double>(lines.size()));
+  const double mean = total / static_cast<double>(lines.size());
+  std::printf("  mean %.2f\n", mean);
+  return mean;
 }
 
 }  // namespace
@@ -142,25 +147,42 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::Initialize(&argc, argv);
-  std::string_view tables = "both";
+  std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg.starts_with("--tables="))
-      tables = arg.substr(9);
-    else
+    if (arg == "--tables=empty") {
+      sizes = {0};
+    } else if (arg == "--tables=full") {
+      sizes = {1000};
+    } else if (arg.starts_with("--entries=")) {
+      const std::string n(arg.substr(10));
+      char* end = nullptr;
+      const long entries = std::strtol(n.c_str(), &end, 10);
+      if (n.empty() || *end != '\0' || entries < 0 || entries > 1000) {
+        std::fprintf(stderr, "--entries takes a number of 0 to 1000\n");
+        return 1;
+      }
+      sizes = {static_cast<int>(entries)};
+    } else if (arg.starts_with("--tables=")) {
+      std::fprintf(stderr, "--tables takes empty or full\n");
+      return 1;
+    } else {
       argv[kept++] = argv[i];
+    }
   }
   argc = kept;
-  if (tables != "both" && tables != "empty" && tables != "full") {
-    std::fprintf(stderr, "--tables takes empty or full\n");
-    return 1;
-  }
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("%zu lines\n", corpus().size());
-  if (tables != "full") reportBlocks("empty tables", false);
-  if (tables != "empty") reportBlocks("full tables", true);
+  double first = 0;
+  for (const int entries : sizes) {
+    const double mean = reportBlocks(entries);
+    if (entries == sizes.front())
+      first = mean;
+    else if (first > 0)
+      std::printf("%4d entries cost %.2fx of %d\n", entries, mean / first, sizes.front());
+  }
   return 0;
 }

@@ -42,50 +42,33 @@ static_assert(sentencesWellFormed());
 
 }  // namespace
 
-bool lookupSterm(ChatState& st, const LineIndex& line) {
-  const StermTable& t = st.memory.sterm;
-  const std::span<const TextSummary> triggers = t.summaries();
-  for (std::size_t k = 0; k < triggers.size(); ++k) {
-    if (!line.mayHold(triggers[k].pairs) || !triggers[k].holdsWord) continue;
-    const int i = static_cast<int>(k) + 1;
-    if (!line.occurs(t.trigger(i))) continue;
-    st.turn.reply = t.reply(i);
-    return true;
-  }
-  return false;
-}
-
 bool lookupSterm(ChatState& st) {
-  const LineIndex line(st.turn.inputLine);
-  return lookupSterm(st, line);
+  const StermTable& t = st.memory.sterm;
+  const int i = t.firstWithin(st.turn.inputLine);
+  if (i == 0) return false;
+  st.turn.reply = t.reply(i);
+  return true;
 }
 
 bool lookupFact(ChatState& st) {
   const LearnTable& t = st.memory.learn;
-  if (t.count() == 0) return false;
-  const std::uint64_t lineHash = TextSummary::hashOf(st.turn.inputLine);
-  const std::span<const TextSummary> subjects = t.summaries();
-  for (std::size_t k = 0; k < subjects.size(); ++k) {
-    if (subjects[k].hash != lineHash) continue;
-    const int i = static_cast<int>(k) + 1;
-    if (t.subject(i) != st.turn.inputLine) continue;
-    st.turn.subjectText = t.subject(i);
-    const std::string& description = t.description(i);
-    const int r = pickChoice(st, static_cast<int>(kFactSentences.size()));
-    if (r != 0) {
-      Inserts v = insertsOf(st);
-      v.subject = st.turn.subjectText;
-      v.description = description;
-      render(st.turn.reply, kFactSentences[r], v);
-    }
-    if (st.turn.subjectText.empty() || description.empty()) return false;
-    if (++st.run.factAnswerCount == 3) {
-      st.profile.score += 1;
-      st.run.factAnswerCount = 0;
-    }
-    return true;
+  const int i = t.firstEqual(st.turn.inputLine);
+  if (i == 0) return false;
+  st.turn.subjectText = t.subject(i);
+  const std::string& description = t.description(i);
+  const int r = pickChoice(st, static_cast<int>(kFactSentences.size()));
+  if (r != 0) {
+    Inserts v = insertsOf(st);
+    v.subject = st.turn.subjectText;
+    v.description = description;
+    render(st.turn.reply, kFactSentences[r], v);
   }
-  return false;
+  if (st.turn.subjectText.empty() || description.empty()) return false;
+  if (++st.run.factAnswerCount == 3) {
+    st.profile.score += 1;
+    st.run.factAnswerCount = 0;
+  }
+  return true;
 }
 
 }  // namespace mervo

@@ -21,7 +21,7 @@ TurnOutcome replyToLine(ChatState& st) {
   // empties it and ends the call.
   const LineIndex line(st.turn.inputLine);
   if (const auto done = answerFromTable(st, openingRules(), line)) return *done;
-  if (lookupSterm(st, line)) return TurnOutcome::answered;
+  if (lookupSterm(st)) return TurnOutcome::answered;
   if (captureTemplate(st, line)) return TurnOutcome::answered;
   if (lookupFact(st)) return TurnOutcome::answered;
   if (const auto done = answerFromTable(st, firstTable(), line)) return *done;

@@ -12,30 +12,16 @@
 
 #include "platform/services.h"
 #include "records/bot_profile.h"
+#include "state/text_index.h"
 
 namespace mervo {
 
-// What the lookups ask of a stored text on every line, worked out once when
-// the text is stored so that a lookup over a full table mostly compares
-// numbers. Equal texts have equal summaries; a text that occurs in another
-// has all its pair bits among the other's.
+// What the keyword rules ask of a text, worked out once for a rule's key and
+// once per line, so that most keys are refused by comparing numbers. A text
+// that occurs in another has all its pair bits among the other's.
 struct TextSummary {
-  std::uint64_t hash = 0;   // of the whole text
-  std::uint64_t pairs = 0;  // one bit for each adjacent pair of bytes
-  bool holdsWord = false;   // a byte other than a space
-
-  static constexpr TextSummary of(std::string_view text) {
-    return {hashOf(text), pairsOf(text), !blank(text)};
-  }
   // Empty, or spaces only.
-  static constexpr bool blank(std::string_view text) {
-    return text.find_first_not_of(' ') == std::string_view::npos;
-  }
-  static constexpr std::uint64_t hashOf(std::string_view text) {
-    std::uint64_t h = 14695981039346656037u;
-    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
-    return h;
-  }
+  static constexpr bool blank(std::string_view text) { return TextWithinIndex::blank(text); }
   // The bit of two adjacent bytes: the pair spread over 64 bits by a
   // multiplicative hash, so that the pairs of a short line rarely share one.
   static constexpr std::uint64_t pairBit(unsigned char a, unsigned char b) {
@@ -55,8 +41,15 @@ struct TextSummary {
 // whatever a file says or a command does: it changes only through the
 // operations below, and a slot outside 0..capacity reads as empty text.
 // Slots past the count keep their old texts, as a removal leaves them.
+//
+// The lookups of the first texts go through indexes of pairs 1..count. An
+// index is a cache of the texts: built at its first lookup, extended by add,
+// and built again at the next lookup after any other change to the first
+// texts of slots 1..count or to the count, so no edit leaves it behind.
 template <int Capacity>
 class TextPairs {
+  static_assert(Capacity < 65536, "slots are indexed as 16-bit numbers");
+
  public:
   static constexpr int capacity = Capacity;
 
@@ -65,7 +58,11 @@ class TextPairs {
   // Stores a pair at count + 1; refused (false) when the table is full.
   bool add(std::string first, std::string second) {
     if (full()) return false;
-    put(++count_, std::move(first), std::move(second));
+    ++count_;
+    if (equal_.fresh) equal_.index.add(static_cast<std::uint16_t>(count_), first);
+    if (within_.fresh) within_.index.add(static_cast<std::uint16_t>(count_), first);
+    firsts_[count_] = std::move(first);
+    seconds_[count_] = std::move(second);
     return true;
   }
   // Removes pair i of 1..count; the later pairs move down one slot.
@@ -74,24 +71,31 @@ class TextPairs {
     for (int k = i; k < count_; ++k) {
       firsts_[k] = std::move(firsts_[k + 1]);
       seconds_[k] = std::move(seconds_[k + 1]);
-      summaries_[k] = summaries_[k + 1];
     }
-    // The slot left behind holds what the move left there.
-    summaries_[count_] = TextSummary::of(firsts_[count_]);
     --count_;
+    staleIndexes();
   }
-  void clear() { count_ = 0; }
-  void setCount(int n) { count_ = n < 0 ? 0 : n > capacity ? capacity : n; }
+  void clear() { setCount(0); }
+  void setCount(int n) {
+    n = n < 0 ? 0 : n > capacity ? capacity : n;
+    if (n != count_) staleIndexes();
+    count_ = n;
+  }
   // Fills slot i (0..capacity) without touching the count; loaders use it.
   void put(int i, std::string first, std::string second) {
     if (i < 0 || i > capacity) return;
-    summaries_[i] = TextSummary::of(first);
+    if (i >= 1 && i <= count_ && first != firsts_[i]) staleIndexes();
     firsts_[i] = std::move(first);
     seconds_[i] = std::move(second);
   }
-  // The summaries of the first texts of pairs 1..count, in order.
-  std::span<const TextSummary> summaries() const {
-    return std::span(summaries_).subspan(1, static_cast<std::size_t>(count_));
+  // The lowest slot of 1..count whose first text equals the line; 0: none.
+  int firstEqual(std::string_view line) const {
+    return count_ == 0 ? 0 : fresh(equal_).first(line, firsts_);
+  }
+  // The lowest slot of 1..count whose first text holds a byte other than a
+  // space and occurs in the line; 0: none.
+  int firstWithin(std::string_view line) const {
+    return count_ == 0 ? 0 : fresh(within_).first(line, firsts_);
   }
   // Text 0 (the first) or 1 (the second) of pair i, for the routines that
   // show or remove a pair of either table.
@@ -102,15 +106,35 @@ class TextPairs {
   const std::string& second(int i) const { return slot(seconds_, i); }
 
  private:
+  template <class Index>
+  struct Cached {
+    Index index;
+    bool fresh = false;  // index holds exactly slots 1..count
+  };
+
   static const std::string& slot(const std::vector<std::string>& slots, int i) {
     static const std::string none;
     return i < 0 || i > capacity ? none : slots[i];
   }
+  void staleIndexes() {
+    equal_.fresh = false;
+    within_.fresh = false;
+  }
+  template <class Index>
+  const Index& fresh(Cached<Index>& cached) const {
+    if (!cached.fresh) {
+      cached.index.clear();
+      for (int i = 1; i <= count_; ++i) cached.index.add(static_cast<std::uint16_t>(i), firsts_[i]);
+      cached.fresh = true;
+    }
+    return cached.index;
+  }
+
   std::vector<std::string> firsts_ = std::vector<std::string>(capacity + 1);
   std::vector<std::string> seconds_ = std::vector<std::string>(capacity + 1);
-  std::vector<TextSummary> summaries_ =
-      std::vector<TextSummary>(capacity + 1, TextSummary::of(std::string_view{}));
   int count_ = 0;
+  mutable Cached<EqualTextIndex> equal_;
+  mutable Cached<TextWithinIndex> within_;
 };
 
 // One count for both lists: sterm.s repeats it as its fields 3 and 4.
@@ -119,7 +143,7 @@ struct StermTable : TextPairs<1000> {
   const std::string& reply(int i) const { return second(i); }
   // A trigger of spaces only would occur in every line: /sterm refuses it,
   // and one read from a file never answers.
-  static bool holdsWord(std::string_view trigger) { return !TextSummary::blank(trigger); }
+  static bool holdsWord(std::string_view trigger) { return !TextWithinIndex::blank(trigger); }
 };
 
 struct LearnTable : TextPairs<1000> {

@@ -37,7 +37,6 @@ void replySecondPass(ChatState& st, const LineIndex& line);
 
 // The first short-term trigger that occurs in the line gives its reply.
 bool lookupSterm(ChatState& st);
-bool lookupSterm(ChatState& st, const LineIndex& line);
 
 // The first taught subject equal to the whole line gives a fact sentence;
 // an entry with an empty subject or description lets the pipeline go on.

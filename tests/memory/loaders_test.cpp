@@ -214,3 +214,23 @@ TEST_F(Loaders, ReadingBackAMissingLearnFileKeepsTheTable) {
   readLearnBack(st);
   EXPECT_EQ(st.memory.learn.count(), 1);
 }
+
+TEST_F(Loaders, TheLookupsFindWhatALoadOrAReadBackPutInTheSlots) {
+  // Slot 0 keeps the first pair of sterm.s but is never looked up.
+  file("sterm.s") = stermRecord("cat", "meow", 0, 0);
+  loadSterm(st);
+  EXPECT_EQ(st.memory.sterm.firstWithin("a cat"), 0);
+  file("sterm.s") = stermRecord("dog", "woof", 2, 2) + stermRecord("cat", "meow", 2, 2);
+  loadSterm(st);
+  EXPECT_EQ(st.memory.sterm.firstWithin("a cat"), 2);
+
+  file("learn.cfg") = learnRecord("cats", "furry", 2) + learnRecord("dogs", "loud", 2);
+  loadLearn(st);
+  EXPECT_EQ(st.memory.learn.firstEqual("dogs"), 2);
+  // Changed by another program: the same count, other subjects.
+  file("learn.cfg") = learnRecord("dogs", "loyal", 2) + learnRecord("owls", "wise", 2);
+  readLearnBack(st);
+  EXPECT_EQ(st.memory.learn.firstEqual("dogs"), 1);
+  EXPECT_EQ(st.memory.learn.firstEqual("owls"), 2);
+  EXPECT_EQ(st.memory.learn.firstEqual("cats"), 0);
+}

@@ -53,3 +53,74 @@ TEST(Tables, RingAndHistoryStopAtTheirCapacity) {
   h.put(HistoryTable::capacity + 1, "x");
   EXPECT_EQ(h.line(HistoryTable::capacity + 1), "");
 }
+
+namespace {
+
+// A small generator of short texts over few bytes, so that texts often
+// equal, contain and overlap one another; one byte is above 127.
+struct Draws {
+  unsigned state = 2026;
+  int below(int n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>(state >> 16) % n;
+  }
+  std::string text(int longest) {
+    static constexpr char kBytes[] = {'a', 'b', ' ', '\xe9'};
+    std::string s;
+    for (int n = below(longest + 1); n > 0; --n) s += kBytes[below(4)];
+    return s;
+  }
+};
+
+// What a pass over slots 1..count in order finds.
+int firstEqualByPass(const LearnTable& t, const std::string& line) {
+  for (int i = 1; i <= t.count(); ++i)
+    if (t.subject(i) == line) return i;
+  return 0;
+}
+int firstWithinByPass(const LearnTable& t, const std::string& line) {
+  for (int i = 1; i <= t.count(); ++i) {
+    const std::string& s = t.subject(i);
+    if (!line.empty() && !TextSummary::blank(s) && line.find(s) != std::string::npos) return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(Tables, LookupsFindWhatAPassInOrderFindsAfterEveryEdit) {
+  LearnTable t;
+  Draws d;
+  int equalFound = 0, withinFound = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const int edit = d.below(100);
+    const int count = t.count();
+    if (edit < 45) {
+      t.add(d.text(4), "d");
+    } else if (edit < 60) {
+      t.remove(d.below(count + 3) - 1);
+    } else if (edit < 85) {
+      // In place, past the count, and slot 0, which is never looked up.
+      t.put(d.below(count + 3), d.below(3) == 0 ? std::string(t.subject(1)) : d.text(4), "p");
+    } else if (edit < 97) {
+      t.setCount(count + d.below(9) - 5);
+    } else {
+      t.clear();
+    }
+    std::string label = "step " + std::to_string(step) + " edit " + std::to_string(edit);
+    for (int k = 0; k < 12; ++k) {
+      // Half the lines hold a stored text, with bytes around it.
+      std::string line = d.text(3);
+      if (k % 2 == 0 && t.count() > 0) line += t.subject(d.below(t.count()) + 1) + d.text(2);
+      const int equal = firstEqualByPass(t, line), within = firstWithinByPass(t, line);
+      ASSERT_EQ(t.firstEqual(line), equal) << label << " line \"" << line << '"';
+      ASSERT_EQ(t.firstWithin(line), within) << label << " line \"" << line << '"';
+      equalFound += equal != 0;
+      withinFound += within != 0;
+    }
+  }
+  // The lines met both outcomes many times.
+  EXPECT_GT(equalFound, 3000);
+  EXPECT_GT(withinFound, 10000);
+  EXPECT_LT(withinFound, 30000);
+}
