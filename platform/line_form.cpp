@@ -1,6 +1,7 @@
 #include "platform/line_form.h"
 
 #include "platform/cp437.h"
+#include "platform/typed_text.h"
 
 namespace mervo::platform {
 
@@ -24,14 +25,15 @@ std::string LineForm::encode(std::string_view cp437) const {
 }
 
 std::string LineForm::decode(std::string_view input) const {
+  if (charset_ == Charset::utf8) return typedTextFromUtf8(input);
   std::string kept;
   kept.reserve(input.size());
   for (char c : input) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7F) continue;  // a terminal's line editing is done already
-    kept.push_back(charset_ == Charset::ascii && b >= 0x80 ? '?' : c);
+    kept.push_back(b >= 0x80 ? '?' : c);
   }
-  return charset_ == Charset::utf8 ? utf8ToCp437(kept) : kept;
+  return kept;
 }
 
 void LineForm::emitLine(std::string_view cp437) {

@@ -21,6 +21,7 @@
 
 #include "platform/cp437.h"
 #include "platform/linux/linux.h"
+#include "platform/typed_text.h"
 
 // After our headers: curses defines macros (scroll, clear) that clash.
 #ifndef NCURSES_WIDECHAR
@@ -182,6 +183,7 @@ class CursesTerminal final : public TerminalDevice {
   int readKey(int timeoutMs) override {
     if (!screen_ || suspended_) return kNoKey;
     if (peeked_ != kNoKey) return std::exchange(peeked_, kNoKey);
+    if (!typedAhead_.empty()) return nextTyped();
     const std::int64_t deadline = timeoutMs >= 0 ? nowMs() + timeoutMs : -1;
     int stalls = 0;
     for (;;) {
@@ -197,7 +199,10 @@ class CursesTerminal final : public TerminalDevice {
         draw();
         continue;
       }
-      if (rc == OK) return character(ch);
+      if (rc == OK) {
+        if (const int key = character(ch); key != kNoKey) return key;
+        continue;  // a character that takes no room
+      }
       int wait = -1;
       if (deadline >= 0) {
         wait = static_cast<int>(std::max<std::int64_t>(0, deadline - nowMs()));
@@ -385,9 +390,9 @@ class CursesTerminal final : public TerminalDevice {
     showCursor(0);
   }
 
-  // Enter, Backspace and Escape as their codes, other characters as their
-  // code page 437 byte ("?" when there is none). Backspace is DEL or ^H,
-  // whichever the terminal sends.
+  // Enter, Backspace, Escape and the other control keys as their codes,
+  // every other character as the first byte of its typed form (kNoKey when
+  // it has none). Backspace is DEL or ^H, whichever the terminal sends.
   int character(wint_t ch) {
     switch (ch) {
       case L'\r':
@@ -402,8 +407,16 @@ class CursesTerminal final : public TerminalDevice {
         break;
     }
     if (ch < 32) return static_cast<int>(ch);
-    int b = unicodeToCp437(static_cast<char32_t>(ch));
-    return b < 0 ? '?' : b;
+    // Any other character is text: its form goes in byte by byte.
+    typedAhead_ += typedForm(static_cast<char32_t>(ch));
+    return nextTyped();
+  }
+
+  int nextTyped() {
+    if (typedAhead_.empty()) return kNoKey;
+    const auto b = static_cast<unsigned char>(typedAhead_.front());
+    typedAhead_.erase(0, 1);
+    return b;
   }
 
   // curses turns the key sequences of this TERM's terminfo entry into key
@@ -520,6 +533,7 @@ class CursesTerminal final : public TerminalDevice {
   bool suspended_ = false;
   std::optional<CellGrid> grid_;
   int peeked_ = kNoKey;  // a key keyWaiting took from curses for the next read
+  std::string typedAhead_;  // the rest of a typed character's form ("..." for "…")
   int cursorRow_ = 1, cursorCol_ = 1;
   bool cursorVisible_ = true;
   int cursorShown_ = -1;

@@ -80,7 +80,7 @@ TEST(Foundation, FirstRunReachesTheTurnScreenAndExitWritesTheFiles) {
 
   // Typed UTF-8 becomes code page 437; what it lacks becomes "?"; Backspace
   // takes it all back.
-  s.send("h\xC3\xA9llo\xE2\x82\xAC");
+  s.send("h\xC3\xA9llo\xD0\x96");  // Cyrillic Zhe has no form
   ASSERT_TRUE(s.waitForRow(9, "<You> h\x82llo?")) << s.screenUtf8();
   s.send(std::string(6, '\x7f'));
   ASSERT_TRUE(s.waitForRow(9, "<You>")) << s.screenUtf8();

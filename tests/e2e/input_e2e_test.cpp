@@ -54,6 +54,32 @@ TEST(Paste, AHundredKilobytesAtThePromptAreCutAtTheLineLimitAndCostLittle) {
   EXPECT_LT(cpu, 2.0) << cpu << "s of CPU in " << wall << "s";
 }
 
+TEST(TypedText, ACharacterOfAControlByteIsTextAndMarksArePlain) {
+  ChatSession chat;
+  ASSERT_TRUE(chat.start(record("Tom", 3, "ann", 30, 0, 0)));
+  PtySession& s = *chat.s;
+  s.sendLine("/sterm");
+  ASSERT_TRUE(s.waitFor("(Word or Phrase)")) << s.screenUtf8();
+  // ♪ is byte 13 of the code page, Enter's code: it must not end the line.
+  s.send("ab♪cd");
+  ASSERT_TRUE(s.waitFor("<you> ab*cd")) << s.screenUtf8();
+  s.send("\r");
+  ASSERT_TRUE(s.waitFor("How should I reply")) << s.screenUtf8();
+  s.send("I’m fine");
+  ASSERT_TRUE(s.waitFor("<you> I'm fine")) << s.screenUtf8();
+  s.send("\r");
+  ASSERT_TRUE(chat.backAtPrompt());
+  s.send("so ab♪cd");
+  ASSERT_TRUE(s.waitFor("<You> so ab*cd")) << s.screenUtf8();
+  s.send("\r");
+  ASSERT_TRUE(chat.backAtPrompt("so ab*cd"));
+  EXPECT_EQ(chat.botLine(), "<tom> i'm fine");
+  ASSERT_TRUE(chat.leave());
+  const std::optional<std::string> sterm = chat.dir.read("sterm.s");
+  ASSERT_TRUE(sterm);
+  EXPECT_EQ(sterm->rfind("\"ab*cd\",\"i'm fine\",1,1,", 0), 0u) << *sterm;
+}
+
 TEST(LongListing, EscapeAtAPauseOfDirEndsTheListingWithItsClosingLines) {
   ChatSession chat;
   for (int i = 0; i < 100; ++i) chat.dir.write("file" + std::to_string(1000 + i), "x");

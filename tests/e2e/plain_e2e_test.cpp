@@ -186,6 +186,8 @@ TEST(PlainMode, InputIsDecodedByTheLocaleAndLongLinesAreCut) {
   const Case cases[] = {
       {"C.UTF-8", "caf\xC3\xA9 ab\xFF" "cd", "caf\xC3\xA9 ab?cd"},
       {"C", "caf\xC3\xA9 ab\xFF" "cd", "caf?? ab?cd"},
+      // Characters of the console's control bytes are text; marks plain.
+      {"C.UTF-8", "ab♪cd I’m fine", "ab*cd I'm fine"},
       {"C.UTF-8", longLine, std::string(255, 'x')},
   };
   for (const Case& c : cases) {
@@ -232,6 +234,7 @@ TEST(PlainMode, SetupWritesTheProfileFromLinesAndNothingWhenThemRunOut) {
   const Case cases[] = {
       {"Tom\n3\nann\n30\n", 0, record("Tom", 3, "ann", 30, 0, 0)},
       {"\n\nAnn\n\n", 0, record("Mervo", 1, "ann", 30, 0, 0)},
+      {"Łukasz♪\n3\nAnn\n30\n", 0, record("Lukasz*", 3, "ann", 30, 0, 0)},
       {"Tom\n3\nann\n", 1, std::nullopt},
       {"", 1, std::nullopt},
   };

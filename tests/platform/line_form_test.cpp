@@ -140,6 +140,8 @@ TEST(LineForm, TextIsConvertedByTheCharsetBothWays) {
   const Case cases[] = {
       {Charset::utf8, "caf\xC3\xA9\t\r\x7F!", "caf\x82!", "\x82\x01\xC4", "\xC3\xA9\xE2\x98\xBA\xE2\x94\x80"},
       {Charset::utf8, "ab\xFF" "c", "ab?c", std::string("x\0y", 3), "x y"},
+      // Characters of the console's control bytes are text, marks plain.
+      {Charset::utf8, "ab♪cd§ I’m “Łukasz”…", "ab*cdS I'm \"Lukasz\"...", "\x82", "\xC3\xA9"},
       {Charset::ascii, "caf\xC3\xA9", "caf??", "\x82\x01\xC4", "e*-"},
   };
   for (const Case& k : cases) {
