@@ -157,6 +157,7 @@ bool combining(char32_t ch) {
 }  // namespace
 
 std::string typedForm(char32_t ch) {
+  if (ch >= 0x20 && ch < 0x7F) return std::string(1, static_cast<char>(ch));
   if (control(ch) || combining(ch)) return {};
   // The marks first: the no-break space has a byte of its own, but shows and
   // is taken as a space.
