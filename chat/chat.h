@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "records/profile_file.h"
 #include "state/chat_state.h"
 
 namespace mervo {
 
 // Thrown out of chatMain when something happened that the chat cannot go on
-// from (memory ran out): what could be saved has been saved, and the lines say
-// what happened and which files were not saved. The caller gives the
-// terminal back before it shows them.
+// from (no usable profile, memory ran out): what could be saved has been
+// saved, and the lines say what happened and which files were not saved.
+// The caller gives the terminal back before it shows them and ends with
+// status 1.
 struct ChatFailed {
   std::vector<std::string> report;
 };
@@ -41,6 +43,15 @@ void carryOutCommand(ChatState& st);
 void clearTurn(ChatState& st);
 
 void startUp(ChatState& st);
+
+// The end of a start without a usable profile: the message and a key wait on
+// the screen, then ChatFailed with the lines that say why and what to do.
+// Nothing has been loaded or written.
+[[noreturn]] void stopWithoutProfile(ChatState& st, const memory::ProfileLoad& load);
+
+// The whole run in a folder whose profile was found unusable before the
+// folder was locked: "Loading.." and stopWithoutProfile.
+[[noreturn]] void chatWithoutProfile(platform::Services& services, const memory::ProfileLoad& load);
 
 // Saves, says the farewell and ends the process.
 [[noreturn]] void shutDown(ChatState& st);

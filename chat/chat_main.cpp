@@ -82,6 +82,14 @@ std::vector<std::string> failedReport(ChatState& st, const std::string& what) {
   return report;
 }
 
+void showLoading(ChatState& st) {
+  auto& c = st.console();
+  c.clear();
+  c.setForeground(10);
+  platform::Decoration status(c);
+  c.printLine("Loading..");
+}
+
 }  // namespace
 
 void answerLine(ChatState& st) {
@@ -148,13 +156,7 @@ void runTurns(ChatState& st) {
 }
 
 void runChat(ChatState& st) {
-  auto& c = st.console();
-  c.clear();
-  c.setForeground(10);
-  {
-    platform::Decoration status(c);
-    c.printLine("Loading..");
-  }
+  showLoading(st);
   st.run.lastTime = st.io.clock.timeOfDay();
   st.run.lastDate = st.io.clock.date();
   st.display.foreground = 3;
@@ -173,6 +175,16 @@ void chatMain(platform::Services& services) {
     endAfterSignal(*st);
   } catch (const std::exception& e) {
     throw ChatFailed{failedReport(*st, e.what())};
+  }
+}
+
+void chatWithoutProfile(platform::Services& services, const memory::ProfileLoad& load) {
+  auto st = std::make_unique<ChatState>(services);
+  try {
+    showLoading(*st);
+    stopWithoutProfile(*st, load);
+  } catch (const platform::Interrupted&) {
+    endAfterSignal(*st);
   }
 }
 

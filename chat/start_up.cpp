@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "chat/chat.h"
 #include "memory/loaders.h"
@@ -139,20 +142,54 @@ void showWelcome(ChatState& st, const std::string& question) {
   c.printLine();
 }
 
+// What keeps the folder's profile from being used, and what to do about it.
+std::vector<std::string> noProfileReport(ChatState& st, const memory::ProfileLoad& load) {
+  const std::string folder = st.io.search.currentDirectory();
+  const std::string file = (folder == "/" ? "" : folder) + "/" + memory::kProfileFile;
+  std::string why;
+  if (load.report.notRegular)
+    why = file + " is not a regular file";
+  else if (load.report.error == ENOENT)
+    why = "there is no " + file;
+  else if (load.report.error != 0)
+    why = file + " cannot be read: " + std::strerror(load.report.error);
+  else if (load.blank)
+    why = file + " is empty";
+  else if (load.profile.botName.empty())
+    why = file + " holds no bot's name";
+  else if (load.profile.masterName.empty())
+    why = file + " holds no master's name";
+  else
+    why = file + " holds a name longer than a profile may hold";
+  return {"mervo: cannot start: " + why,
+          "mervo: run mervo-setup in " + folder +
+              " to make a profile there, or mervo -C DIR for a folder DIR that has one"};
+}
+
 }  // namespace
+
+void stopWithoutProfile(ChatState& st, const memory::ProfileLoad& load) {
+  auto& c = st.console();
+  {
+    // The screen's message; the line form tells the lines of the report,
+    // which follow on standard error once the screen is given back.
+    platform::Decoration screenOnly(c);
+    c.printLine("Error loading botsetup file.  Run mervo-setup.");
+  }
+  c.printKeyPrompt("<Press a key>", platform::KeyPromptForm::afterBlankLine);
+  c.waitForKey();
+  throw ChatFailed{noProfileReport(st, load)};
+}
 
 void startUp(ChatState& st) {
   auto& c = st.console();
+  memory::ProfileLoad load = memory::readProfile(st.io.files);
+  if (!load.usable) stopWithoutProfile(st, load);
+  st.profile = std::move(load.profile);
+  memory::noteLoad(st, memory::kProfileFile, load.report);
+  // Only now: a start that ends for want of a profile leaves no file behind.
   memory::saveModeWord(st, "help");
 
-  memory::noteLoad(st, memory::kProfileFile, memory::loadProfile(st.io.files, st.profile));
-  if (st.profile.botName.empty() || st.profile.masterName.empty()) {
-    c.printProblem("Error loading botsetup file.  Run mervo-setup.");
-    c.printLine();
-    c.printKeyPrompt("<Press a key>", platform::KeyPromptForm::afterBlankLine);
-    c.waitForKey();
-    platform::endProcess(st.io.process, 1);
-  }
   memory::loadTimeDate(st);
   memory::loadSterm(st);
   memory::loadLearn(st);

@@ -4,6 +4,7 @@
 #include "commands/command_ops.h"
 #include "memory/save.h"
 #include "records/number.h"
+#include "records/profile_file.h"
 
 namespace mervo::commands {
 
@@ -129,13 +130,22 @@ void showStats(ChatState& st) {
 }
 
 void changeStats(ChatState& st) {
-  BotProfile& p = st.profile;
+  // The answers go into a copy that replaces the profile only once all four
+  // are in: a signal, a hang-up or the end of input between two questions
+  // leaves the profile, and what the end saves, as it was.
+  BotProfile p = st.profile;
   promptField(st, "New Bot Name: ", Mark::none, p.botName);
   promptField(st, "New Bot Age: ", Mark::none, p.botAge);
   promptField(st, "Masters Name: ", Mark::none, p.masterName);
   promptField(st, "Masters Age: ", Mark::none, p.masterAge);
+  if (st.console().inputEnded()) {
+    st.console().printProblem("Input ended before the last answer: the profile is left as it was.");
+    st.console().printLine();
+    return;
+  }
   if (p.botName.empty()) p.botName = "vanth";
   if (p.masterName.empty()) p.masterName = "Tovald";
+  st.profile = std::move(p);
   memory::saveState(st);
   st.console().setForeground(15);
   st.console().printLine(": Settings Saved.");

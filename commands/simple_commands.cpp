@@ -187,7 +187,9 @@ void runSetup(ChatState& st) {
     pickReply(st, kRunSetupReplies);
     return;
   }
-  memory::loadProfile(st.io.files, st.profile);
+  // A botsetup the set-up left unusable (or took away) gives way to the
+  // profile as it was, which the save then writes back.
+  memory::reloadProfile(st.io.files, st.profile);
   memory::saveState(st);
 
   c.setForeground(11);

@@ -32,9 +32,9 @@ void companionMain(platform::Services& services) {
   services.console.clear();
   services.random.reseed(services.clock.secondsSinceMidnight());
 
-  BotProfile profile;
-  memory::loadProfile(services.files, profile);
-  if (profile.botName.empty() || profile.masterName.empty()) {
+  const memory::ProfileLoad load = memory::readProfile(services.files);
+  const BotProfile& profile = load.profile;
+  if (!load.usable) {
     companion::showErrorScreen(services, "Unable to open the botsetup file.");
     companion::endCompanion(services, 1);
   }

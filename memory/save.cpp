@@ -40,6 +40,9 @@ platform::FileResult writeLearn(platform::Files& files, const LearnTable& t) {
 }
 
 bool saveProfile(ChatState& st) {
+  // Start-up lets no state without a usable profile run, and no command
+  // leaves one: such a state has no profile to save.
+  if (!usableProfile(st.profile)) return false;
   return saveFile(st, kProfileFile, [&] { return writeProfile(st.io.files, st.profile); });
 }
 
@@ -96,7 +99,7 @@ void saveState(ChatState& st) {
   auto& c = st.console();
   showStatusLine(st);
 
-  if (saveProfile(st)) loadProfile(st.io.files, st.profile);
+  if (saveProfile(st)) reloadProfile(st.io.files, st.profile);
 
   saveSterm(st);
 

@@ -26,7 +26,8 @@ bool saveSterm(ChatState& st);
 // read-back. Answers whether it was written.
 bool saveLearn(ChatState& st);
 
-// Writes botsetup from the profile, noting a failure; answers success.
+// Writes botsetup from the profile, noting a failure; answers success. A
+// profile that is not usable is not written.
 bool saveProfile(ChatState& st);
 
 // One record a pair for pairs 1 to UserHistory's count.

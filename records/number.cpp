@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 namespace mervo::memory {
@@ -12,6 +13,8 @@ namespace mervo::memory {
 std::string formatNumber(float value) {
   if (std::isnan(value)) return "0";
   if (value == 0.0f) return "0";
+  // No reader takes "inf": an infinity is written as the largest value.
+  if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
   char buf[48];
   const double v = static_cast<double>(value);
   const bool whole = std::floor(value) == value && std::fabs(value) < 1e7f;
@@ -84,7 +87,13 @@ bool parseNumber(const std::string& text, float& value) {
       value = 0;
       return false;
     }
-  value = error == std::errc() && std::isfinite(v) ? v : 0.0f;
+  // A number too large (or too small) for a single-precision value is no
+  // number to take: 1e39 would otherwise become 0.
+  if (error != std::errc() || !std::isfinite(v)) {
+    value = 0;
+    return false;
+  }
+  value = v;
   const char* rest = end;
   while (rest < last && (*rest == ' ' || *rest == '\t')) ++rest;
   return rest == last;

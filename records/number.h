@@ -26,7 +26,8 @@ int roundHalfEven(float value);
 int clampedInt(float value, int lowest, int highest);
 
 // Parses the leading decimal number of a text ("", "abc" give 0); answers
-// false when the text holds anything but one number and spaces.
+// false when the text holds anything but one number and spaces, or a number
+// beyond the range of a single-precision value.
 bool parseNumber(const std::string& text, float& value);
 
 }  // namespace mervo::memory

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "chat/chat.h"
 #include "platform/fakes/fakes.h"
+#include "platform/line_form.h"
 #include "tests/support/screen_text.h"
 
 namespace mervo::testing {
@@ -40,5 +44,42 @@ struct ChatWorld {
 };
 
 struct ChatFixture : ::testing::Test, ChatWorld {};
+
+// Standard input and output of the line form, as strings. Past its lines the
+// input ends, or a signal comes; a program that reads on and on past the end
+// gets ScriptExhausted.
+struct ScriptedLines : platform::LineDevice {
+  void write(std::string_view bytes) override { out += bytes; }
+  void flush() override {}
+  void writeProblem(std::string_view line) override { err += line; }
+  std::optional<std::string> readLine(std::size_t maxBytes) override {
+    if (lines.empty()) {
+      if (signalAtEnd) throw platform::Interrupted{};
+      if (++readsPastEnd > 10) throw platform::ScriptExhausted("read on past the end of input");
+      return std::nullopt;
+    }
+    std::string line = lines.front().substr(0, maxBytes);
+    lines.pop_front();
+    return line;
+  }
+  bool typedAtTerminal() override { return false; }
+  bool echoedWithOutput() override { return false; }
+
+  std::deque<std::string> lines;
+  bool signalAtEnd = false;
+  int readsPastEnd = 0;
+  std::string out, err;
+};
+
+// A chat state whose console is the line form (plain mode) over the fakes.
+struct PlainChatWorld {
+  platform::FakeServices f;
+  ScriptedLines lines;
+  platform::LineForm form{lines, platform::Charset::utf8};
+  platform::Console console{f.terminal, &form};
+  platform::Services services{console, f.clock,  f.random, f.speaker,
+                              f.files, f.search, f.runner, f.process};
+  ChatState st{services};
+};
 
 }  // namespace mervo::testing

@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "chat_fixture.h"
 
@@ -17,20 +21,80 @@ struct StartUp : ChatFixture {
 
 }  // namespace
 
-TEST_F(StartUp, WithoutAProfileItStopsWithTheMessage) {
+TEST_F(StartUp, WithoutAProfileItStopsWithTheMessageAndWritesNothing) {
   f.terminal.press('x');
-  EXPECT_THROW(startUp(st), platform::ProcessEnded);
+  try {
+    startUp(st);
+    FAIL() << "startUp returned";
+  } catch (const ChatFailed& failed) {
+    EXPECT_EQ(failed.report,
+              (std::vector<std::string>{
+                  "mervo: cannot start: there is no /home/user/chat/botsetup",
+                  "mervo: run mervo-setup in /home/user/chat to make a profile there, or mervo -C "
+                  "DIR for a folder DIR that has one"}));
+  }
   EXPECT_EQ(trimmedRow(1), "Error loading botsetup file.  Run mervo-setup.");
   EXPECT_EQ(trimmedRow(2), "");
   EXPECT_EQ(trimmedRow(3), "<Press a key>");
-  EXPECT_EQ(f.files.files.size(), 1u);  // only the mode file was written
-  EXPECT_EQ(f.files.files["kavi.cfg"], "\"help\"\r\n");
+  EXPECT_TRUE(f.terminal.keys.empty());  // the key was waited for
+  EXPECT_TRUE(f.files.files.empty());
+}
+
+// Each way a profile can be unusable is told with the file's path; none is
+// kept aside or written, and the companion's mode file is not made.
+TEST_F(StartUp, AnUnusableProfileIsToldByWhatIsWrongWithIt) {
+  struct Case {
+    const char* name;
+    std::function<void(platform::MemoryFiles&)> lay;
+    const char* why;
+  } cases[] = {
+      {"empty", [](auto& m) { m.files["botsetup"] = ""; }, "/home/user/chat/botsetup is empty"},
+      {"blank", [](auto& m) { m.files["botsetup"] = " \r\n"; }, "/home/user/chat/botsetup is empty"},
+      {"no bot", [](auto& m) { m.files["botsetup"] = "\"\",3,\"ann\",30,0,0\r\n"; },
+       "/home/user/chat/botsetup holds no bot's name"},
+      {"no master", [](auto& m) { m.files["botsetup"] = "\"Tom\",3,\"\",30,0,0\r\n"; },
+       "/home/user/chat/botsetup holds no master's name"},
+      {"cut short", [](auto& m) { m.files["botsetup"] = "\"Tom\",3"; },
+       "/home/user/chat/botsetup holds no master's name"},
+      {"folder", [](auto& m) { m.special = {"botsetup"}; },
+       "/home/user/chat/botsetup is not a regular file"},
+      {"unreadable", [](auto& m) { m.readErrors["botsetup"] = EACCES; },
+       "/home/user/chat/botsetup cannot be read: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChatWorld w;
+    c.lay(w.f.files);
+    const auto before = w.f.files.files;
+    w.f.terminal.press('x');
+    try {
+      startUp(w.st);
+      ADD_FAILURE() << "startUp returned";
+    } catch (const ChatFailed& failed) {
+      ASSERT_EQ(failed.report.size(), 2u);
+      EXPECT_EQ(failed.report[0], std::string("mervo: cannot start: ") + c.why);
+    }
+    EXPECT_EQ(w.f.files.files, before);
+  }
+}
+
+// Input that ends at the name question ends the chat at once, as /exit
+// would, with no second question.
+TEST(StartUpInLines, TheEndOfInputAtTheNameEndsTheChatAtOnce) {
+  PlainChatWorld w;
+  w.f.files.files["botsetup"] = "\"Tom\",3,\"ann\",30,0,0\r\n";
+  w.f.random.fallback = 0.5f;
+  EXPECT_THROW(startUp(w.st), platform::ProcessEnded);
+  EXPECT_EQ(w.f.process.status, 0);
+  EXPECT_EQ(w.lines.readsPastEnd, 1);
+  EXPECT_TRUE(w.st.run.userName.empty());
+  EXPECT_EQ(w.f.files.files.count("timedate"), 1u);  // the end's save
 }
 
 TEST_F(StartUp, SetUpShowsLoadingAndTakesTheClockBeforeTheProfileCheck) {
   f.clock.set(8, 15, 30);
   f.terminal.press('x');
-  EXPECT_THROW(runChat(st), platform::ProcessEnded);
+  EXPECT_THROW(runChat(st), ChatFailed);
   EXPECT_EQ(trimmedRow(1), "Loading..");
   EXPECT_EQ(trimmedRow(2), "Error loading botsetup file.  Run mervo-setup.");
   EXPECT_EQ(trimmedRow(4), "<Press a key>");
@@ -57,7 +121,7 @@ TEST_F(StartUp, WithoutTimedateTheStartTimeStands) {
 TEST_F(StartUp, AnEmptyMasterNameIsNoProfileEither) {
   writeProfile("\"Tom\",3,\"\",30,0,0");
   f.terminal.press('x');
-  EXPECT_THROW(startUp(st), platform::ProcessEnded);
+  EXPECT_THROW(startUp(st), ChatFailed);
 }
 
 TEST_F(StartUp, FirstRunAsksTheNameAndGreets) {

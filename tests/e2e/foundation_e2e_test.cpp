@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -44,10 +45,14 @@ TEST(Foundation, WithoutAProfileItAsksForSetupAndEnds) {
 
   s.send("x");
   EXPECT_EQ(s.waitExit(), 1);
-  ASSERT_TRUE(dir.exists("kavi.cfg"));
-  EXPECT_NE(dir.read("kavi.cfg")->find("help"), std::string::npos);
-  EXPECT_FALSE(dir.exists("botsetup"));
-  EXPECT_FALSE(dir.exists("timedate"));
+  // Once the screen is given back, the words stay on the terminal.
+  const std::string told = "mervo: cannot start: there is no " + dir.path() + "/botsetup\r\n" +
+                           "mervo: run mervo-setup in " + dir.path() + " to make a profile there,";
+  const std::string& out = s.output();
+  ASSERT_NE(out.find(told), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x1b', out.find(told)), std::string::npos) << "drawn over after it";
+  // A start that ends there makes no file at all.
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(Foundation, FirstRunReachesTheTurnScreenAndExitWritesTheFiles) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -30,6 +32,15 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The names in the folder, sorted.
+std::vector<std::string> entriesOf(const TempFolder& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // What every stream of lines holds to: text and line feeds only, no line
 // with trailing blanks, no two blank lines in a row, none at either end,
@@ -132,9 +143,9 @@ TEST(PlainMode, InputEndingInACommandLeavesItAsAnEmptyAnswerAndEndsTheChat) {
   const Case cases[] = {
       {"ann\n/sterm\ncat", "<tom> How should I reply to that? (Word or Phrase)\n<tom>"},
       {"ann\n/forgetsterm", "<tom> I have not learned anything with the /sterm command.\n"},
-      // The engine lower-cases the bot's name whenever it answers a line, and
-      // whether it does once more before the farewell is up to the picks.
-      {"ann\n/changestats\nBob\n", "New Bot Age:\nMasters Name:\nMasters Age:\n: Settings Saved.\n<"},
+      // A profile is changed whole or not at all: the one being typed is
+      // dropped, and the end saves the profile as it was.
+      {"ann\n/changestats\nBob\n", "New Bot Age:\nMasters Name:\nMasters Age:\n<tom> "},
       {"", "<Tom> "},
   };
   for (const Case& c : cases) {
@@ -144,8 +155,9 @@ TEST(PlainMode, InputEndingInACommandLeavesItAsAnEmptyAnswerAndEndsTheChat) {
     EXPECT_TRUE(has(run.out, c.says)) << c.input << " gave\n" << run.out;
     EXPECT_TRUE(bot.dir.exists("timedate")) << c.input;
     if (has(c.input, "Bob")) {
-      const std::string after = run.out.substr(run.out.find("Settings Saved."));
-      EXPECT_TRUE(has(after, "\n<Bob> ") || has(after, "\n<bob> ")) << run.out;
+      EXPECT_FALSE(has(run.out, "Settings Saved.")) << run.out;
+      EXPECT_EQ(run.err, "Input ended before the last answer: the profile is left as it was.\n");
+      EXPECT_EQ(bot.dir.read("botsetup").value_or("").substr(0, 16), "\"tom\",3,\"ann\",30") << run.out;
     }
   }
 }
@@ -251,12 +263,22 @@ TEST(PlainMode, SetupWritesTheProfileFromLinesAndNothingWhenThemRunOut) {
   }
 }
 
-TEST(PlainMode, AMissingProfileIsToldOnStandardErrorWithStatusOne) {
-  TempFolder dir;
-  PipeRun run = runWithInput(MERVO_BIN, dir.path(), "ann\n", {.args = {"--plain"}});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Error loading botsetup file.  Run mervo-setup.\n");
+// The folder and what to do are told on standard error; the start that ends
+// there creates no file (no lock file, no kavi.cfg).
+TEST(PlainMode, AMissingOrEmptyProfileIsToldWithItsFolderAndLeavesNoFile) {
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "empty" : "missing");
+    TempFolder dir;
+    if (empty) dir.write("botsetup", "");
+    PipeRun run = runWithInput(MERVO_BIN, dir.path(), "ann\n", {.args = {"--plain"}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    const std::string file = dir.path() + "/botsetup";
+    EXPECT_EQ(run.err, "mervo: cannot start: " + (empty ? file + " is empty" : "there is no " + file) +
+                           "\nmervo: run mervo-setup in " + dir.path() +
+                           " to make a profile there, or mervo -C DIR for a folder DIR that has one\n");
+    EXPECT_EQ(entriesOf(dir), empty ? std::vector<std::string>{"botsetup"} : std::vector<std::string>{});
+  }
 }
 
 TEST(PlainMode, AFileThatCannotBeSavedIsToldOnStandardError) {

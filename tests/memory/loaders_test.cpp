@@ -170,8 +170,21 @@ TEST(HistoryFileName, KeepsTheFileInTheCurrentFolder) {
       {".hidden", "%2Ehidden.h"},
       {"100%", "100%25.h"},
       {"", "%.h"},
+      // The name's code-page-437 bytes: José, typed in UTF-8, is jos\x82.
+      {"jos\x82", "jos%82.h"},
   };
   for (const auto& c : cases) EXPECT_EQ(historyFileName(c.name), c.file) << c.name;
+  // Up to 200 bytes a name is kept whole; past that, its start and a hash of
+  // the whole.
+  const struct {
+    std::size_t length;
+    std::string file;
+  } lengths[] = {
+      {199, std::string(199, 'x') + ".h"},
+      {200, std::string(200, 'x') + ".h"},
+      {201, std::string(183, 'x') + "~3631500D06F3BBA7.h"},
+  };
+  for (const auto& c : lengths) EXPECT_EQ(historyFileName(std::string(c.length, 'x')), c.file) << c.length;
   // A plain name of 32 characters keeps the name it always had.
   EXPECT_EQ(historyFileName(std::string(32, 'x')), std::string(32, 'x') + ".h");
 }

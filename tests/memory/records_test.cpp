@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <limits>
 
 #include "platform/fakes/fakes.h"
 #include "records/lower_case.h"
@@ -20,6 +25,10 @@ TEST(NumberForm, WritesTheDecimalFormOfTheFiles) {
       {0, "0"},           {3, "3"},           {-12, "-12"},         {0.5f, ".5"},
       {-0.5f, "-.5"},     {2.25f, "2.25"},    {1.0f / 3, ".3333333"}, {1234567, "1234567"},
       {9999999, "9999999"}, {12345678, "1.234568E+07"}, {100.125f, "100.125"},
+      {1e7f, "1E+07"},    {-1e7f, "-1E+07"},
+      // No reader takes "inf": the largest value stands for it.
+      {std::numeric_limits<float>::infinity(), "3.402823E+38"},
+      {-std::numeric_limits<float>::infinity(), "-3.402823E+38"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
 }
@@ -43,18 +52,34 @@ TEST(NumberForm, RoundsHalvesToEven) {
 }
 
 TEST(NumberForm, ParsesWhatItWritesAndRefusesTheRest) {
-  float v = -1;
-  EXPECT_TRUE(parseNumber(".5", v));
-  EXPECT_EQ(v, 0.5f);
-  EXPECT_TRUE(parseNumber(" -12 ", v));
-  EXPECT_EQ(v, -12);
-  EXPECT_TRUE(parseNumber("", v));
-  EXPECT_EQ(v, 0);
-  EXPECT_FALSE(parseNumber("abc", v));
-  EXPECT_FALSE(parseNumber("12abc", v));
-  EXPECT_EQ(v, 12);
-  EXPECT_FALSE(parseNumber("inf", v));
-  EXPECT_FALSE(parseNumber("0x10", v));
+  struct Case {
+    const char* text;
+    bool taken;
+    float value;  // what the target holds after
+  } cases[] = {
+      {".5", true, 0.5f},
+      {" -12 ", true, -12},
+      {"", true, 0},
+      {"+5", true, 5},
+      {"1E+07", true, 1e7f},
+      {"3.402823E+38", true, 3.402823e38f},
+      {"abc", false, 0},
+      {"12abc", false, 12},
+      {"+-5", false, 0},
+      {"++5", false, 0},
+      {"inf", false, 0},
+      {"0x10", false, 0},
+      // Beyond a single-precision value: refused, never taken as 0.
+      {"1e39", false, 0},
+      {"-1e39", false, 0},
+      {"3.5e38", false, 0},
+      {"1e-50", false, 0},
+  };
+  for (const Case& c : cases) {
+    float v = -1;
+    EXPECT_EQ(parseNumber(c.text, v), c.taken) << c.text;
+    EXPECT_EQ(v, c.value) << c.text;
+  }
   float big;
   parseNumber(formatNumber(12345678), big);
   EXPECT_NEAR(big, 12345678, 10);
@@ -169,6 +194,90 @@ TEST(Records, AMissingFileReadsNothing) {
   EXPECT_EQ(files.files["kavi.cfg"], "\"sleep\"\r\n");
   readModeWord(files, mode);
   EXPECT_EQ(mode, "sleep");
+}
+
+// The one rule of a profile, as a property: every profile the writer takes
+// reads back whole and usable, and it takes no other. The profiles are
+// random: names of any bytes (quotes, commas, line ends, none at all, longer
+// than a field), numbers of any value (infinities, NaN, the smallest).
+TEST(Records, EveryProfileTheWriterTakesReadsBackUsableAndNoOtherIsWritten) {
+  std::uint32_t x = 7;
+  auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+  };
+  const std::string bytes = std::string("ab \",\r\n\t'%\x82\xff") + std::string(1, '\0');
+  auto name = [&] {
+    const std::uint32_t kind = next() % 8;
+    std::size_t length = kind == 0 ? 0 : kind == 1 ? kLongestField + next() % 3 - 1 : next() % 40;
+    std::string s;
+    for (std::size_t i = 0; i < length; ++i) s.push_back(bytes[next() % bytes.size()]);
+    return s;
+  };
+  const float special[] = {0,
+                           -0.0f,
+                           0.5f,
+                           1e7f,
+                           std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::lowest(),
+                           std::numeric_limits<float>::denorm_min(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+  auto number = [&] {
+    if (next() % 2) return special[next() % std::size(special)];
+    float f;
+    const std::uint32_t bits = next();
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+  };
+  auto sameNumber = [](float written, float read) { return formatNumber(written) == formatNumber(read); };
+  auto asWritten = [](std::string s) {
+    for (char& c : s)
+      if (c == '"') c = '\'';
+    return s;
+  };
+  int written = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const BotProfile p{name(), number(), name(), number(), number(), number()};
+    platform::MemoryFiles files;
+    const platform::FileResult result = writeProfile(files, p);
+    const bool usable = !p.botName.empty() && !p.masterName.empty() &&
+                        p.botName.size() <= kLongestField && p.masterName.size() <= kLongestField;
+    ASSERT_EQ(usableProfile(p), usable);
+    if (!usable) {
+      EXPECT_EQ(result.error, EINVAL);
+      EXPECT_TRUE(files.files.empty());
+      continue;
+    }
+    ++written;
+    ASSERT_TRUE(result);
+    const ProfileLoad back = readProfile(files);
+    ASSERT_TRUE(back.usable) << files.files["botsetup"];
+    EXPECT_FALSE(back.report.partial) << files.files["botsetup"];
+    EXPECT_EQ(back.profile.botName, asWritten(p.botName));
+    EXPECT_EQ(back.profile.masterName, asWritten(p.masterName));
+    EXPECT_TRUE(sameNumber(p.botAge, back.profile.botAge)) << p.botAge;
+    EXPECT_TRUE(sameNumber(p.masterAge, back.profile.masterAge)) << p.masterAge;
+    EXPECT_TRUE(sameNumber(p.reservedNumber, back.profile.reservedNumber)) << p.reservedNumber;
+    EXPECT_TRUE(sameNumber(p.score, back.profile.score)) << p.score;
+  }
+  EXPECT_GT(written, 1000);  // the property was tried on written profiles
+}
+
+TEST(Records, ReloadingTakesOnlyAUsableProfile) {
+  platform::MemoryFiles files;
+  BotProfile p{"Tom", 3, "ann", 30, 0, 0};
+  files.files["botsetup"] = "\"Rex\",4,\"\",31,0,0\r\n";
+  EXPECT_FALSE(reloadProfile(files, p));
+  EXPECT_EQ(p.botName, "Tom");
+  EXPECT_EQ(p.masterAge, 30);
+  files.files["botsetup"] = "\"Rex\",4,\"bob\",31,0,0\r\n";
+  EXPECT_TRUE(reloadProfile(files, p));
+  EXPECT_EQ(p.botName, "Rex");
+  EXPECT_EQ(p.masterAge, 31);
 }
 
 TEST(Records, AShortProfileKeepsTheFieldsItLacks) {

@@ -26,3 +26,23 @@ TEST(Setup, TypedValuesReplaceTheStoredOnesAndTheScoreIsKept) {
   runSetup(f.services, BotProfile{"Mervo", 1, "sam", 30, 0, 0});
   EXPECT_EQ(f.files.files["botsetup"], "\"Rex\",4.5,\"ann\",40,7,-3\r\n");
 }
+
+// A number beyond a single-precision value is asked again, never taken as 0.
+TEST(Setup, AnAgeTooLargeToHoldIsAskedAgain) {
+  platform::FakeServices f;
+  f.files.files["botsetup"] = "\"Old\",2,\"bob\",40,7,-3\r\n";
+  f.terminal.typeLine("");
+  f.terminal.typeLine("1e39");
+  f.terminal.typeLine("12");
+  f.terminal.typeLine("");
+  f.terminal.typeLine("1e39");
+  f.terminal.typeLine("-1e39");
+  f.terminal.typeLine("41");
+  f.terminal.press(' ');
+  EXPECT_TRUE(runSetup(f.services, BotProfile{"Mervo", 1, "sam", 30, 0, 0}));
+  EXPECT_EQ(f.files.files["botsetup"], "\"Old\",12,\"bob\",41,7,-3\r\n");
+  int asked = 0;
+  for (int r = 1; r <= f.screen().rows(); ++r)
+    if (f.screen().rowText(r).rfind("Please type a number.", 0) == 0) ++asked;
+  EXPECT_EQ(asked, 3);
+}
