@@ -61,22 +61,44 @@ void printRule(PageLines& console) {
 
 }  // namespace
 
+std::string plainHelpLine(const HelpEntry& entry) {
+  std::string line(entry.command);
+  line += ":";
+  for (std::string_view text : entry.lines) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty()) continue;
+    line += ' ';
+    line += text;
+  }
+  return line;
+}
+
 void printHelpPage(PageLines& console, int page) {
   console.setForeground(14);
   if (page > 1) console.clear();
-  console.printLine(helpLine("Command:", "What it Does:"));
+  // The table's columns and rules are for the eye: a stream of lines, which
+  // a screen reader speaks, has each command and what it does as one line of
+  // text in their place.
+  {
+    platform::Decoration table(console.console());
+    console.printLine(helpLine("Command:", "What it Does:"));
+  }
   printRule(console);
   const HelpEntry* last = nullptr;
   for (const HelpEntry& e : kHelpTable)
     if (e.page == page) last = &e;
   for (const HelpEntry& e : kHelpTable) {
     if (e.page != page) continue;
-    bool first = true;
-    for (std::string_view text : e.lines) {
-      if (text.empty()) continue;
-      console.printLine(helpLine(first ? e.command : std::string_view(), text));
-      first = false;
+    {
+      platform::Decoration table(console.console());
+      bool first = true;
+      for (std::string_view text : e.lines) {
+        if (text.empty()) continue;
+        console.printLine(helpLine(first ? e.command : std::string_view(), text));
+        first = false;
+      }
     }
+    console.console().printCaption(plainHelpLine(e));
     if (page != 1 || &e != last) printRule(console);
   }
 }

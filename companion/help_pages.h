@@ -56,6 +56,9 @@ constexpr char kCross = '\xC5';  // ┼
 // filled out with spaces to the table's width (a longer text is kept whole).
 std::string helpLine(std::string_view command, std::string_view text);
 std::string helpSeparator();
+// An entry as the line form prints it: the command, a colon and its whole
+// description as one line of text ("/save: Saves the bots Profile.").
+std::string plainHelpLine(const HelpEntry& entry);
 
 inline constexpr std::string_view kMoreLine = "---- <more> ----";
 

@@ -108,20 +108,33 @@ TEST(PlainMode, TeachingListingAndForgettingWorkAsLines) {
   EXPECT_TRUE(has(bot.dir.read("learn.cfg").value_or(""), "\"rex\",\"my dog\""));
 }
 
-TEST(PlainMode, HelpPrintsTheThreePagesThroughKavi) {
-  Bot bot;
-  PipeRun run = bot.chat("ann\n/help\n/exit\n");
-  EXPECT_EQ(run.status, 0) << run.err;
-  const std::string& out = run.out;
-  std::size_t at = 0;
-  for (const char* part : {"Command:", "/bothistory", "Command:", "/exit", "Command:", "/about",
-                           "That's all of the Commands and help.", "<tom> Did you find what you needed?"}) {
-    at = out.find(part, at);
-    ASSERT_NE(at, std::string::npos) << part << " in order in\n" << out;
+// Each command and what it does as one line of text: no column marks or
+// rules, which a screen reader would speak, in either charset.
+TEST(PlainMode, HelpPrintsTheThreePagesThroughKaviAsText) {
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    Bot bot;
+    PipeRun run = bot.chat("ann\n/help\n/exit\n", {.locale = locale});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string& out = run.out;
+    std::size_t at = 0;
+    for (const char* part :
+         {"\n/bothistory: Shows everything the bot has said to you.\n",
+          "\n/eraselearn: Deletes all the bots memory that you have created using the /learn command.\n\n",
+          "\n/exit: Exits the program.\n",
+          "\n/forgetlearn: Forgets(deletes) something you taught MERVO using the /learn command.\n",
+          "\n/about: Tells about MERVO. With some high class GFX\n",
+          "That's all of the Commands and help.", "<tom> Did you find what you needed?"}) {
+      at = out.find(part, at);
+      ASSERT_NE(at, std::string::npos) << part << " in order in\n" << out;
+    }
+    EXPECT_FALSE(has(out, "Press a key")) << out;
+    EXPECT_FALSE(has(out, "Command:")) << out;
+    EXPECT_FALSE(has(out, "\xE2\x94")) << out;  // box drawing
+    EXPECT_EQ(out.find('|'), std::string::npos) << out;
+    EXPECT_FALSE(has(out, "---")) << out;
+    EXPECT_EQ(bot.dir.read("kavi.cfg"), "\"default\"\r\n");
   }
-  EXPECT_FALSE(has(out, "Press a key")) << out;
-  EXPECT_FALSE(has(out, "\xE2\x94\x80")) << out;  // the rules between the rows
-  EXPECT_EQ(bot.dir.read("kavi.cfg"), "\"default\"\r\n");
 }
 
 TEST(PlainMode, AboutAndSleepPrintTheirTextsOnce) {
