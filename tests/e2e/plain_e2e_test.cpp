@@ -137,6 +137,75 @@ TEST(PlainMode, HelpPrintsTheThreePagesThroughKaviAsText) {
   }
 }
 
+namespace {
+
+// The lines of the first example block (.nf to .fi) after `after` in the
+// manual page's source, as the page shows them.
+std::string manExample(const std::string& after) {
+  std::ifstream page(MERVO_MAN_PAGE);
+  std::stringstream all;
+  all << page.rdbuf();
+  const std::string source = all.str();
+  const std::size_t at = source.find(after);
+  if (at == std::string::npos) return "";
+  const std::size_t begin = source.find(".nf\n", at);
+  const std::size_t end = source.find(".fi\n", begin);
+  if (begin == std::string::npos || end == std::string::npos) return "";
+  std::string text = source.substr(begin + 4, end - begin - 4), shown;
+  const std::pair<std::string, std::string> escapes[] = {
+      {"\\-", "-"}, {"\\e", "\\"}, {"\\(aq", "'"}, {"\\&", ""}};
+  for (std::size_t i = 0; i < text.size();) {
+    bool replaced = false;
+    for (const auto& [escape, plain] : escapes)
+      if (text.compare(i, escape.size(), escape) == 0) {
+        shown += plain;
+        i += escape.size();
+        replaced = true;
+        break;
+      }
+    if (!replaced) shown += text[i++];
+  }
+  return shown;
+}
+
+}  // namespace
+
+// The manual's bridge, as the page gives it, in a folder where a saved
+// conversation comes back first: every line mervo writes reaches the room,
+// in order, and the end of input ends it all.
+TEST(PlainMode, TheManualsBridgeForwardsEveryLineAsItComes) {
+  const std::string script = manExample("A small bridge over two FIFOs");
+  ASSERT_NE(script.find("mkfifo in out"), std::string::npos) << script;
+  Bot bot;
+  std::string history;
+  for (int i = 1; i <= 12; ++i)
+    history += record("b" + std::to_string(i), "u" + std::to_string(i), 12, "09:08:07", "01-02-2025");
+  bot.dir.write("ann.h", history);
+  PipeSession sh("/bin/sh", bot.dir.path(), {.args = {"-c", script}});
+  sh.closeInput();
+  ASSERT_EQ(sh.waitExit(15000), 0) << sh.out() << sh.err();
+  EXPECT_EQ(sh.err(), "");
+  const std::vector<std::string> lines = linesOf(sh.out());
+  for (const std::string& line : lines) EXPECT_EQ(line.rfind("to the room: ", 0), 0u) << line;
+  const std::string out = sh.out();
+  std::size_t at = 0;
+  for (const char* part : {"to the room: <Tom> ", "to the room: Time was: 09:08:07  Date was: 01-02-2025\n",
+                           "to the room:  1 I Said: b1\n", "to the room:  12 You Replied: u12\n",
+                           "to the room: -------------------------- <Done> ---"}) {
+    at = out.find(part, at);
+    ASSERT_NE(at, std::string::npos) << part << " in order in\n" << out;
+  }
+  // After the recall: the greeting, the reply to the line and the farewell.
+  const std::size_t done = out.find("<Done>");
+  int botLines = 0;
+  for (std::size_t p = out.find("\nto the room: <", done); p != std::string::npos;
+       p = out.find("\nto the room: <", p + 1))
+    ++botLines;
+  EXPECT_GE(botLines, 3) << out;
+  EXPECT_EQ(lines.back().rfind("to the room: <tom> ", 0), 0u) << out;
+  EXPECT_TRUE(bot.dir.exists("timedate"));
+}
+
 TEST(PlainMode, AboutAndSleepPrintTheirTextsOnce) {
   Bot bot;
   PipeRun run = bot.chat("ann\n/about\n/sleep\n/exit\n");
