@@ -124,7 +124,7 @@ bool runSession(const std::vector<std::string>& parts, std::string_view data, Fi
   feed(f.terminal, {"ann"});
   try {
     startUp(st);
-  } catch (const platform::ProcessEnded&) {
+  } catch (const ChatFailed&) {
     return false;
   }
 
