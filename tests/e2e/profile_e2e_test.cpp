@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -63,48 +64,68 @@ std::string withoutScore(const TempFolder& dir) {
 
 }  // namespace
 
-// "i", 0 and an empty master name typed, then the signal at the master's age:
-// the end saves the profile as it was.
-TEST(ProfileEdit, ASignalInChangestatsSavesTheProfileAsItWas) {
+struct Question {
+  const char* text;  // on the screen when it is asked
+  const char* answer;
+};
+
+// /changestats answered "i", 0 and an empty master name (then 31), the signal
+// at each question in turn and after the last: the end saves the profile as
+// it was, or as the command completed it.
+TEST(ProfileEdit, ASignalAtEachQuestionOfChangestatsSavesAWholeProfile) {
+  const Question questions[] = {
+      {"New Bot Name: ", "i"}, {"New Bot Age: ", "0"}, {"Masters Name: ", ""}, {"Masters Age: ", "31"}};
   for (const Signal& sig : kSignals) {
-    SCOPED_TRACE(sig.name);
-    TempFolder dir;
-    dir.write("botsetup", kProfile);
-    PtySession s(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = noCoreFiles});
-    ASSERT_TRUE(startAs(s, "Sam"));
-    ASSERT_TRUE(type(s, "/changestats"));
-    const std::pair<const char*, const char*> answers[] = {
-        {"New Bot Name: ", "i"}, {"New Bot Age: ", "0"}, {"Masters Name: ", ""}};
-    for (const auto& [question, answer] : answers) {
-      ASSERT_TRUE(s.waitFor(question)) << s.screenUtf8();
-      s.sendLine(answer);
+    for (std::size_t answered = 0; answered <= std::size(questions); ++answered) {
+      SCOPED_TRACE(std::string(sig.name) + " after " + std::to_string(answered) + " answers");
+      TempFolder dir;
+      dir.write("botsetup", kProfile);
+      PtySession s(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = noCoreFiles});
+      ASSERT_TRUE(startAs(s, "Sam"));
+      ASSERT_TRUE(type(s, "/changestats"));
+      for (std::size_t i = 0; i < answered; ++i) {
+        ASSERT_TRUE(s.waitFor(questions[i].text)) << s.screenUtf8();
+        s.sendLine(questions[i].answer);
+      }
+      const bool completed = answered == std::size(questions);
+      if (completed)
+        ASSERT_TRUE(backAtPrompt(s));
+      else
+        ASSERT_TRUE(s.waitFor(questions[answered].text)) << s.screenUtf8();
+      deliver(s, sig);
+      ASSERT_TRUE(s.waitExit());
+      EXPECT_EQ(s.endSignal(), sig.number);
+      EXPECT_EQ(withoutScore(dir), completed ? "\"i\",0,\"Tovald\",31,0" : "\"tom\",3,\"ann\",30,0");
+      EXPECT_TRUE(nextStartLoads(dir));
     }
-    ASSERT_TRUE(s.waitFor("Masters Age: ")) << s.screenUtf8();
-    deliver(s, sig);
-    ASSERT_TRUE(s.waitExit());
-    EXPECT_EQ(s.endSignal(), sig.number);
-    EXPECT_EQ(withoutScore(dir), "\"tom\",3,\"ann\",30,0");
-    EXPECT_TRUE(nextStartLoads(dir));
   }
 }
 
-// mervo-setup ends at once and writes nothing.
-TEST(ProfileEdit, ASignalInMervoSetupLeavesTheProfileAsItWas) {
+// mervo-setup ends at once and writes nothing before its last answer.
+TEST(ProfileEdit, ASignalAtEachQuestionOfMervoSetupLeavesAWholeProfile) {
+  const Question questions[] = {{"Bot's name [Tom]: ", "Rex"},
+                                {"Bot's age [3]: ", "4"},
+                                {"Master's first name [ann]: ", "Bob"},
+                                {"Master's age [30]: ", "31"},
+                                {"Press a key..", nullptr}};
   for (const Signal& sig : kSignals) {
-    SCOPED_TRACE(sig.name);
-    TempFolder dir;
-    dir.write("botsetup", kProfile);
-    PtySession s(SETUP_BIN, dir.path(), SessionOptions{.beforeExec = noCoreFiles});
-    ASSERT_TRUE(s.waitFor("Bot's name [Tom]: ")) << s.screenUtf8();
-    s.sendLine("Rex");
-    ASSERT_TRUE(s.waitFor("Bot's age [3]: ")) << s.screenUtf8();
-    s.sendLine("4");
-    ASSERT_TRUE(s.waitFor("Master's first name [ann]: ")) << s.screenUtf8();
-    deliver(s, sig);
-    ASSERT_TRUE(s.waitExit());
-    EXPECT_EQ(s.endSignal(), sig.number);
-    EXPECT_EQ(dir.read("botsetup"), kProfile);
-    EXPECT_TRUE(nextStartLoads(dir));
+    for (std::size_t answered = 0; answered < std::size(questions); ++answered) {
+      SCOPED_TRACE(std::string(sig.name) + " after " + std::to_string(answered) + " answers");
+      TempFolder dir;
+      dir.write("botsetup", kProfile);
+      PtySession s(SETUP_BIN, dir.path(), SessionOptions{.beforeExec = noCoreFiles});
+      for (std::size_t i = 0; i < answered; ++i) {
+        ASSERT_TRUE(s.waitFor(questions[i].text)) << s.screenUtf8();
+        s.sendLine(questions[i].answer);
+      }
+      ASSERT_TRUE(s.waitFor(questions[answered].text)) << s.screenUtf8();
+      deliver(s, sig);
+      ASSERT_TRUE(s.waitExit());
+      EXPECT_EQ(s.endSignal(), sig.number);
+      EXPECT_EQ(dir.read("botsetup"),
+                answered == 4 ? record("Rex", 4, "bob", 31, 0, 0) : kProfile);
+      EXPECT_TRUE(nextStartLoads(dir));
+    }
   }
 }
 
