@@ -154,7 +154,7 @@ TEST(ProfileEdit, EveryEndingAtEveryQuestionLeavesAProfileTheNextStartLoads) {
   }
 }
 
-// The issue's own path: "i", 0 and an empty master name, then a hang-up at
+// "i", 0 and an empty master name typed, then a signal at
 // the master's age. What is saved is the profile as it was.
 TEST(ProfileEdit, AnEmptyMasterNameTypedIsNeverSaved) {
   ProfileWorld w(Ending::signalOnScreen);
