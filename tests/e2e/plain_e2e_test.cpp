@@ -227,7 +227,7 @@ TEST(PlainMode, InputEndingInACommandLeavesItAsAnEmptyAnswerAndEndsTheChat) {
       {"ann\n/forgetsterm", "<tom> I have not learned anything with the /sterm command.\n"},
       // A profile is changed whole or not at all: the one being typed is
       // dropped, and the end saves the profile as it was.
-      {"ann\n/changestats\nBob\n", "New Bot Age:\nMasters Name:\nMasters Age:\n<tom> "},
+      {"ann\n/changestats\nBob\n", "New Bot Age:\nMasters Name:\nMasters Age:\n<tom>"},
       {"", "<Tom> "},
   };
   for (const Case& c : cases) {
