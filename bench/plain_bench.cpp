@@ -1,10 +1,14 @@
 // mervo in plain mode as a whole program: the corpus piped through
-// `mervo --plain --seed 1` in a fresh folder under /dev/shm (or $TMPDIR).
-// Reports lines a second with the whole input written at once, then the
-// median and 99th-percentile time from writing one line to reading its
-// reply, one line at a time over a pipe pair.
+// `mervo --plain --seed 1` in a fresh folder on the disk, under $TMPDIR or
+// /tmp (or under /dev/shm, where no save waits for a disk). Reports lines a
+// second with the whole input written at once, then the median and
+// 99th-percentile time from writing one line to reading its reply, one line
+// at a time over a pipe pair.
 //
-//   plain_bench [--lines N]   (N lines of the corpus, all of it by default)
+//   plain_bench [--lines N] [--shm] [--mervo PATH]
+//     --lines N     N lines of the corpus (all of it by default)
+//     --shm         the folder under /dev/shm
+//     --mervo PATH  another build of mervo, to compare two side by side
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
@@ -27,9 +31,12 @@ using Clock = std::chrono::steady_clock;
 
 int removeEntry(const char* path, const struct stat*, int, FTW*) { return ::remove(path); }
 
+bool inMemory = false;
+std::string mervoPath = MERVO_BIN;
+
 std::string freshFolder() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (tmp && *tmp ? tmp : "/tmp");
+  const std::string base = inMemory ? "/dev/shm" : (tmp && *tmp ? tmp : "/tmp");
   std::string name = base + "/mervo-plain-bench-XXXXXX";
   if (!::mkdtemp(name.data())) {
     std::perror("mkdtemp");
@@ -52,7 +59,7 @@ Mervo start(const std::string& folder) {
   if (m.pid == 0) {
     ::dup2(in[0], 0), ::dup2(out[1], 1);
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    ::execl(MERVO_BIN, "mervo", "--plain", "--seed", "1", static_cast<char*>(nullptr));
+    ::execl(mervoPath.c_str(), "mervo", "--plain", "--seed", "1", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(in[0]), ::close(out[1]);
@@ -142,7 +149,19 @@ std::vector<double> replyTimes(const std::vector<std::string>& lines) {
 
 int main(int argc, char** argv) {
   std::size_t limit = static_cast<std::size_t>(-1);
-  if (argc == 3 && std::strcmp(argv[1], "--lines") == 0) limit = std::strtoul(argv[2], nullptr, 10);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--lines" && i + 1 < argc) {
+      limit = std::strtoul(argv[++i], nullptr, 10);
+    } else if (arg == "--mervo" && i + 1 < argc) {
+      mervoPath = argv[++i];
+    } else if (arg == "--shm") {
+      inMemory = true;
+    } else {
+      std::fprintf(stderr, "usage: plain_bench [--lines N] [--shm] [--mervo PATH]\n");
+      return 2;
+    }
+  }
   std::vector<std::string> lines;
   std::ifstream corpus(MERVO_BENCH_LINES);
   for (std::string l; lines.size() < limit && std::getline(corpus, l);) lines.push_back(l);
@@ -158,6 +177,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::sort(t.begin(), t.end());
+  std::printf("mervo: %s\n", mervoPath.c_str());
+  std::printf("folder: %s\n", inMemory ? "/dev/shm" : "on the disk");
   std::printf("lines: %zu\n", lines.size());
   std::printf("lines a second: %.0f\n", perSecond);
   std::printf("reply time median: %.1f us\n", t[t.size() / 2]);

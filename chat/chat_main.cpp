@@ -124,9 +124,10 @@ void runTurns(ChatState& st) {
     if (st.turn.reply.empty()) answerLine(st);
     clearTurn(st);
     if (++st.run.turnsSinceSave == 5) {
-      memory::saveState(st);
+      memory::periodicSave(st);
       st.run.turnsSinceSave = 0;
     }
+    memory::catchUpSave(st);
     while (st.turn.reply == st.turn.previousReply) answerLine(st);
     st.turn.previousReply = st.turn.reply;
     st.memory.botHistory.append(st.turn.reply);

@@ -37,6 +37,7 @@ constexpr int kShortestKeptHistory = 15;
 }  // namespace
 
 void saveForEnd(ChatState& st) {
+  memory::dropDeferredSave(st);
   memory::saveProfile(st);
 
   st.run.lastTime = st.io.clock.timeOfDay();

@@ -1,6 +1,7 @@
 // Writing the chat program's files from the state, and the periodic save.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,19 @@ platform::FileResult writeHistory(ChatState& st, const std::string& time, const 
 // file that could not be written is not read back: the state keeps what the
 // user gave it.
 void saveState(ChatState& st);
+
+// The save of every fifth pass of the turn loop. On streamed input it waits
+// for the input to pause: the pause writes the files that fell due without
+// a word, and saveState follows at the next pass (costing no disk write
+// when nothing changed); when the input does not pause for
+// kLongestSaveDelayMs, saveState runs at the pass that finds it late.
+// Elsewhere saveState runs at once.
+inline constexpr std::int64_t kLongestSaveDelayMs = 1000;
+void periodicSave(ChatState& st);
+// At every pass of the turn loop: saveState when the waiting save was
+// written by a pause or is late.
+void catchUpSave(ChatState& st);
+// Forgets a waiting save: the caller saves every file itself.
+void dropDeferredSave(ChatState& st);
 
 }  // namespace mervo::memory

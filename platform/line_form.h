@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ class LineDevice {
   // Whether that terminal also shows the output, so that its echo of the
   // typed line ends the prompt's line.
   virtual bool echoedWithOutput() = 0;
+  // Runs the task once, when a read next waits for input that has not come
+  // for a moment: the input has paused. A later task replaces it, an empty
+  // one drops it. A device whose reads never wait never runs it.
+  virtual void whenPaused(std::function<void()> task) { (void)task; }
 };
 
 enum class Charset : bool { ascii, utf8 };
@@ -58,6 +63,9 @@ class LineForm {
   // cut to maxLength bytes; the empty line at the end of input.
   std::string readLine(std::size_t maxLength);
   bool inputEnded() const { return ended_; }
+  // Input that a program sends rather than a person types.
+  bool streamed() { return !device_.typedAtTerminal(); }
+  void whenPaused(std::function<void()> task) { device_.whenPaused(std::move(task)); }
 
  private:
   std::string encode(std::string_view cp437) const;

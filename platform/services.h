@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,6 +119,16 @@ class Console {
   void printCaption(std::string_view bytes);
   // Whether a read found the input at its end; a terminal never ends.
   bool inputEnded() const { return lines_ && lines_->inputEnded(); }
+  // Whether the input is a stream of lines that a program sends, which does
+  // not pause between lines as a person does: work that can wait for its
+  // pauses (a periodic save) should.
+  bool streamedInput() const { return lines_ && lines_->streamed(); }
+  // On streamed input, runs the task once when the input next pauses, from
+  // within the read that waits; a later task replaces it, an empty one drops
+  // it. The task must print nothing.
+  void whenInputPauses(std::function<void()> task) {
+    if (lines_) lines_->whenPaused(std::move(task));
+  }
 
   // Reads a line with echo and the editing keys of LineEditor, at most
   // maxLength bytes, and ends it with a line break on the screen. Enter

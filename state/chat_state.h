@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -263,6 +264,15 @@ struct ChatState {
     std::string greeting;
     bool greetingShown = false;
     int turnsSinceSave = 0;
+    // A periodic save that waits for streamed input to pause: the time it
+    // must be done by at the latest (monotonic ms), the profile as it stood
+    // when it fell due, and whether a pause has written the files since.
+    struct DeferredSave {
+      std::int64_t dueBy = 0;
+      BotProfile profile;
+      bool written = false;
+    };
+    std::optional<DeferredSave> deferredSave;
     int factAnswerCount = 0;
     int remarkCount = 0;
     Stage stage = Stage::settingUp;

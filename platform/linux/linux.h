@@ -1,6 +1,8 @@
 // The real services on a Linux terminal.
 #pragma once
 
+#include <sys/types.h>
+
 #include <csignal>
 #include <cstdint>
 #include <map>
@@ -133,7 +135,8 @@ class FolderFiles : public Files {
 // FolderFiles that leaves a file alone when the bytes to write are those it
 // last wrote or read there and the file has not been touched since (same
 // inode, size and times): saving an unchanged memory costs a stat, not a
-// rewrite flushed to disk.
+// rewrite flushed to disk. A read of such a file answers those bytes after
+// the same one stat.
 class SparingFiles : public Files {
  public:
   FileContents readUpTo(const std::string& name, std::size_t limit) override;
@@ -166,13 +169,27 @@ class FolderSearch : public FileSearch {
   std::uint64_t freeBytes() override;
 };
 
+// The standard input of a program that SpawnRunner starts, for a parent
+// that has read ahead: the program must get those bytes first.
+class InputRelay {
+ public:
+  virtual ~InputRelay() = default;
+  // The descriptor to give the program as its standard input, or -1 to let
+  // it share the parent's.
+  virtual int open() = 0;
+  // Hands the program its input until it has ended (it is not reaped), then
+  // takes back what it left unread.
+  virtual void relayUntilEnd(pid_t pid) = 0;
+};
+
 // Finds the program next to our own executable, then on the PATH (absolute
 // entries only), and runs it without a shell while the device is suspended.
 class SpawnRunner : public ProgramRunner {
  public:
   // The options go to every program started ("--plain").
-  explicit SpawnRunner(TerminalDevice& device, std::vector<std::string> options = {})
-      : device_(device), options_(std::move(options)) {}
+  explicit SpawnRunner(TerminalDevice& device, std::vector<std::string> options = {},
+                       InputRelay* relay = nullptr)
+      : device_(device), options_(std::move(options)), relay_(relay) {}
   FileResult run(const std::string& program) override;
   // The absolute path that run would start, or "" when there is none.
   static std::string findProgram(const std::string& program);
@@ -180,6 +197,7 @@ class SpawnRunner : public ProgramRunner {
  private:
   TerminalDevice& device_;
   std::vector<std::string> options_;
+  InputRelay* relay_;
 };
 
 // For a platform of another form: the signal handling of makeLinuxPlatform,

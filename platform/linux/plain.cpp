@@ -4,13 +4,18 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "platform/line_form.h"
 #include "platform/linux/plain.h"
@@ -27,29 +32,36 @@ Charset localeCharset() {
   return utf8 ? Charset::utf8 : Charset::ascii;
 }
 
-// Standard input is read without reading ahead: a program this one starts
-// inherits it and must find the lines after the one just read. A regular
-// file is read in blocks and the offset set just past the line; anything
-// else (a pipe, a terminal) a byte at a time, as many as are known to wait.
-class StandardStreams final : public LineDevice, public TerminalDevice {
+// How long the input must be quiet before a read counts it as paused.
+constexpr int kPauseMs = 100;
+
+// Standard input, read in one of two ways. Ahead (mervo): in blocks, and a
+// program it starts gets the lines read ahead, and then the rest, through a
+// pipe of its own (InputRelay), and gives back what it left unread. Exact
+// (the programs mervo starts): never past the line asked for, so that the
+// lines after it stay for the parent: a regular file in blocks with the
+// offset set just past the line, anything else (a pipe, a terminal) a byte
+// at a time, as many as are known to wait.
+class StandardStreams final : public LineDevice, public TerminalDevice, public InputRelay {
  public:
-  explicit StandardStreams(SignalHandling handling) : handling_(handling) {
+  explicit StandardStreams(SignalHandling handling)
+      : handling_(handling), ahead_(handling == SignalHandling::fromMainFlow) {
     typed_ = ::isatty(STDIN_FILENO) == 1;
     echoed_ = typed_ && ::isatty(STDOUT_FILENO) == 1;
     struct stat st{};
     regular_ = ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode);
-    // Lines go out in blocks; each read of input sends them first.
+    // Lines go out in blocks; each wait for input sends them first.
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   }
 
   // LineDevice.
   void write(std::string_view bytes) override {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) outputLost_ = true;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) noteOutputError();
   }
 
   void flush() override {
-    if (std::fflush(stdout) != 0) outputLost_ = true;
+    if (std::fflush(stdout) != 0) noteOutputError();
   }
 
   void writeProblem(std::string_view line) override {
@@ -58,24 +70,37 @@ class StandardStreams final : public LineDevice, public TerminalDevice {
   }
 
   std::optional<std::string> readLine(std::size_t maxBytes) override {
+    checkSignal();
     checkOutput();
     if (ended_) return std::nullopt;
     std::string line;
     bool any = false;
     for (;;) {
-      const int b = nextByte();
-      if (b < 0) ended_ = true;
-      if (b < 0 || b == '\n') break;
-      any = true;
-      if (line.size() < maxBytes) line.push_back(static_cast<char>(b));
+      if (next_ == held_ && !fill()) {
+        ended_ = true;
+        break;
+      }
+      const char* from = block_.data() + next_;
+      const std::size_t size = held_ - next_;
+      const auto* feed = static_cast<const char*>(std::memchr(from, '\n', size));
+      const std::size_t taken = feed ? static_cast<std::size_t>(feed - from) : size;
+      if (line.size() < maxBytes) line.append(from, std::min(taken, maxBytes - line.size()));
+      next_ += taken;
+      any = any || taken > 0;
+      if (feed) {
+        ++next_;
+        any = true;
+        break;
+      }
     }
     commitOffset();
-    if (ended_ && !any) return std::nullopt;
+    if (!any) return std::nullopt;
     return line;
   }
 
   bool typedAtTerminal() override { return typed_; }
   bool echoedWithOutput() override { return echoed_; }
+  void whenPaused(std::function<void()> task) override { pauseTask_ = std::move(task); }
 
   // TerminalDevice: no cells to show, and no keys; a program it starts
   // finds everything said so far on the output.
@@ -88,81 +113,101 @@ class StandardStreams final : public LineDevice, public TerminalDevice {
   void pause(int) override {}
   void suspend() override {
     flush();
-    dropBlock();
+    if (!ahead_) dropBlock();
+    // The program may read what was known to wait.
+    waiting_ = 0;
   }
   void resume() override {}
   void bell() override {}
 
+  // InputRelay: only a program that reads ahead hands its input on. A
+  // terminal gives a read one typed line at most, so nothing waits in the
+  // block there, and the program started gets the terminal itself.
+  int open() override {
+    relay_[0] = relay_[1] = -1;
+    if (!ahead_ || typed_ || ::pipe2(relay_, O_CLOEXEC) != 0) return -1;
+    ::fcntl(relay_[1], F_SETFL, O_NONBLOCK);
+    return relay_[0];
+  }
+
+  void relayUntilEnd(pid_t pid) override;
+
  private:
   bool fromMainFlow() const { return handling_ == SignalHandling::fromMainFlow; }
 
-  // The next byte of input, or -1 at its end.
-  int nextByte() {
-    if (next_ < held_) return static_cast<unsigned char>(block_[next_++]);
-    return regular_ ? nextFileByte() : nextStreamByte();
+  // Reads more input into the block; false at its end.
+  bool fill() {
+    if (inputDone_) return false;
+    if (!ahead_ && regular_) return fillFromFile();
+    next_ = held_ = 0;
+    block_.resize(kBlockSize);
+    for (;;) {
+      if (waiting_ == 0) waitForInput();
+      const ssize_t n = ::read(STDIN_FILENO, block_.data(), ahead_ ? block_.size() : 1);
+      if (n > 0) {
+        held_ = static_cast<std::size_t>(n);
+        waiting_ = waiting_ > n ? waiting_ - n : 0;
+        return true;
+      }
+      if (n == 0) {
+        inputDone_ = true;
+        return false;
+      }
+      if (errno == EINTR) {
+        checkSignal();
+        continue;
+      }
+      if (errno != EAGAIN) {
+        inputDone_ = true;
+        return false;
+      }
+      waiting_ = 0;
+    }
   }
 
-  // Reads a block at the offset without moving it, and moves it one byte at
-  // a time as bytes are taken (in the buffer, without a system call).
-  int nextFileByte() {
+  // Reads a block at the offset without moving it; the offset moves past
+  // each line taken (commitOffset), without a read.
+  bool fillFromFile() {
     commitOffset();
     const off_t at = held_ > 0 ? blockStart_ + static_cast<off_t>(held_)
                                : ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+    block_.resize(kBlockSize);
     ssize_t n;
-    do n = at < 0 ? -1 : ::pread(STDIN_FILENO, block_, sizeof block_, at);
+    do n = at < 0 ? -1 : ::pread(STDIN_FILENO, block_.data(), block_.size(), at);
     while (n < 0 && errno == EINTR);
     if (n <= 0) {
-      if (at < 0) regular_ = false;  // not seekable after all
-      return regular_ ? -1 : nextStreamByte();
+      if (at >= 0) return false;
+      regular_ = false;  // not seekable after all
+      held_ = next_ = committed_ = 0;
+      return fill();
     }
     blockStart_ = at;
     held_ = static_cast<std::size_t>(n);
     next_ = committed_ = 0;
-    return static_cast<unsigned char>(block_[next_++]);
+    return true;
   }
 
-  // Sets the offset past the bytes taken; the block stays for the next line
-  // until a program started meanwhile may have read on (suspend).
+  // Sets the offset of an exactly read file past the bytes taken; the block
+  // stays for the next line until a program started meanwhile may have
+  // read on (suspend).
   void commitOffset() {
-    if (held_ == 0 || committed_ == next_) return;
+    if (ahead_ || !regular_ || held_ == 0 || committed_ == next_) return;
     ::lseek(STDIN_FILENO, blockStart_ + static_cast<off_t>(next_), SEEK_SET);
     committed_ = next_;
   }
 
   void dropBlock() {
     commitOffset();
-    held_ = next_ = committed_ = 0;
+    if (regular_) held_ = next_ = committed_ = 0;
   }
 
-  int nextStreamByte() {
-    if (waiting_ == 0) {
-      flush();  // what was said goes out before a wait for what comes next
-      checkOutput();
-      waitForInput();
-    }
-    unsigned char b = 0;
-    for (;;) {
-      const ssize_t n = ::read(STDIN_FILENO, &b, 1);
-      if (n == 1) break;
-      if (n == 0) return -1;
-      if (errno == EINTR) {
-        checkSignal();
-        continue;
-      }
-      if (errno == EAGAIN) {
-        flush();
-        waitForInput();
-        continue;
-      }
-      return -1;
-    }
-    if (waiting_ > 0) --waiting_;
-    return b;
+  void noteOutputError() {
+    if (!outputError_) outputError_ = errno ? errno : EIO;
   }
 
   // Nobody reads what is said: end as a hang-up would.
   void checkOutput() {
-    if (!outputLost_ || !fromMainFlow()) return;
+    if (!outputError_ || !fromMainFlow()) return;
     noteEndSignal(SIGHUP);
     throw Interrupted{};
   }
@@ -171,34 +216,117 @@ class StandardStreams final : public LineDevice, public TerminalDevice {
     if (fromMainFlow() && pendingEndSignal()) throw Interrupted{};
   }
 
-  // Sleeps until input waits (or its end), or a signal to end comes, and
-  // learns how many bytes wait, so those are read without a sleep each.
-  void waitForInput() {
+  // Whether input waits (or its end) within timeoutMs (negative: without
+  // limit); a signal to end wakes the wait and ends it through checkSignal.
+  bool inputWithin(int timeoutMs) {
     const int wake = fromMainFlow() ? endSignalWakeFd() : -1;
     for (;;) {
       checkSignal();
       pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
-      const int n = ::poll(p, wake >= 0 ? 2 : 1, -1);
+      const int n = ::poll(p, wake >= 0 ? 2 : 1, timeoutMs);
+      if (n == 0) return false;
       if (n < 0) continue;  // a signal: looked at above
       if (wake >= 0 && (p[1].revents & POLLIN)) {
         drainEndSignalWake();
         checkSignal();
       }
-      if (p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) break;
+      if (p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) return true;
     }
+  }
+
+  // Sends what was said, sleeps until input waits (or its end), and learns
+  // how many bytes wait, so that an exact read takes those without a sleep
+  // each. Input that stays away for a moment is a pause, and the task that
+  // waits for one runs first.
+  void waitForInput() {
+    flush();
+    checkOutput();
+    if (pauseTask_ && !inputWithin(kPauseMs)) {
+      std::function<void()> task = std::move(pauseTask_);
+      pauseTask_ = nullptr;
+      task();
+    }
+    inputWithin(-1);
     int count = 0;
     waiting_ = ::ioctl(STDIN_FILENO, FIONREAD, &count) == 0 && count > 0 ? count : 1;
   }
 
   SignalHandling handling_;
+  bool ahead_;
   bool typed_ = false, echoed_ = false, regular_ = false;
-  bool outputLost_ = false, ended_ = false;
-  // A regular file's block: its offset, the bytes held and the next one.
-  char block_[1 << 14];
+  int outputError_ = 0;
+  bool ended_ = false;
+  static constexpr std::size_t kBlockSize = 1 << 16;
+  // What was read and not yet taken: block_[next_, held_).
+  std::string block_;
+  bool inputDone_ = false;  // standard input has reached its end
+  // Of a file read exactly: the offset of the block, and how far the offset
+  // has been moved past the lines taken.
   off_t blockStart_ = 0;
   std::size_t held_ = 0, next_ = 0, committed_ = 0;
   long waiting_ = 0;  // bytes of a stream known to wait
+  std::function<void()> pauseTask_;
+  int relay_[2] = {-1, -1};
 };
+
+namespace {
+
+// Whether the program has ended; it is not reaped.
+bool hasEnded(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
+}  // namespace
+
+// While the program runs: the bytes read ahead, then what comes on standard
+// input, go into its pipe as it takes them; once it has ended, what it left
+// in the pipe comes first again, then the rest of what was read ahead.
+void StandardStreams::relayUntilEnd(pid_t pid) {
+  std::string pending(block_.data() + next_, held_ - next_);
+  next_ = held_ = 0;
+  // A program that could not start (no pid) reads nothing.
+  const int exitFd = pid > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)) : -1;
+  while (pid > 0) {
+    if (pending.empty() && inputDone_ && relay_[1] >= 0) {
+      ::close(relay_[1]);  // the program finds the end of input too
+      relay_[1] = -1;
+    }
+    pollfd p[3] = {{exitFd, POLLIN, 0},
+                   {pending.empty() ? -1 : relay_[1], POLLOUT, 0},
+                   {pending.empty() && !inputDone_ ? STDIN_FILENO : -1, POLLIN, 0}};
+    // Without a pidfd, the end is looked for every tenth of a second.
+    if (::poll(p, 3, exitFd >= 0 ? -1 : 100) < 0 && errno != EINTR) break;
+    if (exitFd >= 0 ? p[0].revents != 0 : hasEnded(pid)) break;
+    if (p[1].revents & (POLLOUT | POLLERR)) {
+      const ssize_t n = ::write(relay_[1], pending.data(), pending.size());
+      if (n > 0) pending.erase(0, static_cast<std::size_t>(n));
+    }
+    if (p[2].revents) {
+      char in[1 << 16];
+      const ssize_t n = ::read(STDIN_FILENO, in, sizeof in);
+      if (n > 0)
+        pending.append(in, static_cast<std::size_t>(n));
+      else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+        inputDone_ = true;
+    }
+  }
+  if (exitFd >= 0) ::close(exitFd);
+  if (relay_[1] >= 0) ::close(relay_[1]);
+  std::string left;
+  ::fcntl(relay_[0], F_SETFL, O_NONBLOCK);
+  for (char in[1 << 16];;) {
+    const ssize_t n = ::read(relay_[0], in, sizeof in);
+    if (n <= 0) break;
+    left.append(in, static_cast<std::size_t>(n));
+  }
+  ::close(relay_[0]);
+  relay_[0] = relay_[1] = -1;
+  left += pending;
+  block_ = std::move(left);
+  held_ = block_.size();
+}
 
 class SilentSpeaker final : public Speaker {
  public:
@@ -212,7 +340,7 @@ class PlainPlatform final : public LinuxPlatform {
         lines_(streams_, localeCharset()),
         console_(streams_, &lines_),
         random_(XoshiroRandom::startedFrom(seed)),
-        runner_(streams_, {"--plain"}),
+        runner_(streams_, {"--plain"}, &streams_),
         services_{console_, clock_, random_, speaker_, files_, search_, runner_, exitingProcess()} {
     catchSignalsToEnd(handling);
     // A reader that went away is told at the next read, as a hang-up.

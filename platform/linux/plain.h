@@ -12,11 +12,14 @@
 namespace mervo::platform {
 
 // The line form: the console prints lines to standard output in the
-// locale's characters and reads lines from standard input, never more of it
-// than the line it asks for, so that a program it starts reads the lines
-// after. The speaker is silent; the programs it starts get "--plain". A
-// signal to end wakes a read as it wakes the screen's key read, and an
-// output that is gone counts as a hang-up.
+// locale's characters and reads lines from standard input. A program that
+// ends from its main flow (mervo) reads its input in blocks and hands what
+// it read ahead to the programs it starts; the others (those it starts)
+// read never more than the line they ask for, so that the lines after it
+// stay for mervo. The speaker is silent; the programs it starts get
+// "--plain". A signal to end wakes a read as it wakes the screen's key
+// read; an output whose reader went away counts as a hang-up, any other
+// failure of it throws OutputFailed from the next read.
 std::unique_ptr<LinuxPlatform> makePlainPlatform(
     SignalHandling handling, std::optional<std::uint32_t> seed = std::nullopt);
 

@@ -83,14 +83,20 @@ FileResult SpawnRunner::run(const std::string& program) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  const int input = relay_ ? relay_->open() : -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
+  int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
+  if (input >= 0) relay_->relayUntilEnd(rc == 0 ? pid : -1);
   if (rc == 0) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
   device_.resume();
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   sigprocmask(SIG_SETMASK, &oldMask, nullptr);
   return {rc};

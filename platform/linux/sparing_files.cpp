@@ -19,6 +19,13 @@ std::optional<SparingFiles::Known> standing(const std::string& name) {
   return k;
 }
 
+// Whether the file stands as it stood when its bytes were known.
+bool untouched(const std::string& name, const SparingFiles::Known& known) {
+  const std::optional<SparingFiles::Known> now = standing(name);
+  return now && now->device == known.device && now->inode == known.inode &&
+         now->size == known.size && now->modified == known.modified && now->changed == known.changed;
+}
+
 }  // namespace
 
 void SparingFiles::remember(const std::string& name, std::string data) {
@@ -32,6 +39,9 @@ void SparingFiles::remember(const std::string& name, std::string data) {
 }
 
 FileContents SparingFiles::readUpTo(const std::string& name, std::size_t limit) {
+  if (auto it = known_.find(name);
+      it != known_.end() && it->second.data.size() <= limit && untouched(name, it->second))
+    return FileContents{.data = it->second.data};
   FileContents contents = files_.readUpTo(name, limit);
   if (contents.data && !contents.cut)
     remember(name, *contents.data);
@@ -41,13 +51,8 @@ FileContents SparingFiles::readUpTo(const std::string& name, std::size_t limit) 
 }
 
 FileResult SparingFiles::write(const std::string& name, std::string_view data, FileAccess access) {
-  if (auto it = known_.find(name); it != known_.end() && it->second.data == data) {
-    std::optional<Known> now = standing(name);
-    if (now) {
-      now->data = it->second.data;
-      if (*now == it->second) return FileResult{};
-    }
-  }
+  if (auto it = known_.find(name); it != known_.end() && it->second.data == data && untouched(name, it->second))
+    return FileResult{};
   const FileResult result = files_.write(name, data, access);
   if (result)
     remember(name, std::string(data));

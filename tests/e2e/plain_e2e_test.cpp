@@ -412,3 +412,26 @@ TEST(PlainMode, ADumbTerminalGetsTheLinesWithPromptsAndNoEscapes) {
   EXPECT_TRUE(has(s.output(), "** First name: ann\r\n<tom> ")) << s.output();
   EXPECT_TRUE(has(s.output(), "<You> bye\r\n<tom> ")) << s.output();
 }
+
+// Typed lines come one a read, so /runsetup hands the terminal itself to
+// mervo-setup, which then shows its prompts.
+TEST(PlainMode, RunsetupOnADumbTerminalGetsTheTerminal) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  SessionOptions options;
+  options.term = "dumb";
+  PtySession s(MERVO_BIN, dir.path(), options);
+  ASSERT_TRUE(s.waitFor("** First name: ")) << s.screenUtf8();
+  s.send("ann\r");
+  ASSERT_TRUE(s.waitFor("<You> ")) << s.screenUtf8();
+  s.send("/runsetup\r");
+  ASSERT_TRUE(s.waitFor("Bot's name [Tom]: ")) << s.screenUtf8();
+  s.send("Bob\r\r\r\r");
+  ASSERT_TRUE(s.waitFor("Bots Name: Bob")) << s.screenUtf8();
+  s.send("bye\r");
+  EXPECT_EQ(s.waitExit(), 0);
+  s.settle(100);
+  // The terminal's echo ends the prompt's line, as it does for a person.
+  EXPECT_TRUE(has(s.output(), "Bot's name [Tom]: Bob\r\n")) << s.output();
+  EXPECT_EQ(dir.read("botsetup").value_or("").rfind("\"bob\",3,\"ann\",30,", 0), 0u) << *dir.read("botsetup");
+}

@@ -6,6 +6,7 @@
 #include "memory/save.h"
 #include "memory/write_notes.h"
 #include "platform/fakes/fakes.h"
+#include "platform/line_form.h"
 #include "records/profile_file.h"
 #include "state/chat_state.h"
 
@@ -146,4 +147,89 @@ TEST_F(Save, TheNextStartLoadsWhatWasSaved) {
   EXPECT_EQ(next.memory.sterm.trigger(1), "x");
   EXPECT_EQ(next.memory.sterm.count(), 1);
   EXPECT_EQ(next.memory.learn.description(1), "furry");
+}
+
+namespace {
+
+// Input a program sends: the chat's console is a stream of lines, and the
+// test plays the pause at which the device would run the waiting task.
+struct StreamedInput : platform::LineDevice {
+  void write(std::string_view) override {}
+  void flush() override {}
+  void writeProblem(std::string_view) override {}
+  std::optional<std::string> readLine(std::size_t) override { return std::nullopt; }
+  bool typedAtTerminal() override { return false; }
+  bool echoedWithOutput() override { return false; }
+  void whenPaused(std::function<void()> task) override { paused = std::move(task); }
+  void pause() {
+    ASSERT_TRUE(paused);
+    std::function<void()> task = std::move(paused);
+    paused = nullptr;
+    task();
+  }
+  std::function<void()> paused;
+};
+
+struct PeriodicSave : ::testing::Test {
+  platform::FakeServices f;
+  StreamedInput input;
+  platform::LineForm lines{input, platform::Charset::utf8};
+  platform::Console console{f.terminal, &lines};
+  platform::Services services{console, f.clock, f.random, f.speaker, f.files,
+                              f.search, f.runner, f.process};
+  ChatState st{services};
+  PeriodicSave() { st.profile = BotProfile{"tom", 3, "ann", 30, 0, 5}; }
+  int writes(const std::string& name) { return f.files.writeCounts[name]; }
+};
+
+}  // namespace
+
+// A pause writes what fell due, the profile as it stood at the turn though
+// a command has changed it since; the next pass does the save proper, which
+// leaves nothing to wait.
+TEST_F(PeriodicSave, OnStreamedInputTheSaveWaitsForAPause) {
+  st.memory.sterm.add("cat", "meow");
+  periodicSave(st);
+  catchUpSave(st);
+  EXPECT_EQ(writes("botsetup"), 0);
+  EXPECT_EQ(writes("sterm.s"), 0);
+  st.profile.botName = "half edited";
+  input.pause();
+  EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,5\r\n");
+  EXPECT_NE(f.files.files["sterm.s"].find("\"cat\",\"meow\""), std::string::npos);
+  catchUpSave(st);
+  EXPECT_EQ(f.files.files["botsetup"], "\"half edited\",3,\"ann\",30,0,5\r\n");
+  EXPECT_FALSE(st.run.deferredSave);
+  EXPECT_FALSE(input.paused);
+}
+
+// Input that never pauses: the pass that finds the save a second late does
+// it; until then the first time limit stands however many fall due.
+TEST_F(PeriodicSave, InALongBurstTheSaveIsAtMostASecondLate) {
+  periodicSave(st);
+  f.clock.advanceMs(600);
+  periodicSave(st);
+  catchUpSave(st);
+  EXPECT_EQ(writes("botsetup"), 0);
+  f.clock.advanceMs(kLongestSaveDelayMs - 600);
+  catchUpSave(st);
+  EXPECT_EQ(writes("botsetup"), 1);
+  EXPECT_FALSE(input.paused);
+}
+
+// The end and the commands save every file themselves: nothing is left to
+// wait for a pause.
+TEST_F(PeriodicSave, ASaveOfItsOwnDropsTheWaitingOne) {
+  periodicSave(st);
+  saveState(st);
+  EXPECT_EQ(writes("botsetup"), 1);
+  EXPECT_FALSE(st.run.deferredSave);
+  EXPECT_FALSE(input.paused);
+}
+
+// Typed input, and the full screen, save at once as they always did.
+TEST_F(Save, ElsewhereThePeriodicSaveIsAtOnce) {
+  periodicSave(st);
+  EXPECT_EQ(f.files.writeCounts["botsetup"], 1);
+  EXPECT_FALSE(st.run.deferredSave);
 }

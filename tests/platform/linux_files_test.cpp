@@ -206,6 +206,38 @@ TEST_F(InFolder, AFolderWhereNothingCanBeCreatedHasNoLock) {
   ASSERT_EQ(chmod(".", 0755), 0);
 }
 
+// What the sparing layer knows holds only while the file stands as it
+// did: a write of the same bytes, and a read, see a file that someone else
+// replaced, rewrote or cut short since.
+TEST_F(InFolder, SparedWritesAndReadsSeeAFileChangedSince) {
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"replaced", [] {
+         put("other", "b");
+         fs::rename("other", "f");
+       }},
+      {"rewritten in place", [] {
+         std::fstream f("f", std::ios::in | std::ios::out | std::ios::binary);
+         f << "b";
+       }},
+      {"cut short", [] { fs::resize_file("f", 0); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    SparingFiles writer;
+    ASSERT_TRUE(writer.write("f", "a"));
+    EXPECT_EQ(writer.read("f"), "a");
+    change();
+    ASSERT_TRUE(writer.write("f", "a"));
+    EXPECT_EQ(FolderFiles().read("f"), "a");
+
+    SparingFiles reader;
+    ASSERT_TRUE(reader.write("f", "a"));
+    change();
+    EXPECT_EQ(reader.read("f"), FolderFiles().read("f"));
+    EXPECT_NE(reader.read("f"), "a");
+  }
+}
+
 TEST_F(InFolder, NamesThatLeaveTheFolderAreRefused) {
   FolderFiles files;
   fs::create_directory("sub");

@@ -1,0 +1,133 @@
+// The process around plain mode, run for real: input that comes in bursts,
+// signals and kill -9 at any moment, standard streams that are closed or
+// cannot be written.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+#include "tests/e2e/pipes.h"
+
+using namespace mervo::e2e;
+
+namespace {
+
+const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Waits until the file holds the text; what a save does is seen in the
+// file, not in the output.
+bool waitForFile(const TempFolder& dir, const std::string& name, const std::string& text,
+                 int timeoutMs = 10000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    if (has(dir.read(name).value_or(""), text)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The folder as the next start finds it: every file loads, nothing is told
+// on standard error, nothing is kept aside as damaged.
+void expectFilesLoad(const TempFolder& dir, const std::string& context) {
+  PipeRun next = runWithInput(MERVO_BIN, dir.path(), "ann\n/showsterm\n/exit\n", {.args = {"--plain"}});
+  EXPECT_EQ(next.status, 0) << context << next.err;
+  EXPECT_EQ(next.err, "") << context;
+  for (const char* name : {"botsetup", "sterm.s", "learn.cfg", "timedate"})
+    EXPECT_FALSE(dir.exists(std::string(name) + ".damaged")) << context << name;
+}
+
+// Teaches pairs k<i> -> v<i> as one burst, five more lines after the last
+// so that a save falls due once all are taught.
+std::string teachingBurst(int pairs, int chatter) {
+  std::string burst;
+  for (int i = 1; i <= pairs; ++i) {
+    burst += "/sterm\nk" + std::to_string(i) + "\nv" + std::to_string(i) + "\n";
+    for (int j = 0; j < chatter; ++j) burst += "what is the weather like\n";
+  }
+  for (int j = 0; j < 5; ++j) burst += "tell me more\n";
+  return burst;
+}
+
+}  // namespace
+
+// A burst followed by a pause: the saves that fell due reach the files at
+// the pause, so a kill -9 then loses none of what was taught.
+TEST(PlainStreams, ASaveThatFellDueInABurstIsOnDiskOnceTheInputPauses) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  PipeSession s(MERVO_BIN, dir.path(), {.args = {"--plain"}});
+  s.send("ann\n" + teachingBurst(40, 2));
+  ASSERT_TRUE(waitForFile(dir, "sterm.s", "\"k40\",\"v40\"")) << s.out().substr(0, 2000);
+  s.signal(SIGKILL);
+  EXPECT_EQ(s.waitExit(), 128 + SIGKILL);
+  const std::string sterm = dir.read("sterm.s").value_or("");
+  for (int i = 1; i <= 40; ++i) EXPECT_TRUE(has(sterm, "\"k" + std::to_string(i) + "\"")) << i;
+  expectFilesLoad(dir, "after the pause");
+}
+
+// kill -9 before, during and after the save that a pause of the input
+// starts, with the next burst under way: the next start loads every file.
+TEST(PlainStreams, AKillAtAnyMomentAroundASaveLeavesFilesThatLoad) {
+  for (int afterMs : {0, 90, 100, 101, 102, 104, 107, 110, 130}) {
+    TempFolder dir;
+    dir.write("botsetup", kProfile);
+    dir.write("learn.cfg", record("rex", "my dog", 1));
+    PipeSession s(MERVO_BIN, dir.path(), {.args = {"--plain"}});
+    s.send("ann\n" + teachingBurst(30, 1) + "/showsterm\n");
+    ASSERT_TRUE(s.waitForOut("Output:v30\n")) << s.out().substr(0, 2000);
+    // Choosing the moment of the kill, not waiting for a result.
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    s.send(teachingBurst(30, 3));
+    s.signal(SIGKILL);
+    EXPECT_EQ(s.waitExit(), 128 + SIGKILL);
+    expectFilesLoad(dir, "killed " + std::to_string(afterMs) + " ms after the burst");
+  }
+}
+
+// The manual: a signal to end that comes while mervo-setup runs takes
+// effect once it has ended; the profile it wrote is kept.
+TEST(PlainStreams, ASignalWhileRunsetupRunsEndsTheChatWhenSetupEnds) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    TempFolder dir;
+    dir.write("botsetup", kProfile);
+    PipeSession s(MERVO_BIN, dir.path(), {.args = {"--plain"}});
+    s.send("ann\n/runsetup\nNew\n");
+    ASSERT_TRUE(s.waitForOut("Bot's age [3]:")) << s.out();
+    s.signal(sig);
+    s.send("4\nann\n31\n");
+    // The input stays open: only the signal can end the chat.
+    EXPECT_EQ(s.waitExit(), 128 + sig) << s.out() << s.err();
+    EXPECT_TRUE(has(dir.read("botsetup").value_or(""), "\",4,\"ann\",31,")) << *dir.read("botsetup");
+    EXPECT_TRUE(dir.exists("timedate"));
+  }
+}
+
+// Lines that come while mervo-setup runs reach it through mervo, and what
+// it leaves unread comes back to the chat in order.
+TEST(PlainStreams, LinesThatComeWhileRunsetupRunsReachItAndTheRestComesBack) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  PipeSession s(MERVO_BIN, dir.path(), {.args = {"--plain"}});
+  s.send("ann\n/runsetup\n");
+  ASSERT_TRUE(s.waitForOut("Bot's name [Tom]:")) << s.out();
+  s.send("Bob\n4\n");
+  ASSERT_TRUE(s.waitForOut("Master's first name [ann]:")) << s.out();
+  s.send("\n31\n/showsterm\n/exit\n");
+  EXPECT_EQ(s.waitExit(), 0) << s.err();
+  EXPECT_EQ(dir.read("botsetup").value_or("").rfind("\"bob\",4,\"ann\",31,", 0), 0u) << *dir.read("botsetup");
+  EXPECT_TRUE(has(s.out(), "No sterm in memory")) << s.out();
+}
