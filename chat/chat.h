@@ -16,7 +16,14 @@ namespace mervo {
 // status 1.
 struct ChatFailed {
   std::vector<std::string> report;
+  int status = 1;  // the exit status
 };
+
+// The exit status of a chat that ended, but with files it could not save.
+inline constexpr int kUnsavedExitStatus = 3;
+// The exit status when standard output could not be written (a full disk);
+// the files were saved first.
+inline constexpr int kOutputFailedExitStatus = 4;
 
 // The program's entry: creates the one ChatState and runs the chat. Never
 // returns; the process ends in shutDown or at the start-up error stop, or

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -174,6 +175,11 @@ void chatMain(platform::Services& services) {
     runChat(*st);
   } catch (const platform::Interrupted&) {
     endAfterSignal(*st);
+  } catch (const platform::OutputFailed& failed) {
+    // As the GNU tools tell it, after the files are saved.
+    ChatFailed ended{failedReport(*st, std::string("write error: ") + std::strerror(failed.error)),
+                     kOutputFailedExitStatus};
+    throw ended;
   } catch (const std::exception& e) {
     throw ChatFailed{failedReport(*st, e.what())};
   }

@@ -28,6 +28,7 @@ int startWithoutProfile(const mervo::platform::StartOptions& options,
 
 int main(int argc, char** argv) {
   using namespace mervo::platform;
+  openStandardStreams();
   const StartOptions options = startProgram(Program::chat, argc, argv);
   FolderFiles folder;
   if (const auto profile = mervo::memory::readProfile(folder); !profile.usable)
@@ -51,6 +52,6 @@ int main(int argc, char** argv) {
   } catch (const mervo::ChatFailed& failed) {
     platform.reset();  // the terminal is given back first
     for (const std::string& line : failed.report) std::fprintf(stderr, "%s\n", line.c_str());
-    return 1;
+    return failed.status;
   }
 }

@@ -106,7 +106,7 @@ void shutDown(ChatState& st) {
   platform::Decoration leaving(c);
   for (int i = 0; i < 45; ++i) c.printLine();
   c.clear();
-  platform::endProcess(st.io.process);
+  platform::endProcess(st.io.process, st.run.unsavedFiles.empty() ? 0 : kUnsavedExitStatus);
 }
 
 void endAfterSignal(ChatState& st) {

@@ -271,6 +271,13 @@ class ProgramRunner {
 // program saves what it must and calls ProcessControl::endAfterSignal.
 struct Interrupted {};
 
+// Thrown by a read of input once standard output has failed for another
+// reason than a reader that went away (that is a hang-up): a full disk, an
+// I/O error. The program saves what it must and ends telling the error.
+struct OutputFailed {
+  int error;  // errno
+};
+
 class ProcessControl {
  public:
   virtual ~ProcessControl() = default;

@@ -10,6 +10,7 @@
 #include "setup/setup.h"
 
 int main(int argc, char** argv) {
+  mervo::platform::openStandardStreams();
   using mervo::platform::Program;
   const mervo::platform::StartOptions options =
       mervo::platform::startProgram(Program::setup, argc, argv);
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
   else
     defaults.masterName = "master";
   auto platform = mervo::platform::makePlatform(mervo::platform::SignalHandling::endAtOnce, options);
-  // Input that ends before the last answer leaves the profile as it was.
-  const bool answered = mervo::runSetup(platform->services(), defaults);
-  mervo::platform::endProcess(platform->services().process, answered ? 0 : 1);
+  // Input that ends before the last answer leaves the profile as it was; so
+  // does a profile that could not be written.
+  const bool saved = mervo::runSetup(platform->services(), defaults);
+  mervo::platform::endProcess(platform->services().process, saved ? 0 : 1);
 }

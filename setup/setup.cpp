@@ -84,17 +84,19 @@ bool runSetup(platform::Services& io, const BotProfile& defaults) {
   }
 
   c.printLine();
-  if (const platform::FileResult saved = memory::writeProfile(io.files, p)) {
+  const platform::FileResult saved = memory::writeProfile(io.files, p);
+  if (saved) {
     c.setForeground(10);
     c.printLine("Settings saved in botsetup.");
   } else {
     c.setForeground(12);
-    c.printLine(std::string("Could not save botsetup: ") + std::strerror(saved.error));
+    c.printProblem(std::string("Could not save botsetup: ") + std::strerror(saved.error));
+    c.printLine();
   }
   c.setForeground(7);
   c.printKeyPrompt("Press a key..");
   c.waitForKey();
-  return true;
+  return static_cast<bool>(saved);
 }
 
 }  // namespace mervo

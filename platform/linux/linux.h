@@ -60,6 +60,12 @@ void noteEndSignal(int sig);
 int endSignalWakeFd();
 void drainEndSignalWake();
 
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that
+// no file the program opens later becomes its standard input, output or
+// error (the conversation written into the lock file). The first call in
+// every main.
+void openStandardStreams();
+
 // One copy per data folder: an exclusive flock on kFolderLockFile in the
 // current folder, held until the process ends (the kernel releases it, so
 // no stale lock survives a crash) and inherited by the programs it starts.

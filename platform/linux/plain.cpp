@@ -205,9 +205,11 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
     if (!outputError_) outputError_ = errno ? errno : EIO;
   }
 
-  // Nobody reads what is said: end as a hang-up would.
+  // Nobody reads what is said: end as a hang-up would. Any other failure
+  // is the program's to tell.
   void checkOutput() {
     if (!outputError_ || !fromMainFlow()) return;
+    if (outputError_ != EPIPE) throw OutputFailed{outputError_};
     noteEndSignal(SIGHUP);
     throw Interrupted{};
   }

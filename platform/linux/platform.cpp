@@ -149,6 +149,18 @@ class RealPlatform final : public LinuxPlatform {
 
 }  // namespace
 
+void openStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor: this one.
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
 int pendingEndSignal() { return gPendingSignal; }
 
 void noteEndSignal(int sig) {

@@ -142,12 +142,14 @@ TEST_F(ShutDown, FilesThatCouldNotBeSavedAreListedAndAKeyIsAwaited) {
   ASSERT_LT(at + 3, text.end());
   EXPECT_EQ(*(at + 1), "Could not save sam.h: Permission denied");
   EXPECT_EQ(*(at + 3), "Press a key..");
+  EXPECT_EQ(f.process.status, kUnsavedExitStatus);
 }
 
 TEST_F(ShutDown, WithEverythingSavedThereIsNoExtraWait) {
   picks({pick(1, 12)});
   run();  // only the 2 second wait is scripted
   EXPECT_TRUE(st.run.unsavedFiles.empty());
+  EXPECT_EQ(f.process.status, 0);
 }
 
 TEST_F(ShutDown, TheHistoryFileIsTheOwnersAlone) {

@@ -371,7 +371,8 @@ TEST(PlainMode, AFileThatCannotBeSavedIsToldOnStandardError) {
     ::setrlimit(RLIMIT_FSIZE, &none);
   }};
   PipeRun run = bot.chat("ann\n/learn\nrex\nmy dog\nhello\n/exit\n", fullDisk);
-  EXPECT_EQ(run.status, 0);
+  // A status of its own tells a script that something was lost.
+  EXPECT_EQ(run.status, 3);
   EXPECT_TRUE(has(run.err, "learn.cfg")) << run.err;
   EXPECT_FALSE(has(run.out, "learn.cfg")) << run.out;
   EXPECT_FALSE(has(run.out, "Press a key")) << run.out;

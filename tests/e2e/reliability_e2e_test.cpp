@@ -185,7 +185,7 @@ TEST_F(UnwritableFolder, FailuresAreToldNotHidden) {
   s.send(" ");
   std::optional<int> status = s.waitExit();
   ASSERT_TRUE(status);
-  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(*status, 3);  // the status that tells a file was not saved
   EXPECT_FALSE(dir.exists("learn.cfg"));
 }
 

@@ -131,3 +131,93 @@ TEST(PlainStreams, LinesThatComeWhileRunsetupRunsReachItAndTheRestComesBack) {
   EXPECT_EQ(dir.read("botsetup").value_or("").rfind("\"bob\",4,\"ann\",31,", 0), 0u) << *dir.read("botsetup");
   EXPECT_TRUE(has(s.out(), "No sterm in memory")) << s.out();
 }
+
+// A program started with a standard stream closed finds it open on
+// /dev/null: no file it opens takes its place.
+TEST(PlainStreams, AClosedStandardStreamIsNoFileOfTheFolder) {
+  struct Case {
+    const char* name;
+    std::string program;
+    int closed;
+    std::string input;
+    int status;
+  };
+  const std::string answers = "Bob\n4\nann\n31\n";
+  const Case cases[] = {
+      {"mervo without output", MERVO_BIN, 1, "ann\nhello there\n/exit\n", 0},
+      {"mervo without errors", MERVO_BIN, 2, "ann\nhello there\n/exit\n", 0},
+      {"mervo without input", MERVO_BIN, 0, "", 0},
+      {"mervo-setup without output", SETUP_BIN, 1, answers, 0},
+      // Not the answers a lock file holds: the input has ended.
+      {"mervo-setup without input", SETUP_BIN, 0, "", 1},
+      {"kavi without output", KAVI_BIN, 1, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    dir.write("botsetup", kProfile);
+    dir.write(".mervo.lock", c.closed == 0 ? answers : "");
+    dir.write("kavi.cfg", "\"about\"\r\n");
+    const int fd = c.closed;
+    PipeRun run = runWithInput(c.program, dir.path(), c.input,
+                               {.args = {"--plain"}, .beforeExec = [fd] { ::close(fd); }});
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(dir.read(".mervo.lock"), c.closed == 0 ? answers : "");
+    if (c.program == SETUP_BIN) {
+      EXPECT_EQ(dir.read("botsetup"), c.status == 0 ? record("Bob", 4, "ann", 31, 0, 0) : kProfile);
+    }
+    EXPECT_TRUE(c.program != MERVO_BIN || dir.exists("timedate"));
+  }
+}
+
+// The files are saved, then the error is told as the GNU tools tell it,
+// with a status of its own; a reader that went away is a hang-up, and
+// SIGPIPE does not kill mervo before it has saved (timedate shows it).
+TEST(PlainStreams, AnOutputThatCannotBeWrittenIsToldAfterTheSave) {
+  struct Case {
+    const char* name;
+    std::function<void()> output;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"a full disk",
+       [] {
+         const int full = ::open("/dev/full", O_WRONLY);
+         ::dup2(full, 1);
+       },
+       4, "mervo: write error: No space left on device\n"},
+      {"a reader that went away",
+       [] {
+         int p[2];
+         if (::pipe(p) != 0) ::_exit(126);
+         ::dup2(p[1], 1);
+         ::close(p[0]);
+       },
+       128 + SIGHUP, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    dir.write("botsetup", kProfile);
+    // The first line out fails, at the question for the name.
+    PipeRun run = runWithInput(MERVO_BIN, dir.path(), "ann\nhello\n",
+                               {.args = {"--plain"}, .beforeExec = c.output});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(dir.exists("timedate"));
+  }
+}
+
+// The owner made botsetup read-only, which binds root too: mervo-setup
+// says so on standard error and ends with status 1.
+TEST(PlainStreams, SetupThatCannotWriteTheProfileFails) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  ASSERT_EQ(::chmod((dir.path() + "/botsetup").c_str(), 0444), 0);
+  PipeRun run = runWithInput(SETUP_BIN, dir.path(), "Bob\n4\nann\n31\n", {.args = {"--plain"}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Could not save botsetup: Permission denied\n");
+  EXPECT_FALSE(has(run.out, "Could not save")) << run.out;
+  EXPECT_EQ(dir.read("botsetup"), kProfile);
+}
