@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -159,6 +163,36 @@ TEST_F(InFolder, OneCopyPerFolder) {
   unsetenv("MERVO_LOCK_FD");
 }
 
+// A descriptor passed on as the lock counts only when it is the lock file
+// as it stands: after the lock file was swapped for one that another
+// process holds, the old lock passed on lets no second copy in, and neither
+// does a descriptor of any other file.
+TEST_F(InFolder, APassedDescriptorOfAnotherFileIsNoInheritedLock) {
+  ASSERT_EQ(lockDataFolder(), FolderLock::held);  // passes its descriptor on
+  put("fresh", "");
+  fs::rename(kFolderLockFile, "old.lock");
+  fs::rename("fresh", kFolderLockFile);
+  const int other = open(kFolderLockFile, O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  auto childSees = [](bool passesAnotherFile) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (passesAnotherFile) {
+        put("unrelated", "");
+        setenv("MERVO_LOCK_FD", std::to_string(open("unrelated", O_RDWR)).c_str(), 1);
+      }
+      _exit(static_cast<int>(lockDataFolder()));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return static_cast<FolderLock>(WEXITSTATUS(status));
+  };
+  EXPECT_EQ(childSees(false), FolderLock::busy);
+  EXPECT_EQ(childSees(true), FolderLock::busy);
+  close(other);
+  unsetenv("MERVO_LOCK_FD");
+}
+
 // A lock taken through a link, on a folder or on a FIFO would keep nobody
 // out; starting without one is refused, and nothing is made through it.
 TEST_F(InFolder, ALockThatIsNoRegularFileIsRefused) {
@@ -236,6 +270,35 @@ TEST_F(InFolder, SparedWritesAndReadsSeeAFileChangedSince) {
     EXPECT_EQ(reader.read("f"), FolderFiles().read("f"));
     EXPECT_NE(reader.read("f"), "a");
   }
+}
+
+// On a read-only file system (EROFS) nothing can be saved and nothing
+// overwritten: without a lock file there the chat runs without a lock, and
+// one that is there is still taken. The folder is bound read-only onto
+// itself in a mount namespace of the child's own.
+TEST_F(InFolder, AReadOnlyFileSystemRunsWithoutALock) {
+  auto onReadOnlyMount = [this] {
+    pid_t pid = fork();
+    if (pid == 0) {
+      const char* at = folder_.c_str();
+      if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount(at, at, nullptr, MS_BIND, nullptr) != 0 ||
+          mount(nullptr, at, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        _exit(100);
+      // The folder as the mount shows it, not the one beneath.
+      if (chdir("/") != 0 || chdir(at) != 0) _exit(101);
+      if (open("probe", O_WRONLY | O_CREAT, 0644) >= 0 || errno != EROFS) _exit(102);
+      _exit(static_cast<int>(lockDataFolder()));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WEXITSTATUS(status);
+  };
+  const int bare = onReadOnlyMount();
+  if (bare == 100) GTEST_SKIP() << "no read-only mount can be made here (needs root and mount namespaces)";
+  EXPECT_EQ(bare, static_cast<int>(FolderLock::unavailable));
+  put(kFolderLockFile, "");
+  EXPECT_EQ(onReadOnlyMount(), static_cast<int>(FolderLock::held));
 }
 
 TEST_F(InFolder, NamesThatLeaveTheFolderAreRefused) {
