@@ -1,16 +1,22 @@
-// What the console prints, on the screen model and in the line form.
+// What the console prints, on the screen model or in the line form. The
+// line form shows no screen, so it leaves the model as it was made: blank.
 #include "platform/services.h"
 
 namespace mervo::platform {
 
 void Console::clear() {
-  fitToDevice();
-  if (lines_) lines_->clear(decorating_ > 0);
+  if (!lines_) {
+    fitToDevice();
+    return;
+  }
+  lines_->clear(decorating_ > 0);
 }
 
 void Console::print(std::string_view bytes) {
-  screen_.print(bytes);
-  if (!lines_) return;
+  if (!lines_) {
+    screen_.print(bytes);
+    return;
+  }
   if (decorating_ > 0)
     lines_->decorated();
   else
@@ -18,17 +24,22 @@ void Console::print(std::string_view bytes) {
 }
 
 void Console::printLine(std::string_view bytes) {
+  if (!lines_) {
+    screen_.print(bytes);
+    screen_.newline();
+    return;
+  }
   print(bytes);
-  screen_.newline();
-  if (!lines_) return;
   // A decorated line break ends a line of text, but makes no blank line.
   if (decorating_ > 0) lines_->decorated();
   lines_->endLine();
 }
 
 void Console::printPrompt(std::string_view bytes) {
-  screen_.print(bytes);
-  if (lines_) lines_->prompt(bytes);
+  if (lines_)
+    lines_->prompt(bytes);
+  else
+    screen_.print(bytes);
 }
 
 void Console::printKeyPrompt(std::string_view bytes, KeyPromptForm form) {
@@ -41,8 +52,10 @@ void Console::printKeyPrompt(std::string_view bytes, KeyPromptForm form) {
 }
 
 void Console::printProblem(std::string_view bytes) {
-  screen_.print(bytes);
-  if (lines_) lines_->problem(bytes);
+  if (lines_)
+    lines_->problem(bytes);
+  else
+    screen_.print(bytes);
 }
 
 void Console::printCaption(std::string_view bytes) {

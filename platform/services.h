@@ -79,8 +79,8 @@ enum class KeyPromptForm { line, afterBlankLine, open };
 // typing ahead) are read together and drawn once.
 //
 // With a line form (plain mode) the console is a stream of lines instead:
-// the model is still kept, but what is printed goes out as lines, the keys
-// are lines of input, and no wait waits.
+// what is printed goes out as lines and the model, which nothing shows,
+// stays blank; the keys are lines of input, and no wait waits.
 class Console {
  public:
   explicit Console(TerminalDevice& device, LineForm* lines = nullptr)

@@ -92,7 +92,7 @@ TEST(LineForm, DecorationIsLeftOutWithTheBlankLinesAndClearsItMakes) {
   EXPECT_EQ(m.device.all(), "next\n");
 }
 
-TEST(LineForm, NoWaitWaitsAndTheModelStillHoldsThePrint) {
+TEST(LineForm, NoWaitWaitsAndTheModelThatNothingShowsStaysBlank) {
   LineConsole l;
   Console& c = l.console;
   c.printLine("shown");
@@ -102,7 +102,8 @@ TEST(LineForm, NoWaitWaitsAndTheModelStillHoldsThePrint) {
   c.present();
   EXPECT_EQ(l.terminal.presents, 0);
   EXPECT_TRUE(l.terminal.keys.empty());
-  EXPECT_EQ(c.screen().rowText(1).substr(0, 5), "shown");
+  EXPECT_EQ(c.screen().rowText(1), std::string(80, ' '));
+  EXPECT_EQ(l.device.all(), "shown\n");
 }
 
 TEST(LineForm, PromptsShowOnlyAtATerminalAndQuestionsEndTheirLineInAPipe) {
