@@ -1,7 +1,9 @@
 # The hardening Debian builds its packages with (see `dpkg-buildflags`):
 # stack protection, checked string and memory calls, position-independent
-# executables and a read-only, fully bound relocation table. The fuzz build
-# leaves this out: it has the sanitizers instead.
+# executables and a read-only, fully bound relocation table, for builds of
+# one's own. The Debian package turns it off and takes the flags from
+# dpkg-buildflags itself; the fuzz build leaves it out: it has the
+# sanitizers instead.
 option(MERVO_HARDENING "Build with Debian's hardening flags" ON)
 if(MERVO_HARDENING)
   include(CheckPIESupported)
