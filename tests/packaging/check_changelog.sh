@@ -70,6 +70,7 @@ if ! report=$(diff -u --label "from CHANGELOG.md" --label debian/changelog \
   <(printf '%s\n' "$expected") <(printf '%s\n' "$actual")); then
   fail "debian/changelog is not CHANGELOG.md's releases (dates shown as their days in UTC):"
   printf '%s\n' "$report" >&2
+  echo "Where only items differ, this output from the \"--- from\" line on, given to patch -R debian/changelog, brings it in step." >&2
 fi
 
 if ! newest=$(dpkg-parsechangelog -l debian/changelog -S Version 2>&1) || [[ $newest == *warning* ]]; then
