@@ -10,8 +10,8 @@
 #    path, under another umask, locale and time zone, gives the same .deb
 #    files (and source tarball) byte for byte;
 #  - as root, and when no mervo package is installed already, the
-#    autopkgtest (debian/tests) against the installed package, which is
-#    purged again whatever happened.
+#    autopkgtest of the .dsc (debian/tests) against the installed package,
+#    which is purged again whatever happened.
 # The builds skip the tests of the build tree (nocheck): the suite that runs
 # this has just run them. The last line says what was done and what skipped.
 #   check_package.sh <source folder>
@@ -149,7 +149,7 @@ fi
 command -v autopkgtest >/dev/null 2>&1 || fail "autopkgtest is missing (./scripts/test installs it)"
 installed_here=1
 status=0
-DEBIAN_FRONTEND=noninteractive autopkgtest "$deb" "$first/mervo-$version" -- null >"$work/autopkgtest.log" 2>&1 || status=$?
+DEBIAN_FRONTEND=noninteractive autopkgtest "$deb" "$first/mervo_${version}.dsc" -- null >"$work/autopkgtest.log" 2>&1 || status=$?
 # 2: some test was skipped (the manual pages, where dpkg leaves them out).
 if [ $status -ne 0 ] && [ $status -ne 2 ]; then
   cat "$work/autopkgtest.log"
