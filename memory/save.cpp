@@ -73,8 +73,7 @@ void warnFull(ChatState& st, const char* const (&lines)[5]) {
   for (const char* line : lines) c.printLine(line);
   c.printLine();
   c.printLine("You might start having errors with MERVO.");
-  c.printLine();
-  c.printLine("Press a key..");
+  c.printKeyPrompt("Press a key..", platform::KeyPromptForm::afterBlankLine);
 }
 
 constexpr const char* kLearnFull[5] = {

@@ -154,7 +154,7 @@ namespace {
 // Input a program sends: the chat's console is a stream of lines, and the
 // test plays the pause at which the device would run the waiting task.
 struct StreamedInput : platform::LineDevice {
-  void write(std::string_view) override {}
+  void write(std::string_view bytes) override { out += bytes; }
   void flush() override {}
   void writeProblem(std::string_view) override {}
   std::optional<std::string> readLine(std::size_t) override { return std::nullopt; }
@@ -168,6 +168,7 @@ struct StreamedInput : platform::LineDevice {
     task();
   }
   std::function<void()> paused;
+  std::string out;
 };
 
 struct PeriodicSave : ::testing::Test {
@@ -225,6 +226,16 @@ TEST_F(PeriodicSave, ASaveOfItsOwnDropsTheWaitingOne) {
   EXPECT_EQ(writes("botsetup"), 1);
   EXPECT_FALSE(st.run.deferredSave);
   EXPECT_FALSE(input.paused);
+}
+
+// A stream of lines takes no key, so it is told no key prompt.
+TEST_F(PeriodicSave, AFullTableIsToldInLinesWithoutTheKeyPrompt) {
+  st.memory.learn.setCount(1000);
+  saveState(st);
+  lines.endLine();
+  EXPECT_NE(input.out.find("You might start having errors with MERVO.\n"), std::string::npos)
+      << input.out;
+  EXPECT_EQ(input.out.find("Press a key"), std::string::npos) << input.out;
 }
 
 // Typed input, and the full screen, save at once as they always did.
