@@ -1,11 +1,13 @@
 #include "tests/e2e/pipes.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,23 @@ std::string folderOf(const std::string& path) { return path.substr(0, path.rfind
 std::int64_t nowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A write that fails with EPIPE, not SIGPIPE, when the program has ended
+// before it read all that was sent; the disposition stays as it is, for the
+// programs the tests start.
+ssize_t writeWithoutPipeSignal(int fd, std::string_view bytes) {
+  sigset_t pipeSignal, old;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+  const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+  if (n < 0 && errno == EPIPE) {
+    const timespec now{};
+    ::sigtimedwait(&pipeSignal, nullptr, &now);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return n;
 }
 
 }  // namespace
@@ -74,7 +93,7 @@ void PipeSession::send(std::string_view bytes) {
       if (p[0].revents & (POLLERR | POLLHUP)) return;
       continue;
     }
-    const ssize_t n = ::write(in_, bytes.data(), bytes.size() < 4096 ? bytes.size() : 4096);
+    const ssize_t n = writeWithoutPipeSignal(in_, bytes.substr(0, 4096));
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }

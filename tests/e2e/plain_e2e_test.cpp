@@ -363,6 +363,16 @@ TEST(PlainMode, AMissingOrEmptyProfileIsToldWithItsFolderAndLeavesNoFile) {
   }
 }
 
+// Such a start reads none of its input: lines sent once it has ended are
+// lost, and the test run that sent them goes on.
+TEST(PlainMode, LinesSentAfterAStartWithoutProfileAreLost) {
+  TempFolder dir;
+  PipeSession s(MERVO_BIN, dir.path(), {.args = {"--plain"}});
+  EXPECT_EQ(s.waitExit(), 1);
+  s.send("ann\nhello\n");
+  EXPECT_TRUE(has(s.err(), "cannot start")) << s.err();
+}
+
 TEST(PlainMode, AFileThatCannotBeSavedIsToldOnStandardError) {
   Bot bot;
   // A full disk: no file may grow past 0 bytes, while the pipes go on.
