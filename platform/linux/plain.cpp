@@ -35,6 +35,17 @@ Charset localeCharset() {
 // How long the input must be quiet before a read counts it as paused.
 constexpr int kPauseMs = 100;
 
+// Where the output goes once a signal to end has come while, or before, the
+// main flow writes it: /dev/null, so that a reader that takes nothing (a
+// bridge that hangs, a terminal stopped with Ctrl-S) cannot keep the main
+// flow from the save.
+int gOutputNullFd = -1;
+volatile sig_atomic_t gWritingOutput = 0;
+
+void moveOutputToNull() {
+  if (gOutputNullFd >= 0) ::dup2(gOutputNullFd, STDOUT_FILENO);
+}
+
 // Standard input, read in one of two ways. Ahead (mervo): in blocks, and a
 // program it starts gets the lines read ahead, and then the rest, through a
 // pipe of its own (InputRelay), and gives back what it left unread. Exact
@@ -50,6 +61,7 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
     echoed_ = typed_ && ::isatty(STDOUT_FILENO) == 1;
     struct stat st{};
     regular_ = ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode);
+    if (fromMainFlow() && gOutputNullFd < 0) gOutputNullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     // Lines go out in blocks; each wait for input sends them first.
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
@@ -57,10 +69,12 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
 
   // LineDevice.
   void write(std::string_view bytes) override {
+    WritingOutput writing(fromMainFlow());
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) noteOutputError();
   }
 
   void flush() override {
+    WritingOutput writing(fromMainFlow());
     if (std::fflush(stdout) != 0) noteOutputError();
   }
 
@@ -134,6 +148,25 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
 
  private:
   bool fromMainFlow() const { return handling_ == SignalHandling::fromMainFlow; }
+
+  // Marks a write of the output for the signal handler (detachPlainOutput);
+  // a signal that came before the mark is seen here.
+  class WritingOutput {
+   public:
+    explicit WritingOutput(bool marked) : marked_(marked) {
+      if (!marked_) return;
+      gWritingOutput = 1;
+      if (pendingEndSignal()) moveOutputToNull();
+    }
+    ~WritingOutput() {
+      if (marked_) gWritingOutput = 0;
+    }
+    WritingOutput(const WritingOutput&) = delete;
+    WritingOutput& operator=(const WritingOutput&) = delete;
+
+   private:
+    bool marked_;
+  };
 
   // Reads more input into the block; false at its end.
   bool fill() {
@@ -365,6 +398,10 @@ class PlainPlatform final : public LinuxPlatform {
 };
 
 }  // namespace
+
+void detachPlainOutput() {
+  if (gWritingOutput) moveOutputToNull();
+}
 
 std::unique_ptr<LinuxPlatform> makePlainPlatform(SignalHandling handling,
                                                  std::optional<std::uint32_t> seed) {

@@ -16,6 +16,9 @@ namespace mervo::platform {
 void restoreTerminalFromSignal();
 void detachTerminalOutput();
 void restoreTerminalModesFromSignal();
+// plain.cpp; safe in a signal handler: a write of the line form's output
+// that waits goes on into /dev/null.
+void detachPlainOutput();
 
 namespace {
 
@@ -84,12 +87,14 @@ extern "C" void onFatalSignal(int sig) {
 }
 
 // Notes the signal and wakes the key read; the main flow saves and ends.
-// The output goes to /dev/null from now on, so that a write to a terminal
-// that takes nothing cannot keep the main flow from the save.
+// The output goes to /dev/null from now on (the line form's from the write
+// under way or the next one), so that a write to a terminal or a reader that
+// takes nothing cannot keep the main flow from the save.
 extern "C" void onDeferredSignal(int sig) {
   const int savedErrno = errno;
   if (gPendingSignal == 0) gPendingSignal = sig;
   detachTerminalOutput();
+  detachPlainOutput();
   if (gWakePipe[1] >= 0) {
     const char byte = 0;
     ssize_t ignored = ::write(gWakePipe[1], &byte, 1);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace mervo::e2e {
@@ -155,6 +156,31 @@ std::optional<int> PipeSession::waitExit(int timeoutMs) {
 }
 
 void PipeSession::signal(int sig) { ::kill(pid_, sig); }
+
+bool PipeSession::waitsToWrite() const {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/wchan");
+  std::string channel;
+  std::getline(in, channel);
+  return channel.find("pipe_write") != std::string::npos;
+}
+
+std::optional<int> PipeSession::waitExitUnread(int timeoutMs) {
+  const std::int64_t end = nowMs() + timeoutMs;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return status_;
+    }
+    if (nowMs() >= end) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      status_ = -1;
+      return std::nullopt;
+    }
+    ::usleep(5000);
+  }
+}
 
 PipeRun runWithInput(const std::string& program, const std::string& folder, std::string_view input,
                      const PipeOptions& options) {

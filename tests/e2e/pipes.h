@@ -36,6 +36,12 @@ class PipeSession {
   // the signal that ended it; nullopt (and killed) on time-out.
   std::optional<int> waitExit(int timeoutMs = 10000);
   void signal(int sig);
+  // Whether the program waits to write into a pipe whose reader takes
+  // nothing (the kernel's wait channel says so); nothing is read here.
+  bool waitsToWrite() const;
+  // As waitExit, but reads neither output: the program finds nobody
+  // reading them.
+  std::optional<int> waitExitUnread(int timeoutMs = 10000);
   pid_t pid() const { return pid_; }
 
   const std::string& out() const { return out_; }

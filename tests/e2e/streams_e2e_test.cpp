@@ -209,6 +209,25 @@ TEST(PlainStreams, AnOutputThatCannotBeWrittenIsToldAfterTheSave) {
   }
 }
 
+// A signal to end is obeyed while nobody reads the output (a bridge that
+// hangs, a terminal stopped with Ctrl-S) and mervo waits to write: it saves
+// and ends as killed by the signal, as the full screen does.
+TEST(PlainStreams, ASignalEndsAChatWhoseOutputNobodyReads) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  std::string input = "ann\n/sterm\nrain\nwet\n";
+  for (int i = 0; i < 20000; ++i) input += "how are you\n";
+  dir.write("lines.txt", input);
+  PipeSession s(MERVO_BIN, dir.path(), {.args = {"--plain"}, .inputFile = dir.path() + "/lines.txt"});
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!s.waitsToWrite() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(s.waitsToWrite());
+  s.signal(SIGTERM);
+  EXPECT_EQ(s.waitExitUnread(5000), 128 + SIGTERM);
+  EXPECT_TRUE(has(dir.read("sterm.s").value_or(""), "\"rain\",\"wet\"")) << dir.read("sterm.s").value_or("");
+}
+
 // The owner made botsetup read-only, which binds root too: mervo-setup
 // says so on standard error and ends with status 1.
 TEST(PlainStreams, SetupThatCannotWriteTheProfileFails) {
