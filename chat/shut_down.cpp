@@ -106,6 +106,8 @@ void shutDown(ChatState& st) {
   platform::Decoration leaving(c);
   for (int i = 0; i < 45; ++i) c.printLine();
   c.clear();
+  // The last lines may meet a full disk with no read left to tell it.
+  c.finishOutput();
   platform::endProcess(st.io.process, st.run.unsavedFiles.empty() ? 0 : kUnsavedExitStatus);
 }
 

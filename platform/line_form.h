@@ -22,6 +22,11 @@ class LineDevice {
   virtual void write(std::string_view bytes) = 0;
   // Sends what is buffered now.
   virtual void flush() = 0;
+  // The last send, at the end of a run: as flush, and a device that tells
+  // output failures (OutputFailed, from the reads) throws one for a failure
+  // other than a reader that went away, so that no failure is left untold
+  // for want of a read after it.
+  virtual void finish() { flush(); }
   // Writes one line (its line feed included) to standard error at once.
   virtual void writeProblem(std::string_view line) = 0;
   // The next input line without its line feed, at most maxBytes of it (the
@@ -66,6 +71,7 @@ class LineForm {
   // Input that a program sends rather than a person types.
   bool streamed() { return !device_.typedAtTerminal(); }
   void whenPaused(std::function<void()> task) { device_.whenPaused(std::move(task)); }
+  void finish() { device_.finish(); }
 
  private:
   std::string encode(std::string_view cp437) const;

@@ -119,6 +119,12 @@ class Console {
   void printCaption(std::string_view bytes);
   // Whether a read found the input at its end; a terminal never ends.
   bool inputEnded() const { return lines_ && lines_->inputEnded(); }
+  // Before a normal end: the line form sends what it holds, and throws
+  // OutputFailed when standard output has failed (other than by a reader
+  // that went away); the screen has nothing to send.
+  void finishOutput() {
+    if (lines_) lines_->finish();
+  }
   // Whether the input is a stream of lines that a program sends, which does
   // not pause between lines as a person does: work that can wait for its
   // pauses (a periodic save) should.

@@ -78,6 +78,11 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
     if (std::fflush(stdout) != 0) noteOutputError();
   }
 
+  void finish() override {
+    flush();
+    if (fromMainFlow() && outputError_ && outputError_ != EPIPE) throw OutputFailed{outputError_};
+  }
+
   void writeProblem(std::string_view line) override {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);

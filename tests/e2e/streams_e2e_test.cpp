@@ -3,6 +3,7 @@
 // cannot be written.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,6 +208,26 @@ TEST(PlainStreams, AnOutputThatCannotBeWrittenIsToldAfterTheSave) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_TRUE(dir.exists("timedate"));
   }
+}
+
+// Input read in one block leaves the last replies and the farewell for the
+// write at the end: its failure is told and in the status as well.
+TEST(PlainStreams, AnOutputThatFailsAtTheEndIsTold) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  const std::string out = dir.path() + "/out.txt";
+  std::string input = "ann\n";
+  for (int i = 0; i < 12; ++i) input += "/stats\n";
+  PipeRun run = runWithInput(MERVO_BIN, dir.path(), input + "bye\n",
+                             {.args = {"--plain"}, .beforeExec = [out] {
+                                ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+                                // Room for the greeting, not for what follows.
+                                rlimit small{1024, 1024};
+                                ::setrlimit(RLIMIT_FSIZE, &small);
+                              }});
+  EXPECT_EQ(run.status, 4);
+  EXPECT_EQ(run.err, "mervo: write error: File too large\n");
+  EXPECT_TRUE(dir.exists("timedate"));
 }
 
 // A signal to end is obeyed while nobody reads the output (a bridge that
