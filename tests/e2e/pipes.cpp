@@ -161,7 +161,8 @@ bool PipeSession::waitsToWrite() const {
   std::ifstream in("/proc/" + std::to_string(pid_) + "/wchan");
   std::string channel;
   std::getline(in, channel);
-  return channel.find("pipe_write") != std::string::npos;
+  // pipe_write on today's kernels; before 5.6 it slept in pipe_wait.
+  return channel.find("pipe_write") != std::string::npos || channel == "pipe_wait";
 }
 
 std::optional<int> PipeSession::waitExitUnread(int timeoutMs) {
