@@ -2,6 +2,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <optional>
 #include <string>
@@ -9,6 +12,36 @@
 #include "tests/e2e/harness.h"
 
 namespace mervo::e2e {
+
+// A signal that ends the chat, as it comes: typed at the terminal (keys), or
+// sent with kill when keys is empty; SIGHUP as the terminal's hang-up.
+struct EndingSignal {
+  const char* name;
+  int number;
+  std::string keys;
+};
+
+inline const EndingSignal kEndingSignals[] = {
+    {"SIGTERM", SIGTERM, ""},
+    {"SIGINT", SIGINT, "\x03"},
+    {"SIGQUIT", SIGQUIT, "\x1c"},
+    {"SIGHUP", SIGHUP, ""},
+};
+
+inline void deliver(PtySession& s, const EndingSignal& sig) {
+  if (sig.number == SIGHUP)
+    s.hangUp();
+  else if (!sig.keys.empty())
+    s.send(sig.keys);
+  else
+    s.signal(sig.number);
+}
+
+// No core file from Ctrl-\ in the test folder.
+inline void noCoreFiles() {
+  rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
 
 inline bool atTurnPrompt(PtySession& s) {
   for (int r = 1; r <= s.rows(); ++r)

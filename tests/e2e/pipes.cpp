@@ -138,21 +138,7 @@ bool PipeSession::waitForOut(std::string_view text, std::size_t from, int timeou
 std::optional<int> PipeSession::waitExit(int timeoutMs) {
   const std::int64_t end = nowMs() + timeoutMs;
   while ((outFd_ >= 0 || errFd_ >= 0) && nowMs() < end) pump(static_cast<int>(end - nowMs()));
-  for (;;) {
-    int status = 0;
-    const pid_t r = ::waitpid(pid_, &status, WNOHANG);
-    if (r == pid_) {
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return status_;
-    }
-    if (nowMs() >= end) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-      status_ = -1;
-      return std::nullopt;
-    }
-    ::usleep(5000);
-  }
+  return reapBy(end);
 }
 
 void PipeSession::signal(int sig) { ::kill(pid_, sig); }
@@ -165,8 +151,9 @@ bool PipeSession::waitsToWrite() const {
   return channel.find("pipe_write") != std::string::npos || channel == "pipe_wait";
 }
 
-std::optional<int> PipeSession::waitExitUnread(int timeoutMs) {
-  const std::int64_t end = nowMs() + timeoutMs;
+std::optional<int> PipeSession::waitExitUnread(int timeoutMs) { return reapBy(nowMs() + timeoutMs); }
+
+std::optional<int> PipeSession::reapBy(std::int64_t end) {
   for (;;) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {

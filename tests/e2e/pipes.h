@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,8 @@ class PipeSession {
   const std::string& err() const { return err_; }
 
  private:
+  // Waits for the end until the time `end`; past it, kills the program.
+  std::optional<int> reapBy(std::int64_t end);
   bool pump(int timeoutMs);
   pid_t pid_ = -1;
   int in_ = -1, outFd_ = -1, errFd_ = -1;

@@ -1,7 +1,6 @@
 // The real programs told to end in the middle of a profile command, by each
 // signal that ends them: the botsetup they leave is one the next start loads.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <csignal>
 #include <iterator>
@@ -15,35 +14,6 @@ namespace mervo::e2e {
 namespace {
 
 const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
-
-struct Signal {
-  const char* name;
-  int number;
-  std::string keys;  // typed at the terminal; empty: sent with kill
-};
-
-const Signal kSignals[] = {
-    {"SIGTERM", SIGTERM, ""},
-    {"SIGINT", SIGINT, "\x03"},
-    {"SIGQUIT", SIGQUIT, "\x1c"},
-    {"SIGHUP", SIGHUP, ""},
-};
-
-void noCoreFiles() {
-  rlimit none{0, 0};
-  setrlimit(RLIMIT_CORE, &none);
-}
-
-// A signal as the terminal or a service manager gives it: a hang-up closes
-// the terminal, Ctrl-C and Ctrl-\ are typed, SIGTERM is sent to the program.
-void deliver(PtySession& s, const Signal& sig) {
-  if (sig.number == SIGHUP)
-    s.hangUp();
-  else if (!sig.keys.empty())
-    s.send(sig.keys);
-  else
-    s.signal(sig.number);
-}
 
 // The next start in the folder gets as far as the name prompt.
 ::testing::AssertionResult nextStartLoads(const TempFolder& dir) {
@@ -75,7 +45,7 @@ struct Question {
 TEST(ProfileEdit, ASignalAtEachQuestionOfChangestatsSavesAWholeProfile) {
   const Question questions[] = {
       {"New Bot Name: ", "i"}, {"New Bot Age: ", "0"}, {"Masters Name: ", ""}, {"Masters Age: ", "31"}};
-  for (const Signal& sig : kSignals) {
+  for (const EndingSignal& sig : kEndingSignals) {
     for (std::size_t answered = 0; answered <= std::size(questions); ++answered) {
       SCOPED_TRACE(std::string(sig.name) + " after " + std::to_string(answered) + " answers");
       TempFolder dir;
@@ -108,7 +78,7 @@ TEST(ProfileEdit, ASignalAtEachQuestionOfMervoSetupLeavesAWholeProfile) {
                                 {"Master's first name [ann]: ", "Bob"},
                                 {"Master's age [30]: ", "31"},
                                 {"Press a key..", nullptr}};
-  for (const Signal& sig : kSignals) {
+  for (const EndingSignal& sig : kEndingSignals) {
     for (std::size_t answered = 0; answered < std::size(questions); ++answered) {
       SCOPED_TRACE(std::string(sig.name) + " after " + std::to_string(answered) + " answers");
       TempFolder dir;
@@ -134,7 +104,7 @@ TEST(ProfileEdit, ASignalAtEachQuestionOfMervoSetupLeavesAWholeProfile) {
 // mervo alone waits until the set-up has ended normally, and the end saves
 // the profile the set-up wrote.
 TEST(ProfileEdit, ASignalInRunsetupSavesTheProfileBeforeOrAfterIt) {
-  for (const Signal& sig : kSignals) {
+  for (const EndingSignal& sig : kEndingSignals) {
     SCOPED_TRACE(sig.name);
     TempFolder dir;
     dir.write("botsetup", kProfile);

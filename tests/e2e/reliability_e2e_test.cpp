@@ -27,12 +27,6 @@ const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
   return backAtPrompt(s);
 }
 
-// No core file from Ctrl-\ in the test folder.
-void noCoreFiles() {
-  rlimit none{0, 0};
-  setrlimit(RLIMIT_CORE, &none);
-}
-
 // As an ordinary user: root may write anywhere.
 void asNobody() {
   noCoreFiles();
@@ -52,24 +46,12 @@ struct UnwritableFolder : ::testing::Test {
   }
 };
 
-struct Signal {
-  const char* name;
-  int number;
-  std::string keys;  // typed at the terminal; empty: sent with kill
-};
-
 }  // namespace
 
 // Each way to be told to end saves the conversation, the pair and the time,
 // gives the terminal back and ends as killed by that signal.
 TEST(Reliability, EverySignalToEndSavesTheSession) {
-  const Signal signals[] = {
-      {"SIGTERM", SIGTERM, ""},
-      {"SIGINT", SIGINT, "\x03"},
-      {"SIGQUIT", SIGQUIT, "\x1c"},
-      {"SIGHUP", SIGHUP, ""},
-  };
-  for (const Signal& sig : signals) {
+  for (const EndingSignal& sig : kEndingSignals) {
     SCOPED_TRACE(sig.name);
     TempFolder dir;
     dir.write("botsetup", kProfile);
@@ -78,12 +60,7 @@ TEST(Reliability, EverySignalToEndSavesTheSession) {
     ASSERT_TRUE(teachPair(s));
     // With /sterm, 15 typed lines: the history file is written.
     for (int i = 2; i <= 15; ++i) ASSERT_TRUE(say(s, "line " + std::to_string(i)));
-    if (sig.number == SIGHUP)
-      s.hangUp();
-    else if (!sig.keys.empty())
-      s.send(sig.keys);
-    else
-      s.signal(sig.number);
+    deliver(s, sig);
     ASSERT_TRUE(s.waitExit());
     EXPECT_EQ(s.endSignal(), sig.number);
     if (sig.number != SIGHUP) {
