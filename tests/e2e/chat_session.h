@@ -83,13 +83,15 @@ inline ::testing::AssertionResult startAs(PtySession& s, const std::string& name
 // ends its wait, and the process ends by itself with the terminal given back.
 inline ::testing::AssertionResult leave(PtySession& s) {
   s.sendLine("exit");
-  if (!s.waitFor("Unloading Mervo...")) return ::testing::AssertionFailure() << s.screenUtf8();
-  int unloading = 1;
-  while (s.rowTrimmed(unloading) != "Unloading Mervo...") ++unloading;
-  int farewell = unloading + 1;
-  while (farewell <= s.rows() && s.rowBytes(farewell).substr(0, 1) != "<") ++farewell;
-  if (farewell > s.rows() || s.foreground(farewell, 1) != 14)
-    return ::testing::AssertionFailure() << "no farewell\n" << s.screenUtf8();
+  // The farewell stays up for a limited time: judged as it was shown.
+  const bool farewell = s.waitUntilShown([&] {
+    int unloading = 1;
+    while (unloading <= s.rows() && s.rowTrimmed(unloading) != "Unloading Mervo...") ++unloading;
+    for (int row = unloading + 1; row <= s.rows(); ++row)
+      if (s.rowBytes(row).substr(0, 1) == "<") return s.foreground(row, 1) == 14;
+    return false;
+  });
+  if (!farewell) return ::testing::AssertionFailure() << "no farewell\n" << s.screenUtf8();
   s.send(" ");
   std::optional<int> status = s.waitExit();
   if (!status) return ::testing::AssertionFailure() << "mervo did not end\n" << s.screenUtf8();

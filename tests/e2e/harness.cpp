@@ -254,7 +254,19 @@ PtySession::Pumped PtySession::pump(int timeoutMs) {
   char buf[8192];
   ssize_t got = ::read(master_, buf, sizeof buf);
   if (got > 0) {
-    vterm_input_write(vt_, buf, static_cast<size_t>(got));
+    if (watch_) {
+      std::size_t from = 0;
+      while (from < static_cast<std::size_t>(got)) {
+        const void* esc = std::memchr(buf + from + 1, '\x1b', static_cast<std::size_t>(got) - from - 1);
+        const std::size_t to = esc ? static_cast<std::size_t>(static_cast<const char*>(esc) - buf)
+                                   : static_cast<std::size_t>(got);
+        vterm_input_write(vt_, buf + from, to - from);
+        if (!watchHeld_ && (*watch_)()) watchHeld_ = true;
+        from = to;
+      }
+    } else {
+      vterm_input_write(vt_, buf, static_cast<size_t>(got));
+    }
     output_.append(buf, static_cast<std::size_t>(got));
     return Pumped::output;
   }
@@ -290,6 +302,19 @@ bool PtySession::waitUntil(const std::function<bool()>& done, int timeoutMs) {
     if (left <= 0) return false;
     if (pump(static_cast<int>(left)) == Pumped::closed) return done();
   }
+}
+
+bool PtySession::waitUntilShown(const std::function<bool()>& done, int timeoutMs) {
+  if (done()) return true;
+  watch_ = &done;
+  watchHeld_ = false;
+  const std::int64_t deadline = nowMs() + timeoutMs;
+  for (;;) {
+    const std::int64_t left = deadline - nowMs();
+    if (left <= 0 || pump(static_cast<int>(left)) == Pumped::closed || watchHeld_) break;
+  }
+  watch_ = nullptr;
+  return watchHeld_;
 }
 
 bool PtySession::shows(std::string_view text) const {

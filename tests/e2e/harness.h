@@ -108,6 +108,12 @@ class PtySession {
   bool waitForRow(int row, std::string_view text, int timeoutMs = kWaitMs);
   // Waits until the screen satisfies the test.
   bool waitUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs);
+  // Waits until the screen satisfies the test at some moment, even one that
+  // later output ended before the test could look (a screen that stays up
+  // for a limited time, the last screen before the program leaves): the
+  // test is tried before every escape sequence of the output, so it must
+  // take what it needs from the screen as it runs.
+  bool waitUntilShown(const std::function<bool()>& done, int timeoutMs = kWaitMs);
   // Some row holds the text (code page 437 bytes); rowTrimmed drops the
   // trailing spaces.
   bool shows(std::string_view text) const;
@@ -168,6 +174,9 @@ class PtySession {
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   std::string output_;
+  // While waitUntilShown runs: its test, and whether it has held.
+  const std::function<bool()>* watch_ = nullptr;
+  bool watchHeld_ = false;
 };
 
 // Waits until the row (from 1) holds the text at its start with at most

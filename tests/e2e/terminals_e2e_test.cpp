@@ -137,13 +137,17 @@ TEST_P(Terminals, ChatHelpAndAboutWork) {
   ASSERT_TRUE(backAtPrompt(s));
 
   // As leave() does, but the farewell's yellow is the terminal's to show.
+  // The farewell stays up for a limited time: judged as it was shown.
   s.sendLine("exit");
-  ASSERT_TRUE(s.waitFor("Unloading Mervo...")) << s.screenUtf8();
-  const int farewell = rowOf(s, "Unloading Mervo...") + 2;
-  ASSERT_TRUE(s.waitUntil([&] { return s.rowTrimmed(farewell).rfind("<tom> ", 0) == 0; }))
-      << s.screenUtf8();
+  int farewellColour = -1;
+  ASSERT_TRUE(s.waitUntilShown([&] {
+    const int unloading = rowOf(s, "Unloading Mervo...");
+    if (unloading == 0 || s.rowTrimmed(unloading + 2).rfind("<tom> ", 0) != 0) return false;
+    farewellColour = shownColour(s, unloading + 2, 1);
+    return true;
+  })) << s.screenUtf8();
   if (terminal.colours != Colours::none) {
-    EXPECT_EQ(shownColour(s, farewell, 1), 14) << s.screenUtf8();
+    EXPECT_EQ(farewellColour, 14) << s.screenUtf8();
   }
   s.send(" ");
   EXPECT_EQ(s.waitExit(), 0) << s.screenUtf8();
