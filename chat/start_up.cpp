@@ -111,7 +111,7 @@ void showRecall(ChatState& st, memory::HistoryHead& head) {
   c.setForeground(14);
   c.printLine("Time was: " + head.time + "  Date was: " + head.date);
   c.setForeground(3);
-  c.printLine(botLine(st, st.turn.reply));
+  c.printWrappedLine(botLine(st, st.turn.reply));
   c.waitKeyFor(2);
 
   const int read = memory::readHistoryAll(st, head);

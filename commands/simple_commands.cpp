@@ -303,8 +303,12 @@ void showClock(ChatState& st) {
       c.locate(4, 1);
       c.printKeyPrompt("Press any key to Continue");
     }
-    // The refresh blocks on the keyboard between two drawings of the clock.
-    if (c.waitKeyFor(0.2)) break;
+    // The refresh blocks on the keyboard between two drawings of the clock;
+    // the key that ends the clock is taken, as the prompt asks for it.
+    if (c.waitKeyFor(0.2)) {
+      c.waitForKey();
+      break;
+    }
   }
   pickReply(st, kTimeReplies);
 }

@@ -10,7 +10,10 @@ void Console::present() {
 }
 
 void Console::fitToDevice() {
-  const int rows = device_.rows() == Screen::kRows - 1 ? Screen::kRows - 1 : Screen::kRows;
+  // Below 25 rows the model takes 24, so that a terminal enlarged from
+  // anything smaller to the common 80x24 shows it.
+  const int deviceRows = device_.rows();
+  const int rows = deviceRows > 0 && deviceRows < Screen::kRows ? Screen::kRows - 1 : Screen::kRows;
   if (rows != screen_.rows()) {
     const int fg = screen_.foreground(), bg = screen_.background();
     screen_ = Screen(rows, Screen::kCols);
@@ -61,10 +64,9 @@ int Console::waitForKey() {
 bool Console::waitKeyFor(double seconds) {
   // The line form waits for nothing, as if a key had come at once.
   if (lines_) return true;
-  if (device_.waitingKey() != kNoKey) return true;
   present();
-  int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0);
-  return device_.readKey(ms) != kNoKey;
+  const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0);
+  return device_.awaitKey(ms);
 }
 
 }  // namespace mervo::platform

@@ -35,6 +35,30 @@ void Console::printLine(std::string_view bytes) {
   lines_->endLine();
 }
 
+void Console::printWrappedLine(std::string_view bytes) {
+  std::size_t i = 0;
+  for (bool first = true; first || i <= bytes.size(); first = false) {
+    std::size_t end = bytes.find(' ', i);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view word = bytes.substr(i, end - i);
+    if (!first) {
+      // The space before the word, or the row's end in its place.
+      const int used = screen_.cursorCol() - 1;
+      const int cols = screen_.cols();
+      if (used > 0 && used + 1 + static_cast<int>(word.size()) > cols &&
+          static_cast<int>(word.size()) <= cols) {
+        screen_.newline();
+        if (lines_ && decorating_ == 0) lines_->print(" ");
+      } else {
+        print(" ");
+      }
+    }
+    print(word);
+    i = end + 1;
+  }
+  printLine();
+}
+
 void Console::printPrompt(std::string_view bytes) {
   if (lines_)
     lines_->prompt(bytes);

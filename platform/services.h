@@ -56,6 +56,15 @@ class TerminalDevice {
   virtual int waitingKey() { return readKey(0); }
   // Whether a key has arrived, without taking it: the next read answers it.
   virtual bool keyWaiting() = 0;
+  // Waits at most timeoutMs until a key arrives and leaves it for the next
+  // read (of this program or, once it has ended, of whoever reads the
+  // terminal next); answers whether one came. A device that cannot wait on
+  // its keys lets the time pass and then looks.
+  virtual bool awaitKey(int timeoutMs) {
+    if (keyWaiting()) return true;
+    pause(timeoutMs);
+    return keyWaiting();
+  }
   // Lets ms milliseconds pass without reading a key, so keys that arrive
   // meanwhile stay for the next read.
   virtual void pause(int ms) = 0;
@@ -73,7 +82,7 @@ enum class KeyPromptForm { line, afterBlankLine, open };
 
 // The console the programs print to: the screen model plus the device that
 // shows it. The model is the 80x25 text screen, or 80x24 on a terminal of
-// exactly 24 rows, so that the default size of most terminals works. The
+// fewer than 25 rows, so that the default size of most terminals works. The
 // model is presented before every wait for a key; a key that has already
 // arrived is taken without one, so keys that arrive together (a paste,
 // typing ahead) are read together and drawn once.
@@ -104,6 +113,10 @@ class Console {
   void locate(int row, int col) { screen_.locate(row, col); }
   void print(std::string_view bytes);
   void printLine(std::string_view bytes = {});
+  // As printLine, but the screen breaks the line at a space instead of in a
+  // word (a word longer than a row is still split); the line form keeps it
+  // one line.
+  void printWrappedLine(std::string_view bytes);
   // A prompt that only shows where to type ("<You> "): the line form shows
   // it to a person at a terminal only, and never to a pipe.
   void printPrompt(std::string_view bytes);
@@ -145,8 +158,9 @@ class Console {
   bool pollKey();
   // Waits until a key is pressed and takes it.
   int waitForKey();
-  // Waits up to the given seconds; a key ends the wait early and is taken.
-  // Answers whether a key ended it.
+  // Waits up to the given seconds; a key ends the wait early and stays for
+  // the next read, so keys typed ahead lose nothing. Answers whether a key
+  // ended it.
   bool waitKeyFor(double seconds);
   // Shows the model on the device now.
   void present();

@@ -83,6 +83,26 @@ bool FakeTerminal::keyWaiting() {
   return false;
 }
 
+bool FakeTerminal::awaitKey(int timeoutMs) {
+  if (keepScreens && lastGrid) screens.push_back(*lastGrid);
+  if (!keys.empty()) {
+    if (keys.front() == kSignal) {
+      keys.pop_front();
+      throw Interrupted{};
+    }
+    if (keys.front() != kTimeout) {
+      idleReads_ = 0;
+      return true;
+    }
+    keys.pop_front();
+  } else if (++idleReads_ > kMostIdleWaits) {
+    throw ScriptExhausted("polled again and again for a key the script does not hold");
+  }
+  ++polls;
+  if (clock_) clock_->advanceMs(timeoutMs);
+  return false;
+}
+
 void FakeTerminal::pause(int ms) {
   if (clock_) clock_->advanceMs(ms);
 }

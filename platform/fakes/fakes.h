@@ -63,6 +63,8 @@ class FakeTerminal : public TerminalDevice {
   // A scripted key counts as arrived; a timed-out entry is one poll that
   // found nothing.
   bool keyWaiting() override;
+  // As a timed read that leaves the key it finds in the script.
+  bool awaitKey(int timeoutMs) override;
   void pause(int ms) override;
   void redraw() override { ++redraws; }
   void suspend() override { ++suspends; }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <clocale>
@@ -66,14 +67,105 @@ void keepShellTerminal() {
 }
 
 // Ctrl-S and Ctrl-Q reach the program as keys instead of stopping and
-// starting the output; Ctrl-C, Ctrl-Z and Ctrl-\ still signal. curses keeps
-// the change as its program mode, so a resume after Ctrl-Z or after a child
-// puts it back.
+// starting the output; Ctrl-C, Ctrl-Z and Ctrl-\ still signal, but keep
+// the keys typed before them (a key and Ctrl-Z read together: the key is
+// still there after the stop). curses keeps the change as its program
+// mode, so a resume after Ctrl-Z or after a child puts it back.
 void takeFlowControlKeys() {
   termios modes{};
   if (::tcgetattr(STDOUT_FILENO, &modes) != 0) return;
   modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  modes.c_lflag |= NOFLSH;
   if (::tcsetattr(STDOUT_FILENO, TCSANOW, &modes) == 0) def_prog_mode();
+}
+
+// Ctrl-Z: the handler gives the terminal back and stops the process with
+// async-signal-safe calls only, using the sequences looked up here at the
+// start; after the continue it puts the program's modes back and leaves the
+// rest to the main flow (gResumed, and a byte on the wake-up pipe), which
+// redraws through curses. Unlike curses' own handler it throws no input
+// away.
+char gLeaveSequence[256];
+std::size_t gLeaveLength = 0;
+volatile sig_atomic_t gResumed = 0;
+int gResumeWake[2] = {-1, -1};
+
+// Appends the terminal's string for the capability, its padding left out.
+void appendCapability(const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+  for (const char* c = text; *c; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      const char* close = std::strchr(c, '>');
+      if (close) {
+        c = close;
+        continue;
+      }
+    }
+    if (gLeaveLength < sizeof gLeaveSequence) gLeaveSequence[gLeaveLength++] = *c;
+  }
+}
+
+void writeAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+extern "C" void onStop(int) {
+  const int savedErrno = errno;
+  const bool shown = gCursesActive;
+  termios programModes{};
+  const bool modesKept = shown && ::tcgetattr(gTerminalFd, &programModes) == 0;
+  if (shown) {
+    writeAll(gTerminalFd, gLeaveSequence, gLeaveLength);
+    if (gShellModesKept) ::tcsetattr(gTerminalFd, TCSANOW, &gShellModes);
+  }
+  struct sigaction byDefault{}, ours{};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(SIGTSTP, &byDefault, &ours);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::kill(::getpid(), SIGTSTP);
+  // Here the process is stopped until it is continued.
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  if (shown) {
+    if (modesKept) ::tcsetattr(gTerminalFd, TCSANOW, &programModes);
+    gResumed = 1;
+    if (gResumeWake[1] >= 0) {
+      const char byte = 0;
+      ssize_t ignored = ::write(gResumeWake[1], &byte, 1);
+      (void)ignored;
+    }
+  }
+  errno = savedErrno;
+}
+
+// Replaces curses' handler of Ctrl-Z, which flushes the input.
+void catchStop() {
+  gLeaveLength = 0;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) appendCapability(name);
+  if (gResumeWake[0] < 0 && ::pipe2(gResumeWake, O_CLOEXEC | O_NONBLOCK) != 0)
+    gResumeWake[0] = gResumeWake[1] = -1;
+  struct sigaction sa{};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onStop;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
+void drainResumeWake() {
+  char drain[64];
+  while (gResumeWake[0] >= 0 && ::read(gResumeWake[0], drain, sizeof drain) > 0) {
+  }
 }
 
 // Puts the output back on the terminal after detachTerminalOutput.
@@ -106,8 +198,9 @@ bool chooseLocale() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// Splits the message into lines of at most width columns, at spaces.
-std::vector<std::string> wrapWords(const std::string& text, int width) {
+// Splits the text into lines of at most width columns at spaces, filling
+// each line in turn; a word longer than the width is cut.
+std::vector<std::string> fillWords(const std::string& text, int width) {
   std::vector<std::string> lines;
   std::string line;
   std::size_t i = 0;
@@ -132,6 +225,34 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
   return lines;
 }
 
+// The request's lines for a width: each sentence starts a line, and each is
+// wrapped at spaces into as few lines as the width allows, made as even as
+// they can be, so that no word is left alone on a last line that others
+// could share.
+std::vector<std::string> wrapSentences(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = text.find(". ", i);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string sentence = text.substr(i, end - i);
+    i = end + 1;
+    std::size_t longestWord = 0;
+    for (std::size_t w = 0; w < sentence.size();) {
+      const std::size_t space = std::min(sentence.find(' ', w), sentence.size());
+      longestWord = std::max(longestWord, space - w);
+      w = space + 1;
+    }
+    const std::size_t fewest = fillWords(sentence, width).size();
+    int narrowest = width;
+    while (narrowest - 1 >= static_cast<int>(longestWord) &&
+           fillWords(sentence, narrowest - 1).size() == fewest)
+      --narrowest;
+    for (std::string& line : fillWords(sentence, narrowest)) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 class CursesTerminal final : public TerminalDevice {
  public:
   explicit CursesTerminal(SignalHandling handling) : handling_(handling) {
@@ -153,6 +274,7 @@ class CursesTerminal final : public TerminalDevice {
     // Keys typed ahead must not hold back the drawing of the screen.
     typeahead(-1);
     setUpColours();
+    catchStop();
   }
 
   ~CursesTerminal() override;
@@ -185,11 +307,12 @@ class CursesTerminal final : public TerminalDevice {
     if (peeked_ != kNoKey) return std::exchange(peeked_, kNoKey);
     if (!typedAhead_.empty()) return nextTyped();
     const std::int64_t deadline = timeoutMs >= 0 ? nowMs() + timeoutMs : -1;
-    int stalls = 0;
+    int stalls = 0, phantoms = 0;
     for (;;) {
       if (endsFromMainFlow() && pendingEndSignal()) throw Interrupted{};
+      if (gResumed) draw();
       // Keys curses already holds first, then a sleep on the terminal and on
-      // the signals' wake-up pipe together.
+      // the signals' wake-up pipes together.
       wtimeout(stdscr, 0);
       const int waitingBefore = waitingBytes();
       wint_t ch = 0;
@@ -211,7 +334,8 @@ class CursesTerminal final : public TerminalDevice {
       // Bytes waited and curses took none of them: it cannot read the
       // terminal (a read error).
       stalls = waitingBefore > 0 && waitingBytes() == waitingBefore ? stalls + 1 : 0;
-      if (stalls >= 3 || !sleepForInput(wait)) terminalLost();
+      if (stalls >= 3) terminalLost();
+      sleepOn(wait, phantoms);
     }
   }
 
@@ -220,11 +344,32 @@ class CursesTerminal final : public TerminalDevice {
     return peeked_ != kNoKey;
   }
 
-  // A sleep on the signals' wake-up pipe alone: the terminal is not read.
+  // Sleeps on the terminal without reading it, so that the key stays in the
+  // terminal's queue: after the program's end the shell reads it.
+  bool awaitKey(int timeoutMs) override {
+    if (!screen_ || suspended_) return false;
+    if (peeked_ != kNoKey) return true;
+    const std::int64_t deadline = nowMs() + std::max(timeoutMs, 0);
+    int phantoms = 0;
+    for (;;) {
+      if (endsFromMainFlow() && pendingEndSignal()) throw Interrupted{};
+      if (gResumed) draw();
+      // A resize reaches the program only as a key that curses reads.
+      if (resizedSinceDrawn() && keyWaiting()) return true;
+      if (waitingBytes() > 0) return true;
+      const int wait = static_cast<int>(std::max<std::int64_t>(0, deadline - nowMs()));
+      if (wait == 0) return false;
+      sleepOn(wait, phantoms);
+    }
+  }
+
+  // A sleep on the signals' wake-up pipes alone: the terminal is not read.
   void pause(int ms) override {
     if (endsFromMainFlow() && pendingEndSignal()) throw Interrupted{};
-    pollfd p{endsFromMainFlow() ? endSignalWakeFd() : -1, POLLIN, 0};
-    poll(&p, 1, std::max(ms, 0));
+    pollfd p[2] = {{endsFromMainFlow() ? endSignalWakeFd() : -1, POLLIN, 0},
+                   {gResumeWake[0], POLLIN, 0}};
+    poll(p, 2, std::max(ms, 0));
+    if (gResumed) draw();
   }
 
   void redraw() override {
@@ -343,12 +488,34 @@ class CursesTerminal final : public TerminalDevice {
     cursorShown_ = visibility;
   }
 
+  // Whether the terminal's size differs from the one curses knows.
+  bool resizedSinceDrawn() const {
+    winsize ws{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return false;
+    return ws.ws_row != getmaxy(stdscr) || ws.ws_col != getmaxx(stdscr);
+  }
+
+  // After a stop the terminal shows what the shell left: curses learns that
+  // it gave the terminal away, and its next update takes it back whole.
+  void takeBackAfterStop() {
+    gResumed = 0;
+    drainResumeWake();
+    endwin();
+    clearok(curscr, TRUE);
+    cursorShown_ = -1;
+  }
+
   void draw() {
-    if (!screen_ || suspended_ || !grid_) return;
+    if (!screen_ || suspended_) return;
+    if (gResumed) {
+      takeBackAfterStop();
+      if (!grid_) doupdate();
+    }
+    if (!grid_) return;
     const int termRows = getmaxy(stdscr);
     const int termCols = getmaxx(stdscr);
     const CellGrid& g = *grid_;
-    // The text screen is 80x25, or 80x24 where the terminal had 24 rows.
+    // The text screen is 80x25, or 80x24 on a terminal of fewer rows.
     const bool textScreen =
         (g.rows() == Screen::kRows || g.rows() == Screen::kRows - 1) && g.cols() == Screen::kCols;
     if (textScreen && (termRows < g.rows() || termCols < Screen::kCols)) {
@@ -380,7 +547,7 @@ class CursesTerminal final : public TerminalDevice {
     wattr_set(stdscr, A_NORMAL, 0, nullptr);
     werase(stdscr);
     if (termRows > 0 && termCols > 0) {
-      std::vector<std::string> lines = wrapWords(kEnlarge, termCols);
+      std::vector<std::string> lines = wrapSentences(kEnlarge, termCols);
       int top = std::max(0, (termRows - static_cast<int>(lines.size())) / 2);
       for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < termRows; ++i) {
         int left = std::max(0, (termCols - static_cast<int>(lines[i].size())) / 2);
@@ -501,18 +668,30 @@ class CursesTerminal final : public TerminalDevice {
     return ::ioctl(STDIN_FILENO, FIONREAD, &n) == 0 ? n : -1;
   }
 
+  enum class Input { ready, phantom, gone };
+
   // Sleeps until the terminal has input, a signal comes or the time runs
-  // out. False when the terminal is gone: it hung up, or it reports input
-  // that is not there (its end). Bytes that curses read but could not
-  // decode are no sign of anything: they are dropped.
-  bool sleepForInput(int waitMs) {
+  // out. gone when the terminal hung up; phantom when it reports input that
+  // is not there, which a terminal at its end does at every look, and a
+  // live one only once, when its input was flushed in between. Bytes that
+  // curses read but could not decode are no sign of anything: they are
+  // dropped.
+  Input sleepForInput(int waitMs) {
     const int wake = endsFromMainFlow() ? endSignalWakeFd() : -1;
-    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
-    const int n = poll(p, wake >= 0 ? 2 : 1, waitMs);
-    if (n < 0) return true;  // a signal: the caller looks at it
+    pollfd p[3] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}, {gResumeWake[0], POLLIN, 0}};
+    const int n = poll(p, 3, waitMs);
+    if (n < 0) return Input::ready;  // a signal: the caller looks at it
     if (wake >= 0 && (p[1].revents & POLLIN)) drainEndSignalWake();
-    if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
-    return !(p[0].revents & POLLIN) || waitingBytes() > 0;
+    if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return Input::gone;
+    return (p[0].revents & POLLIN) && waitingBytes() == 0 ? Input::phantom : Input::ready;
+  }
+
+  // A terminal that hung up, or that reports missing input three times in a
+  // row, is gone.
+  void sleepOn(int waitMs, int& phantoms) {
+    const Input input = sleepForInput(waitMs);
+    phantoms = input == Input::phantom ? phantoms + 1 : 0;
+    if (input == Input::gone || phantoms >= 3) terminalLost();
   }
 
   // Without a terminal there is nobody to talk to: end as a hang-up would.

@@ -306,10 +306,9 @@ TEST_F(StartUp, RecallOf20PairsEndsWithAMoreLineBeforeDone) {
   writeHistory("ann", 20);
   recallPicks(f.random, 20);
   f.terminal.typeLine("ann");
-  f.terminal.press(' ');  // ends the 2 second wait early
+  f.terminal.press(' ');  // ends the 2 second wait early, and then the first <more>
   f.terminal.press('1');
   f.terminal.press('2');
-  f.terminal.press('3');
   startUp(st);
   EXPECT_TRUE(f.terminal.keys.empty());
   auto all = rows();
@@ -327,8 +326,9 @@ TEST_F(StartUp, TheRecallShowsTheHistoryFilesTimeNotTimedate) {
   f.terminal.press(' ');
   EXPECT_THROW(startUp(st), platform::ScriptExhausted);  // at the first pick of a colour
   EXPECT_EQ(trimmedRow(1), "Time was: 07:06:05  Date was: 03-04-2025");
-  EXPECT_EQ(row(2) + trimmedRow(3),  // 82 characters wrap onto row 3
-            "<Tom> Hey, I remember our last conversation, maybe this will refresh your memory..");
+  // 82 characters: the last word goes onto row 3 whole.
+  EXPECT_EQ(trimmedRow(2), "<Tom> Hey, I remember our last conversation, maybe this will refresh your");
+  EXPECT_EQ(trimmedRow(3), "memory..");
   EXPECT_EQ(f.screen().cell(1, 1).fg, 14);
   EXPECT_EQ(f.screen().cell(2, 1).fg, 3);
 }

@@ -153,6 +153,20 @@ TEST_F(TurnLoop, AKeyTypedAheadReseedsAndStaysForThePrompt) {
   EXPECT_EQ(reseedsOf(true), reseedsOf(false) + 1);
 }
 
+// The age reply waits 3 seconds or until a key: the first key of the line
+// typed next ends the wait and is still that line's first key.
+TEST_F(TurnLoop, TheKeyThatEndsTheAgeWaitStartsTheNextLine) {
+  f.terminal.typeLine("your age?");
+  picks({pick(1, 6)});
+  f.terminal.typeLine(key(1));
+  f.terminal.expire();
+  run();
+  EXPECT_EQ(f.clock.monotonicMs(), 0);
+  ASSERT_EQ(st.memory.userHistory.count(), 2);
+  EXPECT_EQ(st.memory.userHistory.line(2), key(1));
+  EXPECT_EQ(trimmedRow(7), "<tom> r1");
+}
+
 TEST_F(TurnLoop, UpAndDownWalkThroughTheLinesTypedAtThePrompt) {
   say(key(1));
   say(key(2));

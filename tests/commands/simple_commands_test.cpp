@@ -305,7 +305,8 @@ TEST_F(SimpleCommand, TimeRefreshesTheClockUntilAKeyAndTakesIt) {
   key();
   picks({pick(2, 7)});
   run("/time");
-  ASSERT_EQ(f.terminal.screens.size(), 3u);
+  // Two waits ran out, the third found the key, and a read took it.
+  ASSERT_EQ(f.terminal.screens.size(), 4u);
   EXPECT_EQ(shownAt(0)[0], "11:59:59");
   EXPECT_EQ(shownAt(2)[0], "12:00:00");
   EXPECT_EQ(shownAt(2)[1], "12-23-2026");
@@ -378,6 +379,6 @@ TEST_F(Sleep, AKeyEndsTheOneSecondWaitEarly) {
   picks({0.0f, 0.0f, pick(1, 4), pick(1, 5)});
   run("/sleep");
   EXPECT_EQ(startedAtMs, 0);
-  EXPECT_TRUE(f.terminal.keys.empty());
+  EXPECT_EQ(f.terminal.keys, std::deque<int>{'k'});  // left for the sleep screen
   EXPECT_EQ(st.turn.reply, "Ahh..thanks for the sleep command.");
 }

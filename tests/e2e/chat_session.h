@@ -88,7 +88,7 @@ inline ::testing::AssertionResult leave(PtySession& s) {
     int unloading = 1;
     while (unloading <= s.rows() && s.rowTrimmed(unloading) != "Unloading Mervo...") ++unloading;
     for (int row = unloading + 1; row <= s.rows(); ++row)
-      if (s.rowBytes(row).substr(0, 1) == "<") return s.foreground(row, 1) == 14;
+      if (s.rowBytes(row).substr(0, 1) == "<" && s.foreground(row, 1) == 14) return true;
     return false;
   });
   if (!farewell) return ::testing::AssertionFailure() << "no farewell\n" << s.screenUtf8();

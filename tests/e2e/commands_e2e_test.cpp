@@ -70,7 +70,9 @@ TEST(Commands, LearnStoresAFactAndSavesItAtOnce) {
   s.sendLine("big cat");
   ASSERT_TRUE(s.waitFor("big cat already exists in my brain as..")) << s.screenUtf8();
   EXPECT_TRUE(s.shows("Number:  1  - big cat is a lion."));
-  s.send(" ");  // ends the four-second wait
+  // Ctrl-L ends the four-second wait and stays for the prompt, where it
+  // types nothing.
+  s.send("\x0c");
   ASSERT_TRUE(t.backAtPrompt()) << s.screenUtf8();
   EXPECT_EQ(s.rowTrimmed(7), "<tom> To make me forget something use the /forgetlearn command.");
   ASSERT_TRUE(t.leave());

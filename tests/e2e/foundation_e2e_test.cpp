@@ -134,7 +134,8 @@ TEST(Foundation, FifteenLinesAreRecalledAtTheNextStart) {
   EXPECT_EQ(s.foreground(1, 1), 14);
   EXPECT_EQ(s.rowBytes(2).substr(0, 6), "<tom> ");
   EXPECT_EQ(s.foreground(2, 1), 3);
-  s.send(" ");  // ends the two-second pause
+  // The two-second pause runs out (a key would end it and then stay for
+  // the listing's first wait).
 
   ASSERT_TRUE(s.waitFor("---- <more> ----")) << s.screenUtf8();
   EXPECT_TRUE(s.shows(" 1 You Replied: zq1")) << s.screenUtf8();

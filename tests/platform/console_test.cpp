@@ -47,30 +47,33 @@ TEST(ConsoleDrawing, EveryTypedKeyIsReadOnAFreshDrawing) {
   EXPECT_EQ(f.terminal.presents, 3);
 }
 
-// Each wait for a key, and whether it took the key.
-struct KeyWait {
-  const char* name;
-  std::function<bool(Console&)> wait;
-};
+TEST(ConsoleDrawing, AKeyWaitTakesAnArrivedKeyWithoutDrawingAndDrawsBeforeWaiting) {
+  FakeServices pasted;
+  pasted.terminal.paste("x");
+  EXPECT_EQ(pasted.console.waitForKey(), 'x');
+  EXPECT_EQ(pasted.terminal.presents, 0);
+  EXPECT_EQ(pasted.clock.monotonicMs(), 0);
 
-const KeyWait kWaits[] = {
-    {"waitForKey", [](Console& c) { return c.waitForKey() == 'x'; }},
-    {"waitKeyFor", [](Console& c) { return c.waitKeyFor(2); }},
-};
+  FakeServices typed;
+  typed.terminal.press('x');
+  EXPECT_EQ(typed.console.waitForKey(), 'x');
+  EXPECT_EQ(typed.terminal.presents, 1);
+  EXPECT_TRUE(typed.terminal.keys.empty());
+}
 
-TEST(ConsoleDrawing, KeyWaitsTakeAnArrivedKeyWithoutDrawingAndDrawBeforeWaiting) {
-  for (const KeyWait& w : kWaits) {
-    FakeServices pasted;
-    pasted.terminal.paste("x");
-    EXPECT_TRUE(w.wait(pasted.console)) << w.name;
-    EXPECT_EQ(pasted.terminal.presents, 0) << w.name;
-    EXPECT_EQ(pasted.clock.monotonicMs(), 0) << w.name;
-
-    FakeServices typed;
-    typed.terminal.press('x');
-    EXPECT_TRUE(w.wait(typed.console)) << w.name;
-    EXPECT_EQ(typed.terminal.presents, 1) << w.name;
-    EXPECT_TRUE(typed.terminal.keys.empty()) << w.name;
+// The key that ends a timed wait early, arrived before it or during it, is
+// the first key of the next read.
+TEST(ConsoleDrawing, ATimedWaitEndsAtAKeyAndLeavesItForTheNextRead) {
+  for (bool pasted : {true, false}) {
+    FakeServices f;
+    if (pasted)
+      f.terminal.paste("x\r");
+    else
+      f.terminal.typeLine("x");
+    EXPECT_TRUE(f.console.waitKeyFor(2)) << pasted;
+    EXPECT_EQ(f.clock.monotonicMs(), 0) << pasted;
+    EXPECT_EQ(f.terminal.presents, 1) << pasted;
+    EXPECT_EQ(f.console.readLine(), "x") << pasted;
   }
 }
 

@@ -69,6 +69,8 @@ TEST(Console, TimedWaitAdvancesTheFakeClockWhenNoKeyComes) {
   EXPECT_EQ(f.clock.monotonicMs() - before, 2000);
   f.terminal.press('x');
   EXPECT_TRUE(f.console.waitKeyFor(2));
+  EXPECT_EQ(f.clock.monotonicMs() - before, 2000);
+  EXPECT_EQ(f.console.waitForKey(), 'x');
   EXPECT_THROW(f.console.waitForKey(), ScriptExhausted);
 }
 
@@ -85,6 +87,7 @@ TEST(Console, PollingForAKeyThatIsNotScriptedEndsSoon) {
   polls = 0;
   f.terminal.press('x');
   EXPECT_TRUE(f.console.waitKeyFor(0.2));
+  EXPECT_EQ(f.console.waitForKey(), 'x');
   EXPECT_THROW(
       while (!f.console.waitKeyFor(0.2)) ++polls,
       ScriptExhausted);

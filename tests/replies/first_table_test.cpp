@@ -132,12 +132,14 @@ TEST_F(FirstTable, ProfanityAtSixLosesItsTemperAndEndsTheProgram) {
   EXPECT_EQ(f.files.files["botsetup"], "\"rex\",3,\"Ann\",30,0,-1\r\n");
 }
 
+// The key stays for the next read: here it ends shutDown's wait too.
 TEST_F(FirstTable, AKeyPressEndsTheAngryWaitEarly) {
   f.terminal.press('x');
   f.random.add({pick(6, 41), 0.0f});
   st.turn.inputLine = "fuck";
   EXPECT_THROW(answerLine(st), platform::ProcessEnded);
-  EXPECT_EQ(f.clock.monotonic, 2000);  // only shutDown's wait ran out
+  EXPECT_EQ(f.clock.monotonic, 0);
+  EXPECT_EQ(f.terminal.keys, std::deque<int>{'x'});
 }
 
 // One line for each row, with the top pick of its range, so that a moved row,

@@ -142,7 +142,7 @@ TEST_F(SecondTable, AKeyEndsTheAgeWaitEarly) {
   f.terminal.press('k');
   EXPECT_EQ(say("your age?", {pick(1, 6)}), "How old are you?");
   EXPECT_EQ(f.clock.monotonic, 0);
-  EXPECT_TRUE(f.terminal.keys.empty());
+  EXPECT_EQ(f.terminal.keys, std::deque<int>{'k'});  // for the next read
 }
 
 // One line for each row, with the top pick of its range, so that a moved row,

@@ -1,0 +1,138 @@
+// Keys that must survive what happens around them (a stop with Ctrl-Z, a
+// timed wait that a key ends), and terminal sizes the full screen must take
+// or ask to change.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/chat_session.h"
+
+namespace mervo::e2e {
+namespace {
+
+const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
+
+// For a session's beforeExec: the program runs as a shell runs a job, in a
+// process group of its own in the foreground, below a parent that stays in
+// the session and ends as the program ends. A stop from the terminal then
+// stops it (a group without such a parent ignores Ctrl-Z).
+void runAsForegroundJob() {
+  const pid_t job = ::fork();
+  if (job < 0) ::_exit(125);
+  if (job == 0) {
+    ::setpgid(0, 0);
+    ::signal(SIGTTOU, SIG_IGN);
+    ::tcsetpgrp(STDIN_FILENO, ::getpid());
+    ::signal(SIGTTOU, SIG_DFL);
+    return;
+  }
+  ::setpgid(job, job);
+  int status = 0;
+  while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    ::signal(WTERMSIG(status), SIG_DFL);
+    ::kill(::getpid(), WTERMSIG(status));
+  }
+  ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+}
+
+// The state letter of /proc/PID/stat (R, S, T ...), or 0 when it is gone.
+char processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
+pid_t parentOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(text.substr(close + 2));
+  char state = 0;
+  pid_t parent = 0;
+  rest >> state >> parent;
+  return parent;
+}
+
+pid_t childOf(pid_t parent) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::atoi(name.c_str());
+    if (parentOf(pid) == parent) return pid;
+  }
+  return 0;
+}
+
+bool waitForState(pid_t pid, char state) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (processState(pid) == state) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// A key and Ctrl-Z in one read: the program stops, and once continued the
+// key is the first of the line.
+TEST(Stop, CtrlZReadWithAKeyStopsAndKeepsTheKey) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  SessionOptions options;
+  options.beforeExec = runAsForegroundJob;
+  PtySession s(MERVO_BIN, dir.path(), options);
+  ASSERT_TRUE(startAs(s, "bob"));
+  pid_t mervo = 0;
+  ASSERT_TRUE(s.waitUntil([&] { return (mervo = childOf(s.pid())) != 0; }));
+
+  s.send("x\x1a");
+  ASSERT_TRUE(waitForState(mervo, 'T')) << "state " << processState(mervo) << "\n" << s.screenUtf8();
+  s.settle(100);
+  EXPECT_TRUE(s.lineMode()) << "the terminal was not given back for the stop";
+  ::kill(mervo, SIGCONT);
+
+  ASSERT_TRUE(s.waitFor("<You> x")) << s.screenUtf8();
+  EXPECT_FALSE(s.lineMode());
+  s.send("xyz");
+  ASSERT_TRUE(s.waitFor("<You> xxyz")) << s.screenUtf8();
+  s.send("\r");
+  ASSERT_TRUE(backAtPrompt(s, "xxyz")) << s.screenUtf8();
+  EXPECT_TRUE(s.running());
+  ASSERT_TRUE(leave(s));
+}
+
+// The age reply waits 3 seconds or until a key; the line typed at once
+// behind the question keeps its first key.
+TEST(TypedAhead, TheKeyThatEndsTheAgeWaitStaysInTheNextLine) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  SessionOptions options;
+  options.args = {"--seed", "1"};
+  PtySession s(MERVO_BIN, dir.path(), options);
+  ASSERT_TRUE(startAs(s, "ann"));
+  s.send("how old are you\rI like pizza\r");
+  ASSERT_TRUE(type(s, "/history"));
+  ASSERT_TRUE(s.waitFor("<Press any key to Continue>")) << s.screenUtf8();
+  EXPECT_TRUE(s.shows(" 1 : how old are you")) << s.screenUtf8();
+  EXPECT_TRUE(s.shows(" 2 : I like pizza")) << s.screenUtf8();
+  s.send(" ");
+  ASSERT_TRUE(backAtPrompt(s));
+  ASSERT_TRUE(leave(s));
+}
+
+}  // namespace
+}  // namespace mervo::e2e
