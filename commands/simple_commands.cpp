@@ -213,7 +213,11 @@ void runSetup(ChatState& st) {
   c.printLine();
   c.printLine(std::string(37, '-'));
   c.setForeground(4);
-  c.printKeyPrompt("           <Press any Key>");
+  // On a 24-row screen the prompt lands on the last row, where a line break
+  // would scroll the banner's top off the screen.
+  const bool lastRow = c.screen().cursorRow() == c.screen().rows();
+  c.printKeyPrompt("           <Press any Key>",
+                   lastRow ? platform::KeyPromptForm::open : platform::KeyPromptForm::line);
   waitForKey(st);
   pickReply(st, kRunSetupReplies);
 }

@@ -31,7 +31,7 @@ constexpr std::array<ProgramText, 3> kPrograms{{
      "MERVO, a keyboard chat companion for the text console. Type a line at the\n"
      "\"<You>\" prompt and the bot answers; lines starting with \"/\" are commands\n"
      "(/help shows them, /exit or \"bye\" ends the chat). It needs a terminal of at\n"
-     "least 80 columns and 25 rows.\n",
+     "least 80 columns and 24 rows.\n",
      "  botsetup     the bot's profile (written by mervo-setup and /changestats)\n"
      "  timedate     the time and date the last chat ended\n"
      "  sterm.s      the short-term memory pairs taught with /sterm\n"

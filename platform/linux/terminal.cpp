@@ -198,57 +198,66 @@ bool chooseLocale() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// Splits the text into lines of at most width columns at spaces, filling
-// each line in turn; a word longer than the width is cut.
-std::vector<std::string> fillWords(const std::string& text, int width) {
-  std::vector<std::string> lines;
-  std::string line;
+// The words of the text, each cut into pieces of at most width columns.
+std::vector<std::string> wordsOf(const std::string& text, int width) {
+  std::vector<std::string> words;
   std::size_t i = 0;
   while (i < text.size()) {
-    std::size_t end = text.find(' ', i);
-    if (end == std::string::npos) end = text.size();
-    std::string word = text.substr(i, end - i);
+    std::size_t end = std::min(text.find(' ', i), text.size());
+    for (std::size_t at = i; at < end; at += static_cast<std::size_t>(width))
+      words.push_back(text.substr(at, std::min(end - at, static_cast<std::size_t>(width))));
     i = end + 1;
-    while (static_cast<int>(word.size()) > width) {
-      if (!line.empty()) lines.push_back(line), line.clear();
-      lines.push_back(word.substr(0, width));
-      word.erase(0, width);
-    }
-    if (line.empty())
-      line = word;
-    else if (static_cast<int>(line.size() + 1 + word.size()) <= width)
-      line += " " + word;
-    else
-      lines.push_back(line), line = word;
   }
-  if (!line.empty()) lines.push_back(line);
+  return words;
+}
+
+// Sets the words in as few lines of at most width columns as they fit in,
+// with lengths as even as they can be (the least sum of squared lengths);
+// of two such settings the one with the longer last line wins, so that no
+// word stands alone there when it need not.
+std::vector<std::string> evenLines(const std::vector<std::string>& words, int width) {
+  const int n = static_cast<int>(words.size());
+  if (n == 0) return {};
+  auto length = [&](int from, int to) {  // words [from, to) on one line
+    int total = to - from - 1;
+    for (int k = from; k < to; ++k) total += static_cast<int>(words[k].size());
+    return total;
+  };
+  int fewest = 1;
+  for (int from = 0, k = 1; k <= n; ++k)
+    if (length(from, k) > width) ++fewest, from = k - 1;
+  constexpr long kNone = -1;
+  // cost[lines][i]: the least cost of words [0, i) in that many lines.
+  std::vector<std::vector<long>> cost(fewest + 1, std::vector<long>(n + 1, kNone));
+  std::vector<std::vector<int>> start(fewest + 1, std::vector<int>(n + 1, 0));
+  cost[0][0] = 0;
+  for (int lines = 1; lines <= fewest; ++lines)
+    for (int i = 1; i <= n; ++i)
+      for (int j = i - 1; j >= 0; --j) {
+        const long len = length(j, i);
+        if (len > width) break;
+        if (cost[lines - 1][j] == kNone) continue;
+        const long c = cost[lines - 1][j] + len * len;
+        if (cost[lines][i] == kNone || c <= cost[lines][i]) cost[lines][i] = c, start[lines][i] = j;
+      }
+  std::vector<std::string> lines(fewest);
+  for (int l = fewest, i = n; l > 0; i = start[l][i], --l) {
+    for (int k = start[l][i]; k < i; ++k) lines[l - 1] += (k > start[l][i] ? " " : "") + words[k];
+  }
   return lines;
 }
 
 // The request's lines for a width: each sentence starts a line, and each is
-// wrapped at spaces into as few lines as the width allows, made as even as
-// they can be, so that no word is left alone on a last line that others
-// could share.
+// set in even lines at spaces.
 std::vector<std::string> wrapSentences(const std::string& text, int width) {
   std::vector<std::string> lines;
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t end = text.find(". ", i);
     end = end == std::string::npos ? text.size() : end + 1;
-    const std::string sentence = text.substr(i, end - i);
+    for (std::string& line : evenLines(wordsOf(text.substr(i, end - i), width), width))
+      lines.push_back(std::move(line));
     i = end + 1;
-    std::size_t longestWord = 0;
-    for (std::size_t w = 0; w < sentence.size();) {
-      const std::size_t space = std::min(sentence.find(' ', w), sentence.size());
-      longestWord = std::max(longestWord, space - w);
-      w = space + 1;
-    }
-    const std::size_t fewest = fillWords(sentence, width).size();
-    int narrowest = width;
-    while (narrowest - 1 >= static_cast<int>(longestWord) &&
-           fillWords(sentence, narrowest - 1).size() == fewest)
-      --narrowest;
-    for (std::string& line : fillWords(sentence, narrowest)) lines.push_back(std::move(line));
   }
   return lines;
 }

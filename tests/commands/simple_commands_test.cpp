@@ -89,6 +89,23 @@ TEST_F(RunSetup, RunsTheSetupProgramAndShowsTheProfileItWrote) {
   EXPECT_EQ(f.files.files["sterm.s"].find("\"t1\",\"r1\",2,2,\"yes\"\r\n"), 0u);
 }
 
+// On 24 rows the page ends on the last row and scrolls nothing: the turn
+// screen's banner above it keeps its top row.
+TEST_F(RunSetup, OnTwentyFourRowsThePageLeavesTheBannersTopInPlace) {
+  f.terminal.setSize(24, 80);
+  f.console.clear();
+  f.console.locate(1, 1);
+  f.console.print("top of the banner");
+  f.runner.programs["mervo-setup"] = [] { return true; };
+  picks({pick(4, 5)});
+  key();
+  run("/runsetup");
+  ASSERT_EQ(f.screen().rows(), 24);
+  EXPECT_EQ(row(1), "top of the banner");
+  EXPECT_EQ(row(24), "           <Press any Key>");
+  expectPage("tom", " 3");
+}
+
 TEST_F(RunSetup, AMissingSetupProgramIsToldAndChangesNothing) {
   f.runner.programs["mervo-setup"] = [] { return false; };
   st.profile.botName = "changed";

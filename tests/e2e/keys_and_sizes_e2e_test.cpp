@@ -134,5 +134,79 @@ TEST(TypedAhead, TheKeyThatEndsTheAgeWaitStaysInTheNextLine) {
   ASSERT_TRUE(leave(s));
 }
 
+// The rows of the request to enlarge, their outer spaces dropped.
+std::vector<std::string> requestLines(const PtySession& s) {
+  std::vector<std::string> lines;
+  for (int r = 1; r <= s.rows(); ++r) {
+    const std::string row = s.rowTrimmed(r);
+    const std::size_t start = row.find_first_not_of(' ');
+    if (start != std::string::npos) lines.push_back(row.substr(start));
+  }
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
+  return text;
+}
+
+constexpr const char* kRequest =
+    "MERVO needs a terminal of at least 80 columns and 24 rows. Please enlarge this window.";
+
+// Started below 80x24 it takes 80x24 once enlarged to it, as it does when
+// started at that size.
+TEST(Sizes, StartedBelow80x24ItGoesOnOnceEnlargedTo80x24) {
+  struct Start {
+    int rows, cols;
+  } starts[] = {{23, 80}, {20, 60}};
+  for (const Start& start : starts) {
+    SCOPED_TRACE(std::to_string(start.cols) + "x" + std::to_string(start.rows));
+    TempFolder dir;
+    dir.write("botsetup", kProfile);
+    PtySession s(MERVO_BIN, dir.path(), start.rows, start.cols);
+    ASSERT_TRUE(s.waitUntil([&] { return joined(requestLines(s)) == kRequest; })) << s.screenUtf8();
+    s.resize(24, 80);
+    ASSERT_TRUE(s.waitFor("** First name: ")) << s.screenUtf8();
+    EXPECT_EQ(s.rowBytes(1).substr(0, 2), "\xDA\xC4") << s.screenUtf8();
+    ASSERT_TRUE(startAs(s, "bob"));
+    EXPECT_EQ(s.rowBytes(1).substr(0, 2), "\xDA\xC4") << s.screenUtf8();  // the banner's top
+    ASSERT_TRUE(leave(s));
+  }
+}
+
+// Each sentence of the request starts a row; a sentence wider than the
+// terminal is broken at spaces into rows as even as they can be, so no word
+// stands alone on a last row, and each row is centred.
+TEST(Sizes, TheRequestToEnlargeIsWrappedAtWordsForAnyWidth) {
+  struct Width {
+    int cols;
+    std::vector<std::string> lines;
+  } widths[] = {
+      {79, {"MERVO needs a terminal of at least 80 columns and 24 rows.", "Please enlarge this window."}},
+      {58, {"MERVO needs a terminal of at least 80 columns and 24 rows.", "Please enlarge this window."}},
+      {57, {"MERVO needs a terminal of at", "least 80 columns and 24 rows.", "Please enlarge this window."}},
+      {40, {"MERVO needs a terminal of at", "least 80 columns and 24 rows.", "Please enlarge this window."}},
+      {26, {"MERVO needs a terminal", "of at least 80", "columns and 24 rows.", "Please enlarge", "this window."}},
+      {12, {"MERVO needs", "a terminal", "of at least", "80 columns", "and 24 rows.", "Please", "enlarge", "this window."}},
+  };
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  PtySession s(MERVO_BIN, dir.path(), 20, 40);
+  for (const Width& w : widths) {
+    SCOPED_TRACE(w.cols);
+    s.resize(20, w.cols);
+    ASSERT_TRUE(s.waitUntil([&] { return requestLines(s) == w.lines; })) << s.screenUtf8();
+    for (int r = 1; r <= s.rows(); ++r) {
+      const std::string row = s.rowTrimmed(r);
+      const std::size_t start = row.find_first_not_of(' ');
+      if (start == std::string::npos) continue;
+      const int left = static_cast<int>(start);
+      const int right = w.cols - static_cast<int>(row.size());
+      EXPECT_LE(std::abs(left - right), 1) << "row " << r << " is not centred: " << row;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mervo::e2e

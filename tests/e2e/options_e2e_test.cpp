@@ -84,6 +84,10 @@ TEST(Options, HelpAndVersionNeedNoTerminalAndTouchNothing) {
                                "--plain", "plain mode"})
         EXPECT_NE(help.out.find(part), std::string::npos) << p.name << " help lacks " << part;
       EXPECT_EQ(help.out.find("--seed") != std::string::npos, std::string(p.name) == "mervo");
+      // The smallest terminal, as the manual and the screen's request say.
+      EXPECT_EQ(help.out.find("80 columns and 24 rows") != std::string::npos,
+                std::string(p.name) == "mervo")
+          << help.out;
       EXPECT_EQ(help.err, "") << p.name;
     }
     for (const char* ask : {"--version", "-V"}) {
