@@ -146,7 +146,9 @@ namespace {
 PaceResult runStage(platform::Services& s, platform::Framebuffer& fb, Pace pace,
                     const std::function<bool()>& step) {
   platform::TerminalDevice& device = s.console.device();
-  return runPaced(s.clock, device, pace, step, [&] { platform::presentFramebuffer(fb, device); });
+  // Only the cells whose pixels changed are worked out again at each frame.
+  platform::FramePresenter presenter;
+  return runPaced(s.clock, device, pace, step, [&] { presenter.present(fb, device); });
 }
 
 }  // namespace

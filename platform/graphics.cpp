@@ -7,10 +7,16 @@ namespace mervo::platform {
 
 Framebuffer::Framebuffer()
     : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0),
+      tileChanges_(static_cast<std::size_t>(kTileCols) * kTileRows, 1),
       text_(static_cast<std::size_t>(kTextRows) * kTextCols) {}
+
+void Framebuffer::changedEverywhere() {
+  std::fill(tileChanges_.begin(), tileChanges_.end(), ++changes_);
+}
 
 void Framebuffer::clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
+  changedEverywhere();
   std::fill(text_.begin(), text_.end(), TextCell{' ', static_cast<std::uint8_t>(fg_)});
   textCells_ = 0;
   row_ = col_ = 0;
@@ -19,7 +25,11 @@ void Framebuffer::clear() {
 
 void Framebuffer::setPixel(int x, int y, int colour) {
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
-  pixels_[static_cast<std::size_t>(y) * kWidth + x] = static_cast<std::uint8_t>(colour);
+  std::uint8_t& pixel = pixels_[static_cast<std::size_t>(y) * kWidth + x];
+  if (pixel != static_cast<std::uint8_t>(colour)) {
+    pixel = static_cast<std::uint8_t>(colour);
+    changedAt(x, y);
+  }
   if (textCells_ == 0) return;
   TextCell& t = text_[(y / kCellHeight) * kTextCols + x / kCellWidth];
   if (t.ch != ' ') {
@@ -62,9 +72,11 @@ void Framebuffer::locate(int row, int col) {
 }
 
 void Framebuffer::blankCellPixels(int row, int col) {
-  for (int y = row * kCellHeight; y < (row + 1) * kCellHeight; ++y)
+  for (int y = row * kCellHeight; y < (row + 1) * kCellHeight; ++y) {
     std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * kWidth + col * kCellWidth,
                 kCellWidth, 0);
+    for (int x = col * kCellWidth; x < (col + 1) * kCellWidth; x += kTile) changedAt(x, y);
+  }
 }
 
 void Framebuffer::putChar(std::uint8_t ch) {
@@ -101,6 +113,7 @@ void Framebuffer::scroll() {
   const std::ptrdiff_t band = static_cast<std::ptrdiff_t>(kCellHeight) * kWidth;
   std::copy(pixels_.begin() + band, pixels_.end(), pixels_.begin());
   std::fill(pixels_.end() - band, pixels_.end(), 0);
+  changedEverywhere();
 }
 
 std::string Framebuffer::textRow(int row) const {

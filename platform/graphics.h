@@ -44,6 +44,18 @@ class Framebuffer {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
     return pixels_[static_cast<std::size_t>(y) * kWidth + x];
   }
+  // The kWidth pixels of row y (0 <= y < kHeight).
+  const std::uint8_t* pixelRow(int y) const { return &pixels_[static_cast<std::size_t>(y) * kWidth]; }
+
+  // For a presenter that redoes only what changed: a count of the changes
+  // to pixels so far, and for each tile of kTile x kTile pixels the count
+  // at its latest change.
+  static constexpr int kTile = 8;
+  static constexpr int kTileCols = kWidth / kTile, kTileRows = kHeight / kTile;
+  std::uint64_t changes() const { return changes_; }
+  std::uint64_t tileChanged(int tileRow, int tileCol) const {
+    return tileChanges_[static_cast<std::size_t>(tileRow) * kTileCols + tileCol];
+  }
 
   // The outline of a circle; a fractional radius is kept (radius 0 sets the
   // centre pixel, a negative one draws nothing). Clipped at the edges.
@@ -72,7 +84,14 @@ class Framebuffer {
   void blankCellPixels(int row, int col);  // 0-based text cell
   void scroll();
 
+  void changedEverywhere();
+  void changedAt(int x, int y) {
+    tileChanges_[static_cast<std::size_t>(y / kTile) * kTileCols + x / kTile] = ++changes_;
+  }
+
   std::vector<std::uint8_t> pixels_;
+  std::uint64_t changes_ = 1;
+  std::vector<std::uint64_t> tileChanges_;
   std::vector<TextCell> text_;
   int textCells_ = 0;  // cells holding a glyph, so plain drawing can skip the check
   int row_ = 0, col_ = 0;
@@ -91,6 +110,22 @@ class Framebuffer {
 // left (rows and columns past the terminal's edge are not shown): squeezing
 // the text would merge neighbouring lines into an unreadable mix.
 CellGrid renderCells(const Framebuffer& fb, int rows, int cols);
+
+// renderCells for one framebuffer shown again and again: the cells of the
+// picture whose pixels have not changed since the last call are kept.
+class FramePresenter {
+ public:
+  CellGrid cells(const Framebuffer& fb, int rows, int cols);
+  // Shows the framebuffer on the device at the device's current size, with
+  // the cursor hidden.
+  void present(const Framebuffer& fb, TerminalDevice& device);
+
+ private:
+  const Framebuffer* shown_ = nullptr;
+  std::uint64_t seen_ = 0;
+  int rows_ = -1, cols_ = -1;
+  std::vector<Cell> picture_;  // the half blocks, before the text goes on
+};
 
 // Shows the framebuffer on the device at the device's current size, with
 // the cursor hidden.

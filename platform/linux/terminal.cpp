@@ -328,6 +328,7 @@ class CursesTerminal final : public TerminalDevice {
       int rc = wget_wch(stdscr, &ch);
       if (rc == KEY_CODE_YES) {
         if (ch != KEY_RESIZE) return keyCode(ch);
+        forgetDrawn();
         draw();
         continue;
       }
@@ -421,6 +422,8 @@ class CursesTerminal final : public TerminalDevice {
     else
       return;
     const int n = colours_ == ColourMode::sixteen ? 16 : 8;
+    const int resting = restingColour();
+    assume_default_colors(cursesColour(resting), cursesColour(0));
     for (int bg = 0; bg < n; ++bg)
       for (int fg = 0; fg < n; ++fg) {
         int pair = pairFor(fg, bg);
@@ -428,17 +431,25 @@ class CursesTerminal final : public TerminalDevice {
       }
   }
 
+  // curses ends every update by putting the terminal back to pair 0 with
+  // no attributes, and starts the next from there. Pair 0 is therefore
+  // the colour written most: that of typed text, bright green on black
+  // (green with bold on eight colours), so that a typed key costs its
+  // character alone.
+  int restingColour() const { return colours_ == ColourMode::sixteen ? 10 : 7; }
+
   short cursesColour(int c) const {
     return static_cast<short>(kCursesColour[c & 7] + (colours_ == ColourMode::sixteen ? (c & 8) : 0));
   }
 
-  // Pair 0 is curses' fixed white on black, so white on black takes it and
-  // black on black takes white on black's number.
+  // Pair 0 is the resting colour on black, and black on black takes its
+  // number.
   int pairFor(int fg, int bg) const {
     const int n = colours_ == ColourMode::sixteen ? 16 : 8;
+    const int resting = restingColour();
     int pair = bg * n + fg;
-    if (pair == 7) return 0;
-    if (pair == 0) return 7;
+    if (pair == resting) return 0;
+    if (pair == 0) return resting;
     return pair;
   }
 
@@ -497,6 +508,9 @@ class CursesTerminal final : public TerminalDevice {
     cursorShown_ = visibility;
   }
 
+  // The next draw puts every cell.
+  void forgetDrawn() { drawnRows_ = drawnCols_ = 0; }
+
   // Whether the terminal's size differs from the one curses knows.
   bool resizedSinceDrawn() const {
     winsize ws{};
@@ -531,9 +545,20 @@ class CursesTerminal final : public TerminalDevice {
       drawEnlarge(termRows, termCols);
     } else {
       const Cell blank{' ', 0, 0};
+      // curses' window holds what the last draw put there: only the cells
+      // that changed since are put again.
+      const bool known = drawnRows_ == termRows && drawnCols_ == termCols;
+      if (!known) {
+        drawn_.assign(static_cast<std::size_t>(termRows) * static_cast<std::size_t>(termCols), Cell{});
+        drawnRows_ = termRows;
+        drawnCols_ = termCols;
+      }
       for (int r = 0; r < termRows; ++r)
         for (int c = 0; c < termCols; ++c) {
           const Cell cell = shownCell((r < g.rows() && c < g.cols()) ? g.at(r, c) : blank);
+          Cell& before = drawn_[static_cast<std::size_t>(r) * termCols + c];
+          if (known && before == cell) continue;
+          before = cell;
           attr_t attrs;
           short pair;
           cellLook(cell, attrs, pair);
@@ -553,6 +578,7 @@ class CursesTerminal final : public TerminalDevice {
   }
 
   void drawEnlarge(int termRows, int termCols) {
+    forgetDrawn();
     wattr_set(stdscr, A_NORMAL, 0, nullptr);
     werase(stdscr);
     if (termRows > 0 && termCols > 0) {
@@ -611,6 +637,7 @@ class CursesTerminal final : public TerminalDevice {
     if (rc == ERR) return kEscape;
     if (rc == KEY_CODE_YES) {
       if (ch != KEY_RESIZE) return keyCode(ch);
+      forgetDrawn();
       draw();
       return kEscape;
     }
@@ -720,6 +747,8 @@ class CursesTerminal final : public TerminalDevice {
   bool utf8_ = true;
   bool suspended_ = false;
   std::optional<CellGrid> grid_;
+  std::vector<Cell> drawn_;  // the cells curses' window holds, as shown
+  int drawnRows_ = 0, drawnCols_ = 0;
   int peeked_ = kNoKey;  // a key keyWaiting took from curses for the next read
   std::string typedAhead_;  // the rest of a typed character's form ("..." for "…")
   int cursorRow_ = 1, cursorCol_ = 1;

@@ -415,6 +415,24 @@ TEST(Pacing, ASlowMachineSkipsAheadInsteadOfBursting) {
   EXPECT_TRUE(r.keyEnded);
 }
 
+// A pause that ends early (a signal, a resize) can bring the last step
+// before the next redraw is due: that step is drawn all the same.
+TEST(Pacing, TheLastStepIsDrawnEvenWithinTheRedrawInterval) {
+  struct EarlyWaking : FakeTerminal {
+    using FakeTerminal::FakeTerminal;
+    void pause(int ms) override { FakeTerminal::pause(ms / 2); }
+  };
+  FakeClock clock;
+  EarlyWaking terminal(&clock);
+  int left = 5;
+  std::vector<int> drawn;
+  PaceResult r = runPaced(clock, terminal, {400, false}, [&] { return --left > 0; },
+                          [&] { drawn.push_back(left); });
+  EXPECT_EQ(r.steps, 5);
+  EXPECT_LT(clock.monotonicMs(), kRedrawMs);  // the end came within the first interval
+  EXPECT_EQ(drawn, (std::vector<int>{4, 0}));
+}
+
 TEST(Pacing, AStageThatRunsToItsEndLeavesKeysAndShowsItsLastStep) {
   FakeServices f;
   f.terminal.press('a');

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <utility>
@@ -234,6 +235,50 @@ TEST(Presenter, SmallTerminalsKeepThinLinesAndPlaceTheText) {
   EXPECT_EQ(g.at(0, 0), (Cell{' ', 7, 0}));
   EXPECT_EQ(g.at(2, 10), (Cell{' ', 7, 0}));
   for (int r = 0; r < 10; ++r) EXPECT_EQ(g.rowText(r).find('M'), std::string::npos);
+}
+
+// A presenter shown the same framebuffer again and again works out only the
+// cells whose pixels changed; what it shows is what a fresh look gives.
+TEST(Presenter, KeptCellsMatchAFreshLookAfterEveryChange) {
+  const std::pair<int, int> sizes[] = {{25, 80}, {30, 80}, {10, 20}, {24, 80}};
+  for (std::size_t changing = 0; changing <= std::size(sizes); ++changing) {
+    Framebuffer fb;
+    FramePresenter kept;
+    const std::function<void()> changes[] = {
+        [&] { fb.circle(100, 100, 40, 4); },
+        [&] { fb.circle(100, 100, 40, 4); },  // the same pixels again: nothing changes
+        [&] { fb.circle(300, 200, 150.5f, 12); },
+        [&] { fb.circle(300, 200, 150.5f, 0); },  // erased again
+        [&] { fb.setPixel(639, 479, 9); },
+        [&] { fb.setPixel(5, 5, 16); },  // folds to black
+        [&] {
+          fb.locate(3, 10);
+          fb.setForeground(14);
+          fb.print("MERVO");
+        },
+        [&] { fb.circle(80, 40, 30, 2); },  // spoils some of the text
+        [&] {
+          fb.locate(30, 1);
+          fb.printLine("scrolls");
+        },
+        [&] { fb.clear(); },
+        [&] { fb.circle(320, 240, 200, 11); },
+    };
+    int step = 0;
+    for (const auto& change : changes) {
+      change();
+      // One size throughout, or (the last round) a new size at every step.
+      const auto [rows, cols] = sizes[changing < std::size(sizes) ? changing : step % std::size(sizes)];
+      ++step;
+      SCOPED_TRACE("step " + std::to_string(step) + " at " + std::to_string(cols) + "x" +
+                   std::to_string(rows));
+      const CellGrid fresh = renderCells(fb, rows, cols);
+      const CellGrid shown = kept.cells(fb, rows, cols);
+      ASSERT_EQ(shown.rows(), fresh.rows());
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) ASSERT_EQ(shown.at(r, c), fresh.at(r, c)) << r << "," << c;
+    }
+  }
 }
 
 TEST(Presenter, ShowsTheFrameAtTheDeviceSize) {
