@@ -5,7 +5,8 @@
 // the bytes a second it wrote to the terminal. The ring animation is one of
 // two kinds picked at random, so several runs are reported.
 //
-//   about_bench [--seconds S] [--runs N]   (S seconds a stage, 30 by default; N runs, 2)
+//   about_bench [--seconds S] [--runs N] [--kavi PATH]
+//   (S seconds a stage, 30 by default; N runs, 2; PATH another kavi to measure)
 #include <unistd.h>
 
 #include <chrono>
@@ -64,13 +65,16 @@ Stage measure(PtySession& s, double seconds) {
 int main(int argc, char** argv) {
   double seconds = 30;
   int runs = 2;
+  std::string kavi = KAVI_BIN;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
       seconds = std::max(1.0, std::atof(argv[++i]));
     } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--kavi") == 0 && i + 1 < argc) {
+      kavi = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: about_bench [--seconds S] [--runs N]\n");
+      std::fprintf(stderr, "usage: about_bench [--seconds S] [--runs N] [--kavi PATH]\n");
       return 2;
     }
   }
@@ -80,7 +84,7 @@ int main(int argc, char** argv) {
     TempFolder dir;
     dir.write("botsetup", "\"Tom\",3,\"ann\",30,0,0\r\n");
     dir.write("kavi.cfg", "\"about\"\r\n");
-    PtySession s(KAVI_BIN, dir.path());
+    PtySession s(kavi, dir.path());
     s.settle(300);
     const Stage rings = measure(s, seconds);
     s.send(" ");

@@ -23,8 +23,12 @@ void Framebuffer::clear() {
   pendingWrap_ = false;
 }
 
-void Framebuffer::setPixel(int x, int y, int colour) {
-  if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
+void Framebuffer::setPixel(int x, int y, int colour) { plot(x, y, colour); }
+
+inline void Framebuffer::plot(int x, int y, int colour) {
+  if (static_cast<unsigned>(x) >= static_cast<unsigned>(kWidth) ||
+      static_cast<unsigned>(y) >= static_cast<unsigned>(kHeight))
+    return;
   std::uint8_t& pixel = pixels_[static_cast<std::size_t>(y) * kWidth + x];
   if (pixel != static_cast<std::uint8_t>(colour)) {
     pixel = static_cast<std::uint8_t>(colour);
@@ -53,14 +57,14 @@ void Framebuffer::circle(float cx, float cy, float radius, int colour) {
     if (rest < 0) break;
     int b = static_cast<int>(std::floor(std::sqrt(rest) + 0.5f));
     if (a > b) break;
-    setPixel(x0 + a, y0 + b, colour);
-    setPixel(x0 - a, y0 + b, colour);
-    setPixel(x0 + a, y0 - b, colour);
-    setPixel(x0 - a, y0 - b, colour);
-    setPixel(x0 + b, y0 + a, colour);
-    setPixel(x0 - b, y0 + a, colour);
-    setPixel(x0 + b, y0 - a, colour);
-    setPixel(x0 - b, y0 - a, colour);
+    plot(x0 + a, y0 + b, colour);
+    plot(x0 - a, y0 + b, colour);
+    plot(x0 + a, y0 - b, colour);
+    plot(x0 - a, y0 - b, colour);
+    plot(x0 + b, y0 + a, colour);
+    plot(x0 - b, y0 + a, colour);
+    plot(x0 + b, y0 - a, colour);
+    plot(x0 - b, y0 - a, colour);
   }
 }
 

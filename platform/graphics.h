@@ -84,6 +84,7 @@ class Framebuffer {
   void blankCellPixels(int row, int col);  // 0-based text cell
   void scroll();
 
+  void plot(int x, int y, int colour);  // setPixel, inlined where circles are drawn
   void changedEverywhere();
   void changedAt(int x, int y) {
     tileChanges_[static_cast<std::size_t>(y / kTile) * kTileCols + x / kTile] = ++changes_;
