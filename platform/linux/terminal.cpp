@@ -358,7 +358,7 @@ class CursesTerminal final : public TerminalDevice {
   // terminal's queue: after the program's end the shell reads it.
   bool awaitKey(int timeoutMs) override {
     if (!screen_ || suspended_) return false;
-    if (peeked_ != kNoKey) return true;
+    if (peeked_ != kNoKey || !typedAhead_.empty()) return true;
     const std::int64_t deadline = nowMs() + std::max(timeoutMs, 0);
     int phantoms = 0;
     for (;;) {
