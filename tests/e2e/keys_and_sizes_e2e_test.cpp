@@ -134,6 +134,46 @@ TEST(TypedAhead, TheKeyThatEndsTheAgeWaitStaysInTheNextLine) {
   ASSERT_TRUE(leave(s));
 }
 
+// The terminal rests in the typed text's colour between updates: the
+// colours shown stay those of the screen, typed text and all.
+TEST(Colours, TypedTextAndTheScreenAroundItKeepTheirColours) {
+  struct Case {
+    const char* term;
+    int typed;  // as the terminal shows it: bright green, or green in bold
+    bool bold;
+  } cases[] = {{"xterm-256color", 10, false}, {"xterm", 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    TempFolder dir;
+    dir.write("botsetup", kProfile);
+    SessionOptions options;
+    options.term = c.term;
+    PtySession s(MERVO_BIN, dir.path(), options);
+    ASSERT_TRUE(startAs(s, "bob"));
+    s.send("abc");
+    ASSERT_TRUE(s.waitFor("<You> abc")) << s.screenUtf8();
+    int row = 1;
+    while (row <= s.rows() && s.rowTrimmed(row) != "<You> abc") ++row;
+    ASSERT_LE(row, s.rows());
+    for (int col = 1; col <= 9; ++col) {
+      EXPECT_EQ(s.foreground(row, col), c.typed) << col;
+      EXPECT_EQ(s.bold(row, col), c.bold) << col;
+      EXPECT_EQ(s.background(row, col), 0) << col;
+    }
+    EXPECT_EQ(s.foreground(1, 1), 3);  // the banner, in cyan
+    EXPECT_FALSE(s.bold(1, 1));
+    // The bot's line in yellow: bold brown on eight colours.
+    EXPECT_EQ(s.foreground(7, 1), c.bold ? 6 : 14);
+    EXPECT_EQ(s.bold(7, 1), c.bold);
+    s.send("\r");
+    ASSERT_TRUE(backAtPrompt(s, "abc"));
+    EXPECT_EQ(s.foreground(1, 1), 3);
+    EXPECT_EQ(s.foreground(7, 1), c.bold ? 6 : 14);
+    s.sendLine("exit");
+    EXPECT_EQ(s.waitExit(), 0);
+  }
+}
+
 // The rows of the request to enlarge, their outer spaces dropped.
 std::vector<std::string> requestLines(const PtySession& s) {
   std::vector<std::string> lines;
