@@ -36,6 +36,10 @@ void Console::printLine(std::string_view bytes) {
 }
 
 void Console::printWrappedLine(std::string_view bytes) {
+  if (lines_) {
+    printLine(bytes);
+    return;
+  }
   std::size_t i = 0;
   for (bool first = true; first || i <= bytes.size(); first = false) {
     std::size_t end = bytes.find(' ', i);
@@ -48,7 +52,6 @@ void Console::printWrappedLine(std::string_view bytes) {
       if (used > 0 && used + 1 + static_cast<int>(word.size()) > cols &&
           static_cast<int>(word.size()) <= cols) {
         screen_.newline();
-        if (lines_ && decorating_ == 0) lines_->print(" ");
       } else {
         print(" ");
       }
