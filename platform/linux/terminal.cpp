@@ -284,6 +284,11 @@ class CursesTerminal final : public TerminalDevice {
     typeahead(-1);
     setUpColours();
     catchStop();
+    // Until curses has once given the terminal back and taken it again it
+    // writes out every cursor movement on its own (a write each, dozens a
+    // frame); after one such turn it buffers a whole update.
+    endwin();
+    doupdate();
   }
 
   ~CursesTerminal() override;
