@@ -168,6 +168,15 @@ void drainResumeWake() {
   }
 }
 
+// The terminal keeps its input at Ctrl-C and Ctrl-\ (NOFLSH, for Ctrl-Z's
+// sake): when one of them ends the program, what was typed ahead is thrown
+// away here, as the terminal would have, so that no pasted line reaches the
+// shell. Safe in a signal handler.
+void dropTypedAheadAfterInterrupt() {
+  const int sig = pendingEndSignal();
+  if ((sig == SIGINT || sig == SIGQUIT) && gTerminalFd >= 0) ::tcflush(gTerminalFd, TCIFLUSH);
+}
+
 // Puts the output back on the terminal after detachTerminalOutput.
 void reattachTerminalOutput() {
   sigset_t ends, old;
@@ -296,6 +305,7 @@ class CursesTerminal final : public TerminalDevice {
   void release() {
     if (!screen_) return;
     reattachTerminalOutput();
+    dropTypedAheadAfterInterrupt();
     if (!suspended_) endwin();
     gCursesActive = 0;
     delscreen(screen_);
@@ -792,6 +802,7 @@ void restoreTerminalModesFromSignal() {
 // async-signal-safe in the strict sense, but the process is about to die and
 // a restored terminal is worth the risk.
 void restoreTerminalFromSignal() {
+  dropTypedAheadAfterInterrupt();
   if (gCursesActive) {
     gCursesActive = 0;
     endwin();

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -46,6 +48,37 @@ void runAsForegroundJob() {
     ::kill(::getpid(), WTERMSIG(status));
   }
   ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+}
+
+// As runAsForegroundJob, but once the program has ended the parent reads
+// what the terminal still holds and ends with the count of those bytes (at
+// most 100): what the shell would get.
+void runAsJobAndCountWhatIsLeft() {
+  const pid_t job = ::fork();
+  if (job < 0) ::_exit(125);
+  if (job == 0) {
+    ::setpgid(0, 0);
+    ::signal(SIGTTOU, SIG_IGN);
+    ::tcsetpgrp(STDIN_FILENO, ::getpid());
+    ::signal(SIGTTOU, SIG_DFL);
+    return;
+  }
+  ::setpgid(job, job);
+  int status = 0;
+  while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
+  }
+  ::signal(SIGTTOU, SIG_IGN);
+  ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+  termios modes{};
+  ::tcgetattr(STDIN_FILENO, &modes);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  modes.c_cc[VMIN] = 0;
+  modes.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  int left = 0;
+  char buf[256];
+  for (ssize_t n; (n = ::read(STDIN_FILENO, buf, sizeof buf)) > 0;) left += static_cast<int>(n);
+  ::_exit(std::min(left, 100));
 }
 
 // The state letter of /proc/PID/stat (R, S, T ...), or 0 when it is gone.
@@ -113,6 +146,19 @@ TEST(Stop, CtrlZReadWithAKeyStopsAndKeepsTheKey) {
   ASSERT_TRUE(backAtPrompt(s, "xxyz")) << s.screenUtf8();
   EXPECT_TRUE(s.running());
   ASSERT_TRUE(leave(s));
+}
+
+// The terminal keeps its input at Ctrl-C (for Ctrl-Z's sake), but a paste
+// cut short by Ctrl-C must not go on to the shell.
+TEST(Stop, CtrlCThrowsAwayWhatWasTypedAhead) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  SessionOptions options;
+  options.beforeExec = runAsJobAndCountWhatIsLeft;
+  PtySession s(MERVO_BIN, dir.path(), options);
+  ASSERT_TRUE(startAs(s, "bob"));
+  s.send(std::string(3000, 'x') + "\x03");
+  EXPECT_EQ(s.waitExit(), 0) << "bytes were left for the shell";
 }
 
 // The age reply waits 3 seconds or until a key; the line typed at once
