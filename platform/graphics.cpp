@@ -8,16 +8,19 @@ namespace mervo::platform {
 Framebuffer::Framebuffer()
     : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0),
       tileChanges_(static_cast<std::size_t>(kTileCols) * kTileRows, 1),
+      tileRowChanges_(kTileRows, 1),
       text_(static_cast<std::size_t>(kTextRows) * kTextCols) {}
 
 void Framebuffer::changedEverywhere() {
   std::fill(tileChanges_.begin(), tileChanges_.end(), ++changes_);
+  std::fill(tileRowChanges_.begin(), tileRowChanges_.end(), changes_);
 }
 
 void Framebuffer::clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
   changedEverywhere();
   std::fill(text_.begin(), text_.end(), TextCell{' ', static_cast<std::uint8_t>(fg_)});
+  textChangedNow();
   textCells_ = 0;
   row_ = col_ = 0;
   pendingWrap_ = false;
@@ -39,6 +42,7 @@ inline void Framebuffer::plot(int x, int y, int colour) {
   if (t.ch != ' ') {
     t.ch = ' ';
     --textCells_;
+    textChangedNow();
   }
 }
 
@@ -88,6 +92,7 @@ void Framebuffer::putChar(std::uint8_t ch) {
   TextCell& t = text_[row_ * kTextCols + col_];
   if (t.ch != ' ') --textCells_;
   t = TextCell{ch, static_cast<std::uint8_t>(fg_)};
+  textChangedNow();
   if (ch != ' ') ++textCells_;
   blankCellPixels(row_, col_);
   if (col_ + 1 >= kTextCols)
@@ -118,6 +123,7 @@ void Framebuffer::scroll() {
   std::copy(pixels_.begin() + band, pixels_.end(), pixels_.begin());
   std::fill(pixels_.end() - band, pixels_.end(), 0);
   changedEverywhere();
+  textChangedNow();
 }
 
 std::string Framebuffer::textRow(int row) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/screen.h"
@@ -48,14 +49,17 @@ class Framebuffer {
   const std::uint8_t* pixelRow(int y) const { return &pixels_[static_cast<std::size_t>(y) * kWidth]; }
 
   // For a presenter that redoes only what changed: a count of the changes
-  // to pixels so far, and for each tile of kTile x kTile pixels the count
-  // at its latest change.
+  // to pixels and text so far; for each tile of kTile x kTile pixels, and
+  // for each row of tiles, the count at its latest change of a pixel; and
+  // the count at the latest change of the text grid.
   static constexpr int kTile = 8;
   static constexpr int kTileCols = kWidth / kTile, kTileRows = kHeight / kTile;
   std::uint64_t changes() const { return changes_; }
   std::uint64_t tileChanged(int tileRow, int tileCol) const {
     return tileChanges_[static_cast<std::size_t>(tileRow) * kTileCols + tileCol];
   }
+  std::uint64_t tileRowChanged(int tileRow) const { return tileRowChanges_[tileRow]; }
+  std::uint64_t textChanged() const { return textChanges_; }
 
   // The outline of a circle; a fractional radius is kept (radius 0 sets the
   // centre pixel, a negative one draws nothing). Clipped at the edges.
@@ -88,11 +92,15 @@ class Framebuffer {
   void changedEverywhere();
   void changedAt(int x, int y) {
     tileChanges_[static_cast<std::size_t>(y / kTile) * kTileCols + x / kTile] = ++changes_;
+    tileRowChanges_[y / kTile] = changes_;
   }
+  void textChangedNow() { textChanges_ = ++changes_; }
 
   std::vector<std::uint8_t> pixels_;
   std::uint64_t changes_ = 1;
   std::vector<std::uint64_t> tileChanges_;
+  std::vector<std::uint64_t> tileRowChanges_;
+  std::uint64_t textChanges_ = 1;
   std::vector<TextCell> text_;
   int textCells_ = 0;  // cells holding a glyph, so plain drawing can skip the check
   int row_ = 0, col_ = 0;
@@ -116,15 +124,24 @@ CellGrid renderCells(const Framebuffer& fb, int rows, int cols);
 // picture whose pixels have not changed since the last call are kept.
 class FramePresenter {
  public:
-  CellGrid cells(const Framebuffer& fb, int rows, int cols);
+  CellGrid cells(const Framebuffer& fb, int rows, int cols) { return update(fb, rows, cols); }
   // Shows the framebuffer on the device at the device's current size, with
   // the cursor hidden.
   void present(const Framebuffer& fb, TerminalDevice& device);
 
  private:
+  // The cells, kept until the next call.
+  const CellGrid& update(const Framebuffer& fb, int rows, int cols);
+  void setGeometry(int rows, int cols);
+
   const Framebuffer* shown_ = nullptr;
   std::uint64_t seen_ = 0;
-  int rows_ = -1, cols_ = -1;
+  CellGrid grid_{0, 0};
+  int pictureRows_ = 0, pictureCols_ = 0;
+  // Pixel bounds of the cells' columns and half rows, and the tiles each
+  // cell row and column covers (first and last).
+  std::vector<int> xs_, ys_;
+  std::vector<std::pair<int, int>> tileRowsOf_, tileColsOf_;
   std::vector<Cell> picture_;  // the half blocks, before the text goes on
 };
 

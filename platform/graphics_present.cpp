@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -33,57 +34,70 @@ CellGrid renderCells(const Framebuffer& fb, int rows, int cols) {
   return presenter.cells(fb, rows, cols);
 }
 
-CellGrid FramePresenter::cells(const Framebuffer& fb, int rows, int cols) {
+void FramePresenter::setGeometry(int rows, int cols) {
+  grid_ = CellGrid(rows, cols);
+  grid_.fill(Cell{' ', 7, 0});
+  pictureRows_ = std::min(rows, Framebuffer::kTextRows);
+  pictureCols_ = std::min(cols, Framebuffer::kTextCols);
+  picture_.assign(static_cast<std::size_t>(pictureRows_) * pictureCols_, Cell{' ', 7, 0});
+  xs_.resize(pictureCols_ + 1);
+  ys_.resize(2 * pictureRows_ + 1);
+  for (int c = 0; c <= pictureCols_; ++c) xs_[c] = c * Framebuffer::kWidth / std::max(pictureCols_, 1);
+  for (int h = 0; h <= 2 * pictureRows_; ++h)
+    ys_[h] = h * Framebuffer::kHeight / std::max(2 * pictureRows_, 1);
+  constexpr int t = Framebuffer::kTile;
+  tileColsOf_.resize(pictureCols_);
+  for (int c = 0; c < pictureCols_; ++c) tileColsOf_[c] = {xs_[c] / t, (xs_[c + 1] - 1) / t};
+  tileRowsOf_.resize(pictureRows_);
+  for (int r = 0; r < pictureRows_; ++r) tileRowsOf_[r] = {ys_[2 * r] / t, (ys_[2 * r + 2] - 1) / t};
+}
+
+const CellGrid& FramePresenter::update(const Framebuffer& fb, int rows, int cols) {
   rows = std::max(rows, 0);
   cols = std::max(cols, 0);
-  CellGrid grid(rows, cols);
-  grid.fill(Cell{' ', 7, 0});
-  const int pictureRows = std::min(rows, Framebuffer::kTextRows);
-  const int pictureCols = std::min(cols, Framebuffer::kTextCols);
-  if (pictureRows == 0 || pictureCols == 0) return grid;
-
-  std::vector<int> xs(pictureCols + 1), ys(2 * pictureRows + 1);
-  for (int c = 0; c <= pictureCols; ++c) xs[c] = c * Framebuffer::kWidth / pictureCols;
-  for (int h = 0; h <= 2 * pictureRows; ++h) ys[h] = h * Framebuffer::kHeight / (2 * pictureRows);
-
-  const bool known = shown_ == &fb && rows_ == pictureRows && cols_ == pictureCols;
-  if (!known) picture_.assign(static_cast<std::size_t>(pictureRows) * pictureCols, Cell{' ', 7, 0});
-  // Whether a pixel of [x0, x1) x [y0, y1) changed since the last call.
-  auto changed = [&](int x0, int x1, int y0, int y1) {
-    if (!known) return true;
-    constexpr int t = Framebuffer::kTile;
-    for (int ty = y0 / t; ty <= (y1 - 1) / t; ++ty)
-      for (int tx = x0 / t; tx <= (x1 - 1) / t; ++tx)
-        if (fb.tileChanged(ty, tx) > seen_) return true;
-    return false;
-  };
-  for (int r = 0; r < pictureRows; ++r)
-    for (int c = 0; c < pictureCols; ++c) {
-      if (!changed(xs[c], xs[c + 1], ys[2 * r], ys[2 * r + 2])) continue;
-      int top = dominantLitColour(fb, xs[c], xs[c + 1], ys[2 * r], ys[2 * r + 1]);
-      int bottom = dominantLitColour(fb, xs[c], xs[c + 1], ys[2 * r + 1], ys[2 * r + 2]);
-      picture_[static_cast<std::size_t>(r) * pictureCols + c] =
-          top != 0 || bottom != 0
-              ? Cell{kHalfBlock, static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(bottom)}
-              : Cell{' ', 7, 0};
+  bool known = shown_ == &fb && grid_.rows() == rows && grid_.cols() == cols;
+  if (!known) setGeometry(rows, cols);
+  if (known && fb.changes() == seen_) return grid_;
+  if (pictureRows_ == 0 || pictureCols_ == 0) {
+    shown_ = &fb;
+    seen_ = fb.changes();
+    return grid_;
+  }
+  const bool textKnown = known && fb.textChanged() <= seen_;
+  for (int r = 0; r < pictureRows_; ++r) {
+    const auto [ty0, ty1] = tileRowsOf_[r];
+    bool rowChanged = !known;
+    for (int ty = ty0; ty <= ty1 && !rowChanged; ++ty) rowChanged = fb.tileRowChanged(ty) > seen_;
+    if (!rowChanged && textKnown) continue;
+    for (int c = 0; c < pictureCols_; ++c) {
+      Cell& picture = picture_[static_cast<std::size_t>(r) * pictureCols_ + c];
+      bool changed = !known;
+      if (rowChanged && !changed) {
+        const auto [tx0, tx1] = tileColsOf_[c];
+        for (int ty = ty0; ty <= ty1 && !changed; ++ty)
+          for (int tx = tx0; tx <= tx1 && !changed; ++tx) changed = fb.tileChanged(ty, tx) > seen_;
+      }
+      if (changed) {
+        const int top = dominantLitColour(fb, xs_[c], xs_[c + 1], ys_[2 * r], ys_[2 * r + 1]);
+        const int bottom = dominantLitColour(fb, xs_[c], xs_[c + 1], ys_[2 * r + 1], ys_[2 * r + 2]);
+        picture = top != 0 || bottom != 0
+                      ? Cell{kHalfBlock, static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(bottom)}
+                      : Cell{' ', 7, 0};
+      } else if (textKnown) {
+        continue;
+      }
+      const Framebuffer::TextCell& text = fb.text(r + 1, c + 1);
+      grid_.at(r, c) =
+          text.ch != ' ' ? Cell{text.ch, static_cast<std::uint8_t>(paletteColour(text.fg)), 0} : picture;
     }
+  }
   shown_ = &fb;
   seen_ = fb.changes();
-  rows_ = pictureRows;
-  cols_ = pictureCols;
-
-  for (int r = 0; r < pictureRows; ++r)
-    for (int c = 0; c < pictureCols; ++c) {
-      const Framebuffer::TextCell& cell = fb.text(r + 1, c + 1);
-      grid.at(r, c) = cell.ch != ' '
-                          ? Cell{cell.ch, static_cast<std::uint8_t>(paletteColour(cell.fg)), 0}
-                          : picture_[static_cast<std::size_t>(r) * pictureCols + c];
-    }
-  return grid;
+  return grid_;
 }
 
 void FramePresenter::present(const Framebuffer& fb, TerminalDevice& device) {
-  device.present(cells(fb, device.rows(), device.cols()), 1, 1, false);
+  device.present(update(fb, device.rows(), device.cols()), 1, 1, false);
 }
 
 void presentFramebuffer(const Framebuffer& fb, TerminalDevice& device) {

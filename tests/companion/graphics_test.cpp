@@ -256,6 +256,7 @@ TEST(Presenter, KeptCellsMatchAFreshLookAfterEveryChange) {
           fb.setForeground(14);
           fb.print("MERVO");
         },
+        [&] { fb.setPixel(75, 37, 0); },  // black on black still spoils the M
         [&] { fb.circle(80, 40, 30, 2); },  // spoils some of the text
         [&] {
           fb.locate(30, 1);
