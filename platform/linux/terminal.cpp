@@ -313,14 +313,21 @@ class CursesTerminal final : public TerminalDevice {
   }
 
   void present(const CellGrid& grid, int cursorRow, int cursorCol, bool cursorVisible) override {
-    if (grid_ && grid_->rows() == grid.rows() && grid_->cols() == grid.cols())
+    // Rows the same as in the grid last drawn need no look at their cells.
+    const bool sameSize = grid_ && grid_->rows() == grid.rows() && grid_->cols() == grid.cols();
+    const bool partly = sameSize && gridDrawn_ && grid.cols() > 0;
+    rowsKept_.assign(static_cast<std::size_t>(grid.rows()), 0);
+    if (partly)
+      for (int r = 0; r < grid.rows(); ++r)
+        rowsKept_[r] = std::memcmp(&grid.at(r, 0), &grid_->at(r, 0), sizeof(Cell) * grid.cols()) == 0;
+    if (sameSize)
       *grid_ = grid;
     else
       grid_.emplace(grid);
     cursorRow_ = cursorRow;
     cursorCol_ = cursorCol;
     cursorVisible_ = cursorVisible;
-    draw();
+    draw(partly);
   }
 
   int rows() override { return screen_ ? getmaxy(stdscr) : 25; }
@@ -543,7 +550,10 @@ class CursesTerminal final : public TerminalDevice {
     cursorShown_ = -1;
   }
 
-  void draw() {
+  // With onlyChangedRows, the rows that rowsKept_ marks, and the blank
+  // ones past the grid, are as drawn last time.
+  void draw(bool onlyChangedRows = false) {
+    gridDrawn_ = false;
     if (!screen_ || suspended_) return;
     if (gResumed) {
       takeBackAfterStop();
@@ -568,7 +578,8 @@ class CursesTerminal final : public TerminalDevice {
         drawnRows_ = termRows;
         drawnCols_ = termCols;
       }
-      for (int r = 0; r < termRows; ++r)
+      for (int r = 0; r < termRows; ++r) {
+        if (known && onlyChangedRows && (r >= g.rows() || rowsKept_[r])) continue;
         for (int c = 0; c < termCols; ++c) {
           const Cell cell = shownCell((r < g.rows() && c < g.cols()) ? g.at(r, c) : blank);
           Cell& before = drawn_[static_cast<std::size_t>(r) * termCols + c];
@@ -579,6 +590,8 @@ class CursesTerminal final : public TerminalDevice {
           cellLook(cell, attrs, pair);
           putCell(r, c, utf8_ ? cp437ToUnicode(cell.ch) : static_cast<char32_t>(cell.ch), attrs, pair);
         }
+      }
+      gridDrawn_ = true;
       const bool inside = cursorRow_ >= 1 && cursorRow_ <= std::min(termRows, g.rows()) &&
                           cursorCol_ >= 1 && cursorCol_ <= std::min(termCols, g.cols());
       if (cursorVisible_ && inside) {
@@ -762,6 +775,8 @@ class CursesTerminal final : public TerminalDevice {
   bool utf8_ = true;
   bool suspended_ = false;
   std::optional<CellGrid> grid_;
+  bool gridDrawn_ = false;  // the cells of grid_ are in curses' window
+  std::vector<char> rowsKept_;
   std::vector<Cell> drawn_;  // the cells curses' window holds, as shown
   int drawnRows_ = 0, drawnCols_ = 0;
   int peeked_ = kNoKey;  // a key keyWaiting took from curses for the next read
