@@ -55,8 +55,10 @@ class Framebuffer {
   static constexpr int kTile = 8;
   static constexpr int kTileCols = kWidth / kTile, kTileRows = kHeight / kTile;
   std::uint64_t changes() const { return changes_; }
-  std::uint64_t tileChanged(int tileRow, int tileCol) const {
-    return tileChanges_[static_cast<std::size_t>(tileRow) * kTileCols + tileCol];
+  std::uint64_t tileChanged(int tileRow, int tileCol) const { return tileRowCounts(tileRow)[tileCol]; }
+  // The kTileCols counts of one row of tiles.
+  const std::uint64_t* tileRowCounts(int tileRow) const {
+    return &tileChanges_[static_cast<std::size_t>(tileRow) * kTileCols];
   }
   std::uint64_t tileRowChanged(int tileRow) const { return tileRowChanges_[tileRow]; }
   std::uint64_t textChanged() const { return textChanges_; }
@@ -142,6 +144,9 @@ class FramePresenter {
   // cell row and column covers (first and last).
   std::vector<int> xs_, ys_;
   std::vector<std::pair<int, int>> tileRowsOf_, tileColsOf_;
+  // Of the frame being worked out: whether each row of tiles, and each tile
+  // of those rows, changed; and whether each cell of a row did.
+  std::vector<std::uint8_t> tileRowDirty_, tileDirty_, cellDirty_;
   std::vector<Cell> picture_;  // the half blocks, before the text goes on
 };
 

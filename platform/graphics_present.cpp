@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -16,9 +17,15 @@ int dominantLitColour(const Framebuffer& fb, int x0, int x1, int y0, int y1) {
   std::array<int, 16> counts{};
   for (int y = y0; y < y1; ++y) {
     const std::uint8_t* row = fb.pixelRow(y);
-    std::uint8_t any = 0;
-    for (int x = x0; x < x1; ++x) any |= row[x];
-    if (any == 0) continue;
+    if (x1 - x0 == 8) {  // a cell of the full-size picture: one load
+      std::uint64_t eight;
+      std::memcpy(&eight, row + x0, sizeof eight);
+      if (eight == 0) continue;
+    } else {
+      std::uint8_t any = 0;
+      for (int x = x0; x < x1; ++x) any |= row[x];
+      if (any == 0) continue;
+    }
     for (int x = x0; x < x1; ++x) ++counts[paletteColour(row[x])];
   }
   int best = 0;
@@ -64,20 +71,39 @@ const CellGrid& FramePresenter::update(const Framebuffer& fb, int rows, int cols
     return grid_;
   }
   const bool textKnown = known && fb.textChanged() <= seen_;
+  constexpr int kTileCols = Framebuffer::kTileCols;
+  tileRowDirty_.resize(Framebuffer::kTileRows);
+  tileDirty_.resize(static_cast<std::size_t>(Framebuffer::kTileRows) * kTileCols);
+  cellDirty_.resize(pictureCols_);
+  for (int ty = 0; ty < Framebuffer::kTileRows; ++ty) {
+    tileRowDirty_[ty] = !known || fb.tileRowChanged(ty) > seen_;
+    if (!tileRowDirty_[ty]) continue;
+    const std::uint64_t* counts = fb.tileRowCounts(ty);
+    std::uint8_t* dirty = &tileDirty_[static_cast<std::size_t>(ty) * kTileCols];
+    const std::uint64_t seen = known ? seen_ : 0;
+    for (int tx = 0; tx < kTileCols; ++tx) dirty[tx] = counts[tx] > seen;
+  }
   for (int r = 0; r < pictureRows_; ++r) {
     const auto [ty0, ty1] = tileRowsOf_[r];
-    bool rowChanged = !known;
-    for (int ty = ty0; ty <= ty1 && !rowChanged; ++ty) rowChanged = fb.tileRowChanged(ty) > seen_;
+    bool rowChanged = false;
+    for (int ty = ty0; ty <= ty1; ++ty) rowChanged |= tileRowDirty_[ty] != 0;
     if (!rowChanged && textKnown) continue;
+    std::fill(cellDirty_.begin(), cellDirty_.end(), 0);
+    if (rowChanged)
+      for (int ty = ty0; ty <= ty1; ++ty) {
+        if (!tileRowDirty_[ty]) continue;
+        const std::uint8_t* dirty = &tileDirty_[static_cast<std::size_t>(ty) * kTileCols];
+        static_assert(Framebuffer::kTile == Framebuffer::kCellWidth);
+        if (pictureCols_ == kTileCols) {  // a tile a cell wide
+          for (int c = 0; c < kTileCols; ++c) cellDirty_[c] |= dirty[c];
+          continue;
+        }
+        for (int c = 0; c < pictureCols_; ++c)
+          for (int tx = tileColsOf_[c].first; tx <= tileColsOf_[c].second; ++tx) cellDirty_[c] |= dirty[tx];
+      }
     for (int c = 0; c < pictureCols_; ++c) {
       Cell& picture = picture_[static_cast<std::size_t>(r) * pictureCols_ + c];
-      bool changed = !known;
-      if (rowChanged && !changed) {
-        const auto [tx0, tx1] = tileColsOf_[c];
-        for (int ty = ty0; ty <= ty1 && !changed; ++ty)
-          for (int tx = tx0; tx <= tx1 && !changed; ++tx) changed = fb.tileChanged(ty, tx) > seen_;
-      }
-      if (changed) {
+      if (cellDirty_[c]) {
         const int top = dominantLitColour(fb, xs_[c], xs_[c + 1], ys_[2 * r], ys_[2 * r + 1]);
         const int bottom = dominantLitColour(fb, xs_[c], xs_[c + 1], ys_[2 * r + 1], ys_[2 * r + 2]);
         picture = top != 0 || bottom != 0
