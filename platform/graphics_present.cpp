@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ constexpr std::uint8_t kHalfBlock = 223;
 // Rows of black pixels, the most common, are passed over with one look.
 int dominantLitColour(const Framebuffer& fb, int x0, int x1, int y0, int y1) {
   std::array<int, 16> counts{};
+  unsigned lit = 0;
   for (int y = y0; y < y1; ++y) {
     const std::uint8_t* row = fb.pixelRow(y);
     if (x1 - x0 == 8) {  // a cell of the full-size picture: one load
@@ -26,11 +28,20 @@ int dominantLitColour(const Framebuffer& fb, int x0, int x1, int y0, int y1) {
       for (int x = x0; x < x1; ++x) any |= row[x];
       if (any == 0) continue;
     }
-    for (int x = x0; x < x1; ++x) ++counts[paletteColour(row[x])];
+    for (int x = x0; x < x1; ++x) {
+      const int c = paletteColour(row[x]);
+      ++counts[c];
+      lit |= 1u << c;
+    }
   }
+  // The colours seen, lowest first: the first takes the lead, a later one
+  // only with more pixels.
+  lit &= ~1u;
   int best = 0;
-  for (int c = 1; c < 16; ++c)
-    if (counts[c] > counts[best] || (best == 0 && counts[c] > 0)) best = c;
+  for (; lit != 0; lit &= lit - 1) {
+    const int c = std::countr_zero(lit);
+    if (best == 0 || counts[c] > counts[best]) best = c;
+  }
   return best;
 }
 
