@@ -1,6 +1,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace mervo::platform {
@@ -9,7 +10,8 @@ Framebuffer::Framebuffer()
     : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0),
       tileChanges_(static_cast<std::size_t>(kTileCols) * kTileRows, 1),
       tileRowChanges_(kTileRows, 1),
-      text_(static_cast<std::size_t>(kTextRows) * kTextCols) {}
+      text_(static_cast<std::size_t>(kTextRows) * kTextCols),
+      octants_(std::size_t{1} << kOctantBits) {}
 
 void Framebuffer::changedEverywhere() {
   std::fill(tileChanges_.begin(), tileChanges_.end(), ++changes_);
@@ -46,6 +48,24 @@ inline void Framebuffer::plot(int x, int y, int colour) {
   }
 }
 
+const std::vector<int>& Framebuffer::octant(float radius) {
+  const auto bits = std::bit_cast<std::uint32_t>(radius);
+  Octant& o = octants_[(bits * 2654435761u) >> (32 - kOctantBits)];
+  if (o.filled && o.radiusBits == bits) return o.bs;
+  o.radiusBits = bits;
+  o.filled = true;
+  o.bs.clear();
+  const float r2 = radius * radius;
+  for (int a = 0;; ++a) {
+    float rest = r2 - static_cast<float>(a) * static_cast<float>(a);
+    if (rest < 0) break;
+    int b = static_cast<int>(std::floor(std::sqrt(rest) + 0.5f));
+    if (a > b) break;
+    o.bs.push_back(b);
+  }
+  return o.bs;
+}
+
 // Walks one octant, from the top of the circle until the outline turns
 // steeper than 45 degrees, and mirrors each point into the other seven; the
 // octant's points step by at most one pixel on each axis, so the outline
@@ -55,12 +75,9 @@ void Framebuffer::circle(float cx, float cy, float radius, int colour) {
   if (cx + radius < -1 || cx - radius > kWidth || cy + radius < -1 || cy - radius > kHeight) return;
   const int x0 = static_cast<int>(std::lround(cx));
   const int y0 = static_cast<int>(std::lround(cy));
-  const float r2 = radius * radius;
-  for (int a = 0;; ++a) {
-    float rest = r2 - static_cast<float>(a) * static_cast<float>(a);
-    if (rest < 0) break;
-    int b = static_cast<int>(std::floor(std::sqrt(rest) + 0.5f));
-    if (a > b) break;
+  const std::vector<int>& bs = octant(radius);
+  for (int a = 0; a < static_cast<int>(bs.size()); ++a) {
+    const int b = bs[a];
     plot(x0 + a, y0 + b, colour);
     plot(x0 - a, y0 + b, colour);
     plot(x0 + a, y0 - b, colour);

@@ -91,6 +91,10 @@ class Framebuffer {
   void scroll();
 
   void plot(int x, int y, int colour);  // setPixel, inlined where circles are drawn
+  // For a = 0, 1, ... the b of the outline point (a, b) of a circle of this
+  // radius around the origin, while a <= b: one octant, kept for the radii
+  // drawn again and again.
+  const std::vector<int>& octant(float radius);
   void changedEverywhere();
   void changedAt(int x, int y) {
     tileChanges_[static_cast<std::size_t>(y / kTile) * kTileCols + x / kTile] = ++changes_;
@@ -108,6 +112,13 @@ class Framebuffer {
   int row_ = 0, col_ = 0;
   bool pendingWrap_ = false;
   int fg_ = 15;
+  struct Octant {
+    std::uint32_t radiusBits = 0;
+    bool filled = false;
+    std::vector<int> bs;
+  };
+  static constexpr int kOctantBits = 8;
+  std::vector<Octant> octants_;  // by a hash of the radius
 };
 
 // The cells that show the framebuffer on a terminal of rows x cols. Each

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -101,6 +102,71 @@ TEST(Circle, IsClippedAtTheEdges) {
   EXPECT_TRUE(circlePixels(2000, 240, 30).empty());
   EXPECT_TRUE(circlePixels(1e9f, -1e9f, 5).empty());
   EXPECT_EQ(circlePixels(275, 275, 600).size(), 0u);  // a ring wholly around the screen
+}
+
+// The outline as first drawn, with a square root for every point of every
+// circle: the pixels the faster drawing must keep.
+void referenceCircle(Framebuffer& fb, float cx, float cy, float radius, int colour) {
+  if (!(radius >= 0)) return;
+  if (cx + radius < -1 || cx - radius > Framebuffer::kWidth || cy + radius < -1 ||
+      cy - radius > Framebuffer::kHeight)
+    return;
+  const int x0 = static_cast<int>(std::lround(cx));
+  const int y0 = static_cast<int>(std::lround(cy));
+  const float r2 = radius * radius;
+  for (int a = 0;; ++a) {
+    float rest = r2 - static_cast<float>(a) * static_cast<float>(a);
+    if (rest < 0) break;
+    int b = static_cast<int>(std::floor(std::sqrt(rest) + 0.5f));
+    if (a > b) break;
+    for (const auto& [dx, dy] : {std::pair{a, b}, {-a, b}, {a, -b}, {-a, -b}, {b, a}, {-b, a}, {b, -a}, {-b, -a}})
+      fb.setPixel(x0 + dx, y0 + dy, colour);
+  }
+}
+
+bool samePixels(const Framebuffer& a, const Framebuffer& b) {
+  for (int y = 0; y < Framebuffer::kHeight; ++y)
+    if (!std::equal(a.pixelRow(y), a.pixelRow(y) + Framebuffer::kWidth, b.pixelRow(y))) return false;
+  return true;
+}
+
+// The radii in the order the about screen draws them, every circle checked
+// against the reference as it is drawn.
+TEST(Circle, DrawsThePixelsOfTheReferenceForEveryRadiusTheAnimationsUse) {
+  Framebuffer fast, reference;
+  int drawn = 0;
+  auto both = [&](float cx, float cy, float r, int colour) {
+    fast.circle(cx, cy, r, colour);
+    referenceCircle(reference, cx, cy, r, colour);
+    ++drawn;
+    ASSERT_TRUE(samePixels(fast, reference)) << "circle " << drawn << " at (" << cx << ", " << cy
+                                             << ") radius " << r;
+  };
+  // Expanding rings: two cycles of five centres, the radius growing by 0.2.
+  const float centres[][2] = {{0, 0}, {599, 12}, {300, 479}, {-3, 250}, {320, 240}};
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    float radius = 10;
+    for (int step = 1; step <= 2000; ++step) {
+      radius += 0.2f;
+      for (const auto& c : centres) both(c[0] + static_cast<float>(cycle), c[1], radius, step % 16 + 1);
+    }
+  }
+  // Drifting circles: whole radii, each with its rings 0.5 apart down to 0,
+  // the centres off the edges too; then erased.
+  for (int pass = 0; pass < 3; ++pass)
+    for (int i = 0; i < 40; ++i) {
+      const float cx = static_cast<float>((i * 97 + pass * 13) % 700 - 30);
+      const float cy = static_cast<float>((i * 53 + pass * 7) % 540 - 30);
+      const auto r = static_cast<float>(i % 36 + 1);
+      both(cx, cy, r, i % 16 + 1);
+      for (int half = static_cast<int>(2 * r); half >= 0; --half)
+        both(cx, cy, 0.5f * static_cast<float>(half), (i + half) % 16);
+      both(cx, cy, r, 0);
+    }
+  // The closing sweep.
+  for (int r = 400; r >= 0; --r) both(275, 275, static_cast<float>(r), 0);
+  both(10, 10, -1, 5);
+  both(10, 10, std::nanf(""), 5);
 }
 
 TEST(FramebufferText, PrintsLocatesAndBreaksLines) {
