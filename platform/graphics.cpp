@@ -76,16 +76,18 @@ void Framebuffer::circle(float cx, float cy, float radius, int colour) {
   const int x0 = static_cast<int>(std::lround(cx));
   const int y0 = static_cast<int>(std::lround(cy));
   const std::vector<int>& bs = octant(radius);
+  // The points come in pairs on one row: a row off the screen drops both.
+  auto pair = [&](int y, int dx) {
+    if (static_cast<unsigned>(y) >= static_cast<unsigned>(kHeight)) return;
+    plot(x0 + dx, y, colour);
+    plot(x0 - dx, y, colour);
+  };
   for (int a = 0; a < static_cast<int>(bs.size()); ++a) {
     const int b = bs[a];
-    plot(x0 + a, y0 + b, colour);
-    plot(x0 - a, y0 + b, colour);
-    plot(x0 + a, y0 - b, colour);
-    plot(x0 - a, y0 - b, colour);
-    plot(x0 + b, y0 + a, colour);
-    plot(x0 - b, y0 + a, colour);
-    plot(x0 + b, y0 - a, colour);
-    plot(x0 - b, y0 - a, colour);
+    pair(y0 + b, a);
+    pair(y0 - b, a);
+    pair(y0 + a, b);
+    pair(y0 - a, b);
   }
 }
 
