@@ -113,28 +113,4 @@ std::string cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string utf8ToCp437(std::string_view s) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto lead = static_cast<unsigned char>(s[i]);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    char32_t c = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
-    bool ok = extra >= 0;
-    std::size_t n = 1;
-    for (int k = 1; ok && k <= extra; ++k) {
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-      ++n;
-    }
-    i += n;
-    int b = ok ? unicodeToCp437(c) : -1;
-    out.push_back(b < 0 ? '?' : static_cast<char>(b));
-  }
-  return out;
-}
-
 }  // namespace mervo::platform

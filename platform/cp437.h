@@ -20,10 +20,9 @@ int unicodeToCp437(char32_t ch);
 // the rest: box lines as + - |, letters without their accents, blocks as #.
 char cp437ToAscii(std::uint8_t byte);
 
-// Whole texts: code page 437 bytes to UTF-8, and UTF-8 back to bytes, where a
-// character with no code page 437 form (or a malformed sequence) becomes "?".
+// A whole text of code page 437 bytes in UTF-8. Typed UTF-8 goes the other
+// way through typedTextFromUtf8 (typed_text.h).
 std::string cp437ToUtf8(std::string_view bytes);
-std::string utf8ToCp437(std::string_view utf8);
 
 // Appends the UTF-8 form of one character.
 void appendUtf8(std::string& out, char32_t ch);

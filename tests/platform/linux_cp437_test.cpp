@@ -39,11 +39,8 @@ TEST(Cp437, UnmappedCharactersAnswerMinusOne) {
     EXPECT_EQ(unicodeToCp437(c), -1) << static_cast<unsigned>(c);
 }
 
-TEST(Cp437, TextsConvertAndUnknownsBecomeQuestionMarks) {
+TEST(Cp437, TextsConvertToUtf8) {
   EXPECT_EQ(cp437ToUtf8("\xDA\xC4\xBF ok \x82"), "┌─┐ ok é");
-  EXPECT_EQ(utf8ToCp437("┌─┐ ok é"), "\xDA\xC4\xBF ok \x82");
-  EXPECT_EQ(utf8ToCp437("5€ \xFF!"), "5? ?!");
-  EXPECT_EQ(utf8ToCp437("cut \xE2\x94"), "cut ?");
 }
 
 TEST(Cp437, AsciiFormsAreLinesLettersAndPrintables) {
