@@ -25,11 +25,10 @@ namespace {
 
 const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
 
-// For a session's beforeExec: the program runs as a shell runs a job, in a
-// process group of its own in the foreground, below a parent that stays in
-// the session and ends as the program ends. A stop from the terminal then
-// stops it (a group without such a parent ignores Ctrl-Z).
-void runAsForegroundJob() {
+// Forks the program into a process group of its own in the foreground, as a
+// shell starts a job: the child returns -1 and goes on to the program; the
+// parent waits for it and returns its wait status.
+int forkForegroundJob() {
   const pid_t job = ::fork();
   if (job < 0) ::_exit(125);
   if (job == 0) {
@@ -37,12 +36,22 @@ void runAsForegroundJob() {
     ::signal(SIGTTOU, SIG_IGN);
     ::tcsetpgrp(STDIN_FILENO, ::getpid());
     ::signal(SIGTTOU, SIG_DFL);
-    return;
+    return -1;
   }
   ::setpgid(job, job);
   int status = 0;
   while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
   }
+  return status;
+}
+
+// For a session's beforeExec: the program runs as a shell runs a job, in a
+// process group of its own in the foreground, below a parent that stays in
+// the session and ends as the program ends. A stop from the terminal then
+// stops it (a group without such a parent ignores Ctrl-Z).
+void runAsForegroundJob() {
+  const int status = forkForegroundJob();
+  if (status < 0) return;
   if (WIFSIGNALED(status)) {
     ::signal(WTERMSIG(status), SIG_DFL);
     ::kill(::getpid(), WTERMSIG(status));
@@ -54,19 +63,7 @@ void runAsForegroundJob() {
 // what the terminal still holds and ends with the count of those bytes (at
 // most 100): what the shell would get.
 void runAsJobAndCountWhatIsLeft() {
-  const pid_t job = ::fork();
-  if (job < 0) ::_exit(125);
-  if (job == 0) {
-    ::setpgid(0, 0);
-    ::signal(SIGTTOU, SIG_IGN);
-    ::tcsetpgrp(STDIN_FILENO, ::getpid());
-    ::signal(SIGTTOU, SIG_DFL);
-    return;
-  }
-  ::setpgid(job, job);
-  int status = 0;
-  while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
-  }
+  if (forkForegroundJob() < 0) return;
   ::signal(SIGTTOU, SIG_IGN);
   ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
   termios modes{};
