@@ -3,10 +3,12 @@
 // the text page with its marquee) this reports the share of a core it took
 // (user + system time over the stage's wall time, from /proc/PID/stat) and
 // the bytes a second it wrote to the terminal. The ring animation is one of
-// two kinds picked at random, so several runs are reported.
+// three kinds, picked at random; a fixed seed picks each kind in turn, so
+// every row measures the same frames on every build.
 //
-//   about_bench [--seconds S] [--runs N] [--kavi PATH]
-//   (S seconds a stage, 30 by default; N runs, 2; PATH another kavi to measure)
+//   about_bench [--seconds S] [--runs N] [--kind K] [--kavi PATH]
+//   (S seconds a stage, 30 by default; N runs of each kind, 1; K one kind
+//   alone; PATH another kavi to measure)
 #include <unistd.h>
 
 #include <chrono>
@@ -60,46 +62,64 @@ Stage measure(PtySession& s, double seconds) {
   return stage;
 }
 
+// Seeds whose first picks choose each kind of ring animation.
+struct Kind {
+  const char* name;
+  const char* seed;
+};
+constexpr Kind kKinds[] = {
+    {"expanding", "1"},
+    {"drifting", "5"},
+    {"flashing", "8"},  // drifting circles without rings
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   double seconds = 30;
-  int runs = 2;
+  int runs = 1;
   std::string kavi = KAVI_BIN;
+  std::string only;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
       seconds = std::max(1.0, std::atof(argv[++i]));
     } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--kind") == 0 && i + 1 < argc) {
+      only = argv[++i];
     } else if (std::strcmp(argv[i], "--kavi") == 0 && i + 1 < argc) {
       kavi = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: about_bench [--seconds S] [--runs N] [--kavi PATH]\n");
+      std::fprintf(stderr, "usage: about_bench [--seconds S] [--runs N] [--kind K] [--kavi PATH]\n");
       return 2;
     }
   }
-  std::printf("%-5s %12s %12s %12s %12s\n", "run", "rings: core", "rings: B/s", "text: core",
+  std::printf("%-10s %12s %12s %12s %12s\n", "rings", "rings: core", "rings: B/s", "text: core",
               "text: B/s");
-  for (int run = 1; run <= runs; ++run) {
-    TempFolder dir;
-    dir.write("botsetup", "\"Tom\",3,\"ann\",30,0,0\r\n");
-    dir.write("kavi.cfg", "\"about\"\r\n");
-    PtySession s(kavi, dir.path());
-    s.settle(300);
-    const Stage rings = measure(s, seconds);
-    s.send(" ");
-    if (!s.waitFor("MERVO ver 1.0")) {
-      std::fprintf(stderr, "about_bench: the text page did not show\n");
-      return 1;
+  for (int run = 1; run <= runs; ++run)
+    for (const Kind& kind : kKinds) {
+      if (!only.empty() && only != kind.name) continue;
+      TempFolder dir;
+      dir.write("botsetup", "\"Tom\",3,\"ann\",30,0,0\r\n");
+      dir.write("kavi.cfg", "\"about\"\r\n");
+      mervo::e2e::SessionOptions options;
+      options.args = {"--seed", kind.seed};
+      PtySession s(kavi, dir.path(), options);
+      s.settle(300);
+      const Stage rings = measure(s, seconds);
+      s.send(" ");
+      if (!s.waitFor("MERVO ver 1.0")) {
+        std::fprintf(stderr, "about_bench: the text page did not show\n");
+        return 1;
+      }
+      const Stage text = measure(s, seconds);
+      s.send(" ");
+      if (!s.waitExit(10000)) {
+        std::fprintf(stderr, "about_bench: kavi did not end\n");
+        return 1;
+      }
+      std::printf("%-10s %11.2f%% %12.0f %11.2f%% %12.0f\n", kind.name, rings.share * 100,
+                  rings.bytesPerSecond, text.share * 100, text.bytesPerSecond);
     }
-    const Stage text = measure(s, seconds);
-    s.send(" ");
-    if (!s.waitExit(10000)) {
-      std::fprintf(stderr, "about_bench: kavi did not end\n");
-      return 1;
-    }
-    std::printf("%-5d %11.2f%% %12.0f %11.2f%% %12.0f\n", run, rings.share * 100,
-                rings.bytesPerSecond, text.share * 100, text.bytesPerSecond);
-  }
   return 0;
 }

@@ -58,7 +58,7 @@ std::string_view programName(Program program) { return textOf(program).name; }
 std::string usageText(Program program) {
   const ProgramText& t = textOf(program);
   std::string name(t.name);
-  const bool chat = program == Program::chat;
+  const bool seeded = program != Program::setup;
   return "Usage: " + name + " [OPTION]...\n\n" + std::string(t.about) +
          "\nIt works in the current folder, or the one -C names, and keeps its files there:\n" +
          std::string(t.files) +
@@ -67,7 +67,7 @@ std::string usageText(Program program) {
          "\nOptions:\n"
          "  -C, --folder DIR  work in DIR\n"
          "      --plain       a stream of lines in place of the full screen\n" +
-         std::string(chat ? "      --seed N      every random pick from a generator started from N\n"
+         std::string(seeded ? "      --seed N      every random pick from a generator started from N\n"
                             "                    (0 to 4294967295), for reproducible runs\n"
                           : "") +
          "  -h, --help        show this help and exit\n"
@@ -133,7 +133,7 @@ ArgumentsOutcome readArguments(Program program, const std::vector<std::string>& 
       const std::string option = arg.compare(0, 2, "-C") == 0 ? "-C" : "--folder";
       if (!value(option, outcome.options.folder) || outcome.options.folder.empty())
         return refuse("option '" + option + "' needs a folder");
-    } else if (program == Program::chat && is("--seed", true)) {
+    } else if (program != Program::setup && is("--seed", true)) {
       std::string text;
       if (!value("--seed", text)) return refuse("option '--seed' needs a number");
       outcome.options.seed = seedValue(text);

@@ -83,7 +83,7 @@ TEST(Options, HelpAndVersionNeedNoTerminalAndTouchNothing) {
       for (const char* part : {"current folder", "botsetup", "--help", "--version", "-C, --folder DIR",
                                "--plain", "plain mode"})
         EXPECT_NE(help.out.find(part), std::string::npos) << p.name << " help lacks " << part;
-      EXPECT_EQ(help.out.find("--seed") != std::string::npos, std::string(p.name) == "mervo");
+      EXPECT_EQ(help.out.find("--seed") != std::string::npos, std::string(p.name) != "mervo-setup");
       // The smallest terminal, as the manual and the screen's request say.
       EXPECT_EQ(help.out.find("80 columns and 24 rows") != std::string::npos,
                 std::string(p.name) == "mervo")

@@ -19,10 +19,13 @@ TEST(ProgramInfo, TheSeedsAtTheEndsOfTheRangeAreTaken) {
       {{"--seed", "4294967295"}, 4294967295u},
       {{"--seed=4294967295"}, 4294967295u},
   };
-  for (const Case& c : cases) {
-    const ArgumentsOutcome outcome = readArguments(Program::chat, c.args);
-    EXPECT_FALSE(outcome.endNow) << c.args.back() << outcome.err;
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.options.seed, std::optional<std::uint32_t>(c.seed)) << c.args.back();
-  }
+  for (const Program program : {Program::chat, Program::companion})
+    for (const Case& c : cases) {
+      const ArgumentsOutcome outcome = readArguments(program, c.args);
+      EXPECT_FALSE(outcome.endNow) << c.args.back() << outcome.err;
+      EXPECT_EQ(outcome.err, "");
+      EXPECT_EQ(outcome.options.seed, std::optional<std::uint32_t>(c.seed)) << c.args.back();
+    }
+  // mervo-setup picks nothing at random.
+  EXPECT_TRUE(readArguments(Program::setup, {"--seed", "1"}).endNow);
 }
