@@ -1,5 +1,10 @@
 // The terminal on ncursesw. Everything reaches the real terminal through
 // draw(): present stores the grid, a resize or a resume draws it again.
+// curses reads the keys, sets the terminal's modes and knows its strings;
+// the cells themselves go out through our CellWriter, which sends only the
+// cells that changed, a colour change as one sequence, and no formatting
+// at all for the cells beside each other in one pen. curses draws only the
+// enlarge request, and is told to start afresh after it.
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -21,6 +26,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/linux/cell_writer.h"
 #include "platform/linux/linux.h"
 #include "platform/typed_text.h"
 
@@ -59,6 +65,12 @@ termios gShellModes{};
 volatile sig_atomic_t gShellModesKept = 0;
 // Set while the output goes to /dev/null.
 volatile sig_atomic_t gOutputDetached = 0;
+// Set while our writer draws the cells; the sequence then puts the terminal
+// in the state curses takes it to be in (its pen at rest, the cursor home),
+// for a signal handler that gives the terminal back through curses.
+volatile sig_atomic_t gWriterDraws = 0;
+char gHandBackSequence[128];
+std::size_t gHandBackLength = 0;
 
 void keepShellTerminal() {
   if (gTerminalFd < 0) gTerminalFd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
@@ -90,10 +102,10 @@ std::size_t gLeaveLength = 0;
 volatile sig_atomic_t gResumed = 0;
 int gResumeWake[2] = {-1, -1};
 
-// Appends the terminal's string for the capability, its padding left out.
-void appendCapability(const char* name) {
-  const char* text = tigetstr(name);
-  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+// A string of the terminal's, its padding ("$<5>") left out.
+std::string withoutPadding(const char* text) {
+  std::string out;
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return out;
   for (const char* c = text; *c; ++c) {
     if (c[0] == '$' && c[1] == '<') {
       const char* close = std::strchr(c, '>');
@@ -102,8 +114,24 @@ void appendCapability(const char* name) {
         continue;
       }
     }
-    if (gLeaveLength < sizeof gLeaveSequence) gLeaveSequence[gLeaveLength++] = *c;
+    out += *c;
   }
+  return out;
+}
+
+std::string capability(const char* name) { return withoutPadding(tigetstr(name)); }
+
+// The capability's string with its parameters filled in; empty if missing.
+std::string withParameters(const char* name, int a, int b = 0) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};
+  return withoutPadding(tiparm(text, a, b));
+}
+
+// Appends the terminal's string for the capability to the leave sequence.
+void appendCapability(const char* name) {
+  for (char c : capability(name))
+    if (gLeaveLength < sizeof gLeaveSequence) gLeaveSequence[gLeaveLength++] = c;
 }
 
 void writeAll(int fd, const char* bytes, std::size_t length) {
@@ -292,6 +320,7 @@ class CursesTerminal final : public TerminalDevice {
     // Keys typed ahead must not hold back the drawing of the screen.
     typeahead(-1);
     setUpColours();
+    setUpWriter();
     catchStop();
     // Until curses has once given the terminal back and taken it again it
     // writes out every cursor movement on its own (a write each, dozens a
@@ -306,7 +335,10 @@ class CursesTerminal final : public TerminalDevice {
     if (!screen_) return;
     reattachTerminalOutput();
     dropTypedAheadAfterInterrupt();
-    if (!suspended_) endwin();
+    if (!suspended_) {
+      leaveDirect();
+      endwin();
+    }
     gCursesActive = 0;
     delscreen(screen_);
     screen_ = nullptr;
@@ -406,6 +438,7 @@ class CursesTerminal final : public TerminalDevice {
 
   void redraw() override {
     if (!screen_ || suspended_) return;
+    leaveDirect();
     clearok(curscr, TRUE);
     cursorShown_ = -1;
     draw();
@@ -413,6 +446,7 @@ class CursesTerminal final : public TerminalDevice {
 
   void suspend() override {
     if (!screen_ || suspended_) return;
+    leaveDirect();
     def_prog_mode();
     endwin();
     suspended_ = true;
@@ -499,29 +533,107 @@ class CursesTerminal final : public TerminalDevice {
   // fg 16..31 is 0..15 blinking; a background above 15 folds to bg % 16. On
   // eight colours a bright foreground is bold and a bright background its
   // dark half; without colours a bright foreground is bold too.
-  void cellLook(const Cell& cell, attr_t& attrs, short& pair) const {
+  Pen penOf(const Cell& cell) const {
     const int fg = cell.fg & 15;
     const int bg = cell.bg & 15;
-    attrs = (cell.fg & 16) ? A_BLINK : A_NORMAL;
-    pair = 0;
+    Pen pen;
+    if (cell.fg & 16) pen.attrs |= Pen::kBlink;
     if (colours_ == ColourMode::sixteen) {
-      pair = static_cast<short>(pairFor(fg, bg));
+      pen.fg = cursesColour(fg);
+      pen.bg = cursesColour(bg);
     } else if (colours_ == ColourMode::eight) {
-      pair = static_cast<short>(pairFor(fg & 7, bg & 7));
-      if (fg & 8) attrs |= A_BOLD;
+      pen.fg = cursesColour(fg & 7);
+      pen.bg = cursesColour(bg & 7);
+      if (fg & 8) pen.attrs |= Pen::kBold;
     } else {
-      if (bg != 0 && fg == 0) attrs |= A_REVERSE;
-      if (fg & 8) attrs |= A_BOLD;
+      if (bg != 0 && fg == 0) pen.attrs |= Pen::kReverse;
+      if (fg & 8) pen.attrs |= Pen::kBold;
+    }
+    return pen;
+  }
+
+  // The pen curses takes the terminal to be in between its updates: no
+  // attributes, pair 0.
+  Pen restingPen() const {
+    if (colours_ == ColourMode::none) return Pen{};
+    return Pen{0, cursesColour(restingColour()), cursesColour(0)};
+  }
+
+  // The strings the cells are written with, looked up once; every cell's
+  // glyph in the locale's form.
+  void setUpWriter() {
+    TerminalStrings t;
+    t.resetAttributes = capability("sgr0");
+    t.bold = capability("bold");
+    t.blink = capability("blink");
+    t.reverse = capability("rev");
+    if (colours_ != ColourMode::none) {
+      const int n = colours_ == ColourMode::sixteen ? 16 : 8;
+      const bool ansi = !capability("setaf").empty(), ansiBack = !capability("setab").empty();
+      for (int c = 0; c < n; ++c) {
+        // setf and setb number the colours blue first: red and blue change places.
+        const int legacy = (c & ~5) | ((c & 1) << 2) | ((c & 4) >> 2);
+        t.setForeground.push_back(ansi ? withParameters("setaf", c) : withParameters("setf", legacy));
+        t.setBackground.push_back(ansiBack ? withParameters("setab", c) : withParameters("setb", legacy));
+      }
+    }
+    t.cursorAddress = [this](int row, int col) { return cursorAddress(row, col); };
+    t.wrapsAtOnce = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    t.insertCharacter = capability("ich1");
+    t.enterInsert = capability("smir");
+    t.leaveInsert = capability("rmir");
+    writer_.emplace(t);
+    CellWriter handBack(std::move(t));
+    handBack.setSize(1, 1);
+    handBack.setPen(restingPen());
+    handBack.moveTo(0, 0);
+    const std::string sequence = handBack.take();
+    gHandBackLength = std::min(sequence.size(), sizeof gHandBackSequence);
+    std::memcpy(gHandBackSequence, sequence.data(), gHandBackLength);
+    for (int b = 0; b < 256; ++b) {
+      glyphs_[b].clear();
+      if (utf8_)
+        appendUtf8(glyphs_[b], cp437ToUnicode(static_cast<std::uint8_t>(b)));
+      else
+        glyphs_[b] = std::string(1, static_cast<char>(b));
     }
   }
 
-  void putCell(int row, int col, char32_t ch, attr_t attrs, short pair) {
-    wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
-    cchar_t cc;
-    setcchar(&cc, text, attrs, pair, nullptr);
-    // The bottom-right cell answers ERR (the cursor cannot move on) but is
-    // written.
-    mvwadd_wch(stdscr, row, col, &cc);
+  // cup for a cell, kept once made: tiparm is slow, and the same few
+  // places are gone to again and again.
+  std::string cursorAddress(int row, int col) {
+    const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(drawnCols_) + col;
+    if (col >= drawnCols_ || at >= addresses_.size()) return withParameters("cup", row, col);
+    if (addresses_[at].empty()) addresses_[at] = withParameters("cup", row, col);
+    return addresses_[at];
+  }
+
+  // curses hands the screen over cleared, with its pen at rest and the
+  // cursor home; the writer then puts every cell once.
+  void enterDirect() {
+    werase(stdscr);
+    wmove(stdscr, 0, 0);
+    wnoutrefresh(stdscr);
+    doupdate();
+    writer_->forget();
+    forgetDrawn();
+    direct_ = true;
+    gWriterDraws = 1;
+  }
+
+  // Gives the screen back to curses in the state it takes it to be in: its
+  // pen at rest and the cursor home. What the screen shows it does not
+  // know, so its next update clears it first.
+  void leaveDirect() {
+    if (!direct_) return;
+    writer_->setPen(restingPen());
+    writer_->moveTo(0, 0);
+    const std::string out = writer_->take();
+    writeAll(STDOUT_FILENO, out.data(), out.size());
+    clearok(curscr, TRUE);
+    forgetDrawn();
+    direct_ = false;
+    gWriterDraws = 0;
   }
 
   void showCursor(int visibility) {
@@ -544,6 +656,9 @@ class CursesTerminal final : public TerminalDevice {
   // it gave the terminal away, and its next update takes it back whole.
   void takeBackAfterStop() {
     gResumed = 0;
+    // The stop reset the pen behind the writer's back.
+    writer_->forget();
+    leaveDirect();
     drainResumeWake();
     endwin();
     clearok(curscr, TRUE);
@@ -567,42 +682,47 @@ class CursesTerminal final : public TerminalDevice {
     const bool textScreen =
         (g.rows() == Screen::kRows || g.rows() == Screen::kRows - 1) && g.cols() == Screen::kCols;
     if (textScreen && (termRows < g.rows() || termCols < Screen::kCols)) {
+      leaveDirect();
       drawEnlarge(termRows, termCols);
-    } else {
-      const Cell blank{' ', 0, 0};
-      // curses' window holds what the last draw put there: only the cells
-      // that changed since are put again.
-      const bool known = drawnRows_ == termRows && drawnCols_ == termCols;
-      if (!known) {
-        drawn_.assign(static_cast<std::size_t>(termRows) * static_cast<std::size_t>(termCols), Cell{});
-        drawnRows_ = termRows;
-        drawnCols_ = termCols;
-      }
-      for (int r = 0; r < termRows; ++r) {
-        if (known && onlyChangedRows && (r >= g.rows() || rowsKept_[r])) continue;
-        for (int c = 0; c < termCols; ++c) {
-          const Cell cell = shownCell((r < g.rows() && c < g.cols()) ? g.at(r, c) : blank);
-          Cell& before = drawn_[static_cast<std::size_t>(r) * termCols + c];
-          if (known && before == cell) continue;
-          before = cell;
-          attr_t attrs;
-          short pair;
-          cellLook(cell, attrs, pair);
-          putCell(r, c, utf8_ ? cp437ToUnicode(cell.ch) : static_cast<char32_t>(cell.ch), attrs, pair);
-        }
-      }
-      gridDrawn_ = true;
-      const bool inside = cursorRow_ >= 1 && cursorRow_ <= std::min(termRows, g.rows()) &&
-                          cursorCol_ >= 1 && cursorCol_ <= std::min(termCols, g.cols());
-      if (cursorVisible_ && inside) {
-        showCursor(1);
-        wmove(stdscr, cursorRow_ - 1, cursorCol_ - 1);
-      } else {
-        showCursor(0);
+      wnoutrefresh(stdscr);
+      doupdate();
+      return;
+    }
+    if (!direct_) enterDirect();
+    const Cell blank{' ', 0, 0};
+    // The terminal shows what the last draw put there: only the cells that
+    // changed since are put again.
+    const bool known = drawnRows_ == termRows && drawnCols_ == termCols;
+    if (!known) {
+      drawn_.assign(static_cast<std::size_t>(termRows) * static_cast<std::size_t>(termCols), Cell{});
+      addresses_.assign(drawn_.size(), std::string{});
+      drawnRows_ = termRows;
+      drawnCols_ = termCols;
+      writer_->setSize(termRows, termCols);
+      writer_->forget();
+    }
+    const bool inside = cursorRow_ >= 1 && cursorRow_ <= std::min(termRows, g.rows()) &&
+                        cursorCol_ >= 1 && cursorCol_ <= std::min(termCols, g.cols());
+    const bool cursorShown = cursorVisible_ && inside;
+    if (!cursorShown) showCursor(0);
+    for (int r = 0; r < termRows; ++r) {
+      if (known && onlyChangedRows && (r >= g.rows() || rowsKept_[r])) continue;
+      for (int c = 0; c < termCols; ++c) {
+        const Cell cell = shownCell((r < g.rows() && c < g.cols()) ? g.at(r, c) : blank);
+        Cell& before = drawn_[static_cast<std::size_t>(r) * termCols + c];
+        if (known && before == cell) continue;
+        before = cell;
+        writer_->put(r, c, penOf(cell), glyphs_[cell.ch]);
       }
     }
+    gridDrawn_ = true;
+    if (cursorShown) writer_->moveTo(cursorRow_ - 1, cursorCol_ - 1);
+    const std::string out = writer_->take();
+    writeAll(STDOUT_FILENO, out.data(), out.size());
+    if (cursorShown) showCursor(1);
+    // A resize leaves curses' window marked as changed, and curses would
+    // then draw its stale copy when it next reads a key.
     wnoutrefresh(stdscr);
-    doupdate();
   }
 
   void drawEnlarge(int termRows, int termCols) {
@@ -775,9 +895,13 @@ class CursesTerminal final : public TerminalDevice {
   bool utf8_ = true;
   bool suspended_ = false;
   std::optional<CellGrid> grid_;
-  bool gridDrawn_ = false;  // the cells of grid_ are in curses' window
+  bool gridDrawn_ = false;  // the cells of grid_ are on the terminal
   std::vector<char> rowsKept_;
-  std::vector<Cell> drawn_;  // the cells curses' window holds, as shown
+  std::vector<Cell> drawn_;  // the cells the terminal shows, as shown
+  std::optional<CellWriter> writer_;
+  bool direct_ = false;  // the writer draws; curses takes no part in the cells
+  std::string glyphs_[256];
+  std::vector<std::string> addresses_;  // cursorAddress's, by cell
   int drawnRows_ = 0, drawnCols_ = 0;
   int peeked_ = kNoKey;  // a key keyWaiting took from curses for the next read
   std::string typedAhead_;  // the rest of a typed character's form ("..." for "…")
@@ -820,6 +944,7 @@ void restoreTerminalFromSignal() {
   dropTypedAheadAfterInterrupt();
   if (gCursesActive) {
     gCursesActive = 0;
+    if (gWriterDraws) writeAll(STDOUT_FILENO, gHandBackSequence, gHandBackLength);
     endwin();
   }
 }

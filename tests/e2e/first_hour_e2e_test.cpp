@@ -329,7 +329,8 @@ TEST(FirstHour, TheFarewellBarsOfAShortSessionAreBlackOnBlack) {
       EXPECT_EQ(s.background(row, col), 0) << row << "," << col;
     }
   const std::string drawn = s.output().substr(before);
-  EXPECT_NE(drawn.find("\x1b[30m\x1b[40m"), std::string::npos);
+  // Black is sent, not left to the terminal's own colours.
+  EXPECT_NE(drawn.find("\x1b[30;40m"), std::string::npos) << drawn;
   s.send(" ");
   EXPECT_EQ(s.waitExit(), 0);
 }
