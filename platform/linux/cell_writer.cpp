@@ -57,7 +57,16 @@ void CellWriter::setPen(const Pen& pen) {
 
 void CellWriter::moveTo(int row, int col) {
   if (cursorKnown_ && row == row_ && col == col_) return;
-  if (strings_.cursorAddress) write(strings_.cursorAddress(row, col));
+  std::string move = strings_.cursorAddress ? strings_.cursorAddress(row, col) : std::string{};
+  auto consider = [&](std::string other) {
+    if (!other.empty() && (move.empty() || other.size() < move.size())) move = std::move(other);
+  };
+  if (cursorKnown_ && row == row_) {
+    if (strings_.columnAddress) consider(strings_.columnAddress(col));
+    if (col == col_ + 1) consider(strings_.cursorRightOne);
+    if (col > col_ && strings_.cursorRight) consider(strings_.cursorRight(col - col_));
+  }
+  write(move);
   row_ = row;
   col_ = col;
   cursorKnown_ = true;

@@ -29,6 +29,11 @@ struct TerminalStrings {
   std::string bold, blink, reverse;
   std::vector<std::string> setForeground, setBackground;  // by colour number
   std::function<std::string(int row, int col)> cursorAddress;  // from 0
+  // Moves along the row, where the terminal has them (hpa; cuf and cuf1),
+  // taken when shorter.
+  std::function<std::string(int col)> columnAddress;
+  std::function<std::string(int columns)> cursorRight;
+  std::string cursorRightOne;
   // For the bottom-right cell: on a terminal that wraps at the right edge
   // and does not hold the wrap back (am without xenl), writing it scrolls
   // the screen, so it is written one column early and moved on by an

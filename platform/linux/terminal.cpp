@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -126,6 +127,17 @@ std::string withParameters(const char* name, int a, int b = 0) {
   const char* text = tigetstr(name);
   if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};
   return withoutPadding(tiparm(text, a, b));
+}
+
+// withParameters for a capability of one parameter, each string kept once
+// made: tiparm is slow, and the same few are asked for again and again.
+std::function<std::string(int)> keptOnceMade(const char* name) {
+  return [name, kept = std::vector<std::string>()](int n) mutable {
+    if (n < 0 || n >= 1024) return withParameters(name, n);
+    if (static_cast<std::size_t>(n) >= kept.size()) kept.resize(static_cast<std::size_t>(n) + 1);
+    if (kept[n].empty()) kept[n] = withParameters(name, n);
+    return kept[n];
+  };
 }
 
 // Appends the terminal's string for the capability to the leave sequence.
@@ -578,6 +590,9 @@ class CursesTerminal final : public TerminalDevice {
       }
     }
     t.cursorAddress = [this](int row, int col) { return cursorAddress(row, col); };
+    if (!capability("hpa").empty()) t.columnAddress = keptOnceMade("hpa");
+    if (!capability("cuf").empty()) t.cursorRight = keptOnceMade("cuf");
+    t.cursorRightOne = capability("cuf1");
     t.wrapsAtOnce = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     t.insertCharacter = capability("ich1");
     t.enterInsert = capability("smir");

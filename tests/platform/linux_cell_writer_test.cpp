@@ -23,6 +23,9 @@ TerminalStrings xtermStrings() {
   t.cursorAddress = [](int row, int col) {
     return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
   };
+  t.columnAddress = [](int col) { return "\x1b[" + std::to_string(col + 1) + "G"; };
+  t.cursorRight = [](int n) { return "\x1b[" + std::to_string(n) + "C"; };
+  t.cursorRightOne = "\x1b[C";
   return t;
 }
 
@@ -45,10 +48,12 @@ TEST(CellWriter, SendsOnlyWhatChanged) {
       {0, 1, green, "b", "b"},                                  // beside it, same pen
       {0, 2, red, "c", "\x1b[91mc"},                            // one colour changes
       {0, 3, redOnBlue, "\xe2\x96\x80", "\x1b[44m\xe2\x96\x80"},
-      {0, 7, redOnBlue, "d", "\x1b[1;8Hd"},                     // a gap: a move
-      {0, 8, boldRed, "e", "\x1b[1;31;40me"},              // an attribute on
-      {0, 9, red, "f", "\x1b(B\x1b[m\x1b[91;40mf"},             // and off again: all off first
-      {0, 79, red, "g", "\x1b[1;80Hg"},
+      {0, 7, redOnBlue, "d", "\x1b[8Gd"},                       // a gap: the shortest move
+      {0, 9, redOnBlue, "d", "\x1b[Cd"},
+      {0, 10, boldRed, "e", "\x1b[1;31;40me"},                  // an attribute on
+      {0, 11, red, "f", "\x1b(B\x1b[m\x1b[91;40mf"},             // and off again: all off first
+      {0, 2, red, "g", "\x1b[3Gg"},
+      {0, 79, red, "g", "\x1b[80Gg"},
       {1, 0, red, "h", "\x1b[2;1Hh"},  // after the last column the cursor is not trusted
   };
   CellWriter writer(xtermStrings());
@@ -79,8 +84,8 @@ TEST(CellWriter, TheBottomRightCellNeverScrolls) {
     const char* corner;  // what putting the corner appends
   } cases[] = {
       {false, "", "", "", "\x1b[32mz"},
-      {true, "\x1b[@", "", "", "\x1b[25;79H\x1b[32mz\x1b[25;79H\x1b[31m\x1b[@y"},
-      {true, "", "\x1b[4h", "\x1b[4l", "\x1b[25;79H\x1b[32mz\x1b[25;79H\x1b[31m\x1b[4hy\x1b[4l"},
+      {true, "\x1b[@", "", "", "\x1b[79G\x1b[32mz\x1b[25;79H\x1b[31m\x1b[@y"},
+      {true, "", "\x1b[4h", "\x1b[4l", "\x1b[79G\x1b[32mz\x1b[25;79H\x1b[31m\x1b[4hy\x1b[4l"},
       {true, "", "", "", ""},
   };
   for (const Case& c : cases) {
