@@ -1,6 +1,8 @@
 #include "companion/about_screen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "companion/pacing.h"
 #include "records/number.h"
@@ -68,16 +70,23 @@ void DriftingCircles::drawPass(Chance& chance, platform::Framebuffer& fb) {
   const auto dx = static_cast<float>(direction->xSign * drift);
   const auto dy = static_cast<float>(direction->ySign * drift);
 
-  for (const Circle& c : circles) fb.circle(c.x + dx, c.y + dy, c.radius, roundedColour(chance, 16, 1));
+  // A circle's rings, drawn later, cover its outline pixel for pixel when
+  // its radius is the largest ring's; that outline's colour is only picked.
   for (Circle& c : circles) {
     c.x += dx;
     c.y += dy;
+    const int colour = roundedColour(chance, 16, 1);
+    if (norings || 0.5f * static_cast<float>(static_cast<int>(2 * c.radius)) != c.radius)
+      fb.circle(c.x, c.y, c.radius, colour);
   }
-  if (!norings)
-    for (const Circle& c : circles)
-      // Whole radii, so the rings from the radius down to 0 are 0.5 apart.
-      for (int half = static_cast<int>(2 * c.radius); half >= 0; --half)
-        fb.circle(c.x, c.y, 0.5f * static_cast<float>(half), roundedColour(chance, 16, 0));
+  if (norings) return;
+  // Whole radii, so the rings from the radius down to 0 are 0.5 apart.
+  std::vector<int> colours;
+  for (const Circle& c : circles) {
+    colours.assign(static_cast<std::size_t>(std::max(static_cast<int>(2 * c.radius) + 1, 0)), 0);
+    for (std::size_t half = colours.size(); half-- > 0;) colours[half] = roundedColour(chance, 16, 0);
+    fb.rings(c.x, c.y, colours);
+  }
 }
 
 void DriftingCircles::erasePass(platform::Framebuffer& fb) {

@@ -1,6 +1,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -30,22 +31,20 @@ void Framebuffer::clear() {
 
 void Framebuffer::setPixel(int x, int y, int colour) { plot(x, y, colour); }
 
+inline void Framebuffer::put(int x, int y, std::uint8_t colour) {
+  std::uint8_t& pixel = pixels_[static_cast<std::size_t>(y) * kWidth + x];
+  if (pixel != colour) {
+    pixel = colour;
+    changedAt(x, y);
+  }
+  if (textCells_ != 0) spoilGlyph(x, y);
+}
+
 inline void Framebuffer::plot(int x, int y, int colour) {
   if (static_cast<unsigned>(x) >= static_cast<unsigned>(kWidth) ||
       static_cast<unsigned>(y) >= static_cast<unsigned>(kHeight))
     return;
-  std::uint8_t& pixel = pixels_[static_cast<std::size_t>(y) * kWidth + x];
-  if (pixel != static_cast<std::uint8_t>(colour)) {
-    pixel = static_cast<std::uint8_t>(colour);
-    changedAt(x, y);
-  }
-  if (textCells_ == 0) return;
-  TextCell& t = text_[(y / kCellHeight) * kTextCols + x / kCellWidth];
-  if (t.ch != ' ') {
-    t.ch = ' ';
-    --textCells_;
-    textChangedNow();
-  }
+  put(x, y, static_cast<std::uint8_t>(colour));
 }
 
 const std::vector<int>& Framebuffer::octant(float radius) {
@@ -66,28 +65,155 @@ const std::vector<int>& Framebuffer::octant(float radius) {
   return o.bs;
 }
 
+namespace {
+
+// Whether every pixel of the screen lies well inside the circle, so that its
+// outline (each point within about a pixel of the radius, but for the
+// rounding of a large radius's square) misses the screen.
+bool aroundTheScreen(float cx, float cy, float radius, int width, int height) {
+  const double dx = std::max(std::abs(cx), std::abs(cx - static_cast<float>(width - 1)));
+  const double dy = std::max(std::abs(cy), std::abs(cy - static_cast<float>(height - 1)));
+  const double inner = static_cast<double>(radius) * (1 - 1.0 / 1024) - 2;
+  return inner > 0 && dx * dx + dy * dy < inner * inner;
+}
+
+// The a of [lo, hi) for which the point at origin + sign * v lies in
+// [0, limit).
+struct Span {
+  int lo, hi;
+};
+Span intersect(Span p, Span q) { return {std::max(p.lo, q.lo), std::min(p.hi, q.hi)}; }
+
+// For v = a itself, a from 0 to n - 1.
+Span alongA(int n, int origin, int sign, int limit) {
+  return sign > 0 ? Span{std::max(0, -origin), std::min(n, limit - origin)}
+                  : Span{std::max(0, origin - limit + 1), std::min(n, origin + 1)};
+}
+
+// For v = bs[a]; bs never grows with a, so the a that fit are one run.
+Span alongB(const std::vector<int>& bs, int origin, int sign, int limit) {
+  const int lowest = sign > 0 ? -origin : origin - limit + 1;
+  const int highest = sign > 0 ? limit - 1 - origin : origin;
+  const auto lo = std::partition_point(bs.begin(), bs.end(), [&](int b) { return b > highest; });
+  const auto hi = std::partition_point(lo, bs.end(), [&](int b) { return b >= lowest; });
+  return {static_cast<int>(lo - bs.begin()), static_cast<int>(hi - bs.begin())};
+}
+
+}  // namespace
+
 // Walks one octant, from the top of the circle until the outline turns
-// steeper than 45 degrees, and mirrors each point into the other seven; the
-// octant's points step by at most one pixel on each axis, so the outline
-// closes without gaps.
+// steeper than 45 degrees, mirrored into the other seven; the octant's
+// points step by at most one pixel on each axis, so the outline closes
+// without gaps. Unless the whole circle is on the screen, each of the
+// eight runs is first cut to the a whose point is.
 void Framebuffer::circle(float cx, float cy, float radius, int colour) {
   if (!(radius >= 0)) return;
   if (cx + radius < -1 || cx - radius > kWidth || cy + radius < -1 || cy - radius > kHeight) return;
+  if (aroundTheScreen(cx, cy, radius, kWidth, kHeight)) return;
   const int x0 = static_cast<int>(std::lround(cx));
   const int y0 = static_cast<int>(std::lround(cy));
   const std::vector<int>& bs = octant(radius);
-  // The points come in pairs on one row: a row off the screen drops both.
-  auto pair = [&](int y, int dx) {
-    if (static_cast<unsigned>(y) >= static_cast<unsigned>(kHeight)) return;
-    plot(x0 + dx, y, colour);
-    plot(x0 - dx, y, colour);
-  };
-  for (int a = 0; a < static_cast<int>(bs.size()); ++a) {
-    const int b = bs[a];
-    pair(y0 + b, a);
-    pair(y0 - b, a);
-    pair(y0 + a, b);
-    pair(y0 - a, b);
+  const int n = static_cast<int>(bs.size());
+  const auto c = static_cast<std::uint8_t>(colour);
+  const int reach = n == 0 ? 0 : bs[0];
+  if (x0 - reach >= 0 && x0 + reach < kWidth && y0 - reach >= 0 && y0 + reach < kHeight) {
+    for (int a = 0; a < n; ++a) {
+      const int b = bs[a];
+      for (const auto& [u, v] : {std::pair{a, b}, std::pair{b, a}}) {
+        put(x0 + u, y0 + v, c);
+        put(x0 - u, y0 + v, c);
+        put(x0 + u, y0 - v, c);
+        put(x0 - u, y0 - v, c);
+      }
+    }
+    return;
+  }
+  for (const int sx : {1, -1})
+    for (const int sy : {1, -1}) {
+      // (x0 + sx * a, y0 + sy * b), then (x0 + sx * b, y0 + sy * a)
+      Span run = intersect(alongA(n, x0, sx, kWidth), alongB(bs, y0, sy, kHeight));
+      for (int a = run.lo; a < run.hi; ++a) put(x0 + sx * a, y0 + sy * bs[a], c);
+      run = intersect(alongB(bs, x0, sx, kWidth), alongA(n, y0, sy, kHeight));
+      for (int a = run.lo; a < run.hi; ++a) put(x0 + sx * bs[a], y0 + sy * a, c);
+    }
+}
+
+const Framebuffer::RingTemplate& Framebuffer::ringTemplate(int top) {
+  if (static_cast<int>(ringTemplates_.size()) <= top) ringTemplates_.resize(top + 1);
+  RingTemplate& t = ringTemplates_[top];
+  if (t.reach >= 0) return t;
+  // No point of a ring of radius r lies further than r rounded out.
+  const int reach = (top + 1) / 2;
+  const int side = 2 * reach + 1;
+  t.last.assign(static_cast<std::size_t>(side) * side, RingTemplate::kUntouched);
+  for (int h = top; h >= 0; --h) {
+    const std::vector<int>& bs = octant(0.5f * static_cast<float>(h));
+    auto mark = [&](int dx, int dy) {
+      t.last[static_cast<std::size_t>(dy + reach) * side + dx + reach] = static_cast<std::uint8_t>(h);
+    };
+    for (int a = 0; a < static_cast<int>(bs.size()); ++a)
+      for (const auto& [u, v] : {std::pair{a, bs[a]}, std::pair{bs[a], a}}) {
+        mark(u, v);
+        mark(-u, v);
+        mark(u, -v);
+        mark(-u, -v);
+      }
+  }
+  t.first.assign(side, 0);
+  t.end.assign(side, 0);
+  for (int row = 0; row < side; ++row) {
+    const std::uint8_t* cells = &t.last[static_cast<std::size_t>(row) * side];
+    int first = 0, end = side;
+    while (first < end && cells[first] == RingTemplate::kUntouched) ++first;
+    while (end > first && cells[end - 1] == RingTemplate::kUntouched) --end;
+    t.first[row] = first - reach;
+    t.end[row] = end - reach;
+  }
+  t.reach = reach;
+  return t;
+}
+
+void Framebuffer::rings(float cx, float cy, std::span<const int> colours) {
+  if (colours.empty()) return;
+  const int top = static_cast<int>(colours.size()) - 1;
+  // A smaller ring lies inside a larger, so the largest tells whether any
+  // of them can reach the screen.
+  const float outer = 0.5f * static_cast<float>(top);
+  if (cx + outer < -1 || cx - outer > kWidth || cy + outer < -1 || cy - outer > kHeight) return;
+  if (top > kLargestRingTemplate) {
+    for (int h = top; h >= 0; --h) circle(cx, cy, 0.5f * static_cast<float>(h), colours[h]);
+    return;
+  }
+  const RingTemplate& t = ringTemplate(top);
+  const int x0 = static_cast<int>(std::lround(cx));
+  const int y0 = static_cast<int>(std::lround(cy));
+  const int side = 2 * t.reach + 1;
+  std::array<std::uint8_t, kLargestRingTemplate + 1> palette;
+  for (int h = 0; h <= top; ++h) palette[h] = static_cast<std::uint8_t>(colours[h]);
+  const int dyLo = std::max(-t.reach, -y0), dyHi = std::min(t.reach, kHeight - 1 - y0);
+  for (int dy = dyLo; dy <= dyHi; ++dy) {
+    const int row = dy + t.reach;
+    const int y = y0 + dy;
+    const int dxLo = std::max(t.first[row], -x0), dxEnd = std::min(t.end[row], kWidth - x0);
+    const std::uint8_t* last = &t.last[static_cast<std::size_t>(row) * side + t.reach];
+    std::uint8_t* pixels = &pixels_[static_cast<std::size_t>(y) * kWidth];
+    if (textCells_ != 0) {  // each pixel may spoil a glyph
+      for (int dx = dxLo; dx < dxEnd; ++dx)
+        if (last[dx] != RingTemplate::kUntouched) put(x0 + dx, y, palette[last[dx]]);
+      continue;
+    }
+    // A tile at a time, marked once if any of its pixels changed.
+    for (int dx = dxLo; dx < dxEnd;) {
+      const int tileEnd = std::min(dxEnd, ((x0 + dx) / kTile + 1) * kTile - x0);
+      std::uint8_t changed = 0;
+      for (; dx < tileEnd; ++dx) {
+        if (last[dx] == RingTemplate::kUntouched) continue;
+        const std::uint8_t c = palette[last[dx]];
+        changed |= static_cast<std::uint8_t>(pixels[x0 + dx] ^ c);
+        pixels[x0 + dx] = c;
+      }
+      if (changed != 0) changedAt(x0 + tileEnd - 1, y);
+    }
   }
 }
 

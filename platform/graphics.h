@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,6 +67,11 @@ class Framebuffer {
   // The outline of a circle; a fractional radius is kept (radius 0 sets the
   // centre pixel, a negative one draws nothing). Clipped at the edges.
   void circle(float cx, float cy, float radius, int colour);
+  // Concentric rings around one centre, from radius (n - 1) / 2 down to 0
+  // in steps of 0.5, for the n colours given: ring h, of radius h / 2, in
+  // colours[h]. Pixels and text end as if each ring were drawn with circle()
+  // from the largest to the smallest; each pixel is written once.
+  void rings(float cx, float cy, std::span<const int> colours);
 
   // Text, rows and columns from 1. Printing moves the cursor; past column
   // 80 it wraps, and a line break on row 30 scrolls text and picture up one
@@ -91,6 +97,15 @@ class Framebuffer {
   void scroll();
 
   void plot(int x, int y, int colour);  // setPixel, inlined where circles are drawn
+  void put(int x, int y, std::uint8_t colour);  // plot on the screen, unchecked
+  void spoilGlyph(int x, int y) {
+    TextCell& t = text_[(y / kCellHeight) * kTextCols + x / kCellWidth];
+    if (t.ch != ' ') {
+      t.ch = ' ';
+      --textCells_;
+      textChangedNow();
+    }
+  }
   // For a = 0, 1, ... the b of the outline point (a, b) of a circle of this
   // radius around the origin, while a <= b: one octant, kept for the radii
   // drawn again and again.
@@ -119,6 +134,20 @@ class Framebuffer {
   };
   static constexpr int kOctantBits = 8;
   std::vector<Octant> octants_;  // by a hash of the radius
+
+  // What rings(), for n = top + 1 colours, does to the square of pixels
+  // around the centre out to `reach` on each side: the index h of the last
+  // ring that touches each pixel, row by row, and for each row the columns
+  // [first, end) (relative to the centre) that hold touched pixels.
+  struct RingTemplate {
+    static constexpr std::uint8_t kUntouched = 255;
+    int reach = -1;  // -1 until built
+    std::vector<std::uint8_t> last;
+    std::vector<int> first, end;
+  };
+  static constexpr int kLargestRingTemplate = 160;  // more rings are drawn one by one
+  const RingTemplate& ringTemplate(int top);
+  std::vector<RingTemplate> ringTemplates_;  // by top
 };
 
 // The cells that show the framebuffer on a terminal of rows x cols. Each

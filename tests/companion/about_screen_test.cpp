@@ -5,6 +5,7 @@
 #include "companion/about_screen.h"
 #include "companion/pacing.h"
 #include "recording.h"
+#include "records/number.h"
 
 using namespace mervo;
 using namespace mervo::companion;
@@ -264,6 +265,45 @@ TEST_F(Drifting, WithoutNoringsEachCircleIsFilledWithRingsAndItsEdgeErased) {
   EXPECT_EQ(fb.pixel(101, 101), 13);
   EXPECT_EQ(fb.pixel(103, 101), 0);
   EXPECT_EQ(framebufferDifferences(expected, fb), "");  // the text grid too
+}
+
+// A whole pass of a hundred circles of many sizes, at and across the edges,
+// against a pass that draws every outline and every ring on its own.
+TEST_F(Drifting, APassOfRingsGivesThePictureOfEachRingDrawnInTurn) {
+  drifting.norings = false;
+  drifting.driftRange = 5;
+  for (int i = 0; i < DriftingCircles::kCount; ++i)
+    drifting.circles[i] = {static_cast<float>((i * 67) % 700 - 30), static_cast<float>((i * 41) % 540 - 30),
+                           static_cast<float>(i % 36)};
+  drifting.circles[7].radius = 4.8f;  // not a ring's radius: its outline shows past its rings
+  drifting.circles[8].radius = 6.5f;
+  std::vector<float> u{pick(2, 5), pick(80, 100)};  // d = 3, "subtractadd"
+  std::uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < DriftingCircles::kCount; ++i) u.push_back(next());
+  for (const auto& c : drifting.circles)
+    for (int h = static_cast<int>(2 * c.radius); h >= 0; --h) u.push_back(next());
+  f.random.values = u;
+  // Both pictures start with the same rings of an earlier pass.
+  for (int r = 0; r < 30; ++r) fb.circle(300, 200, static_cast<float>(r), r % 17);
+  Framebuffer expected = fb;
+  const auto circles = drifting.circles;
+  drifting.drawPass(chance, fb);
+  EXPECT_EQ(f.random.remaining(), 0u);
+
+  std::size_t used = 2;
+  for (const auto& c : circles)
+    expected.circle(c.x - 3, c.y + 3, c.radius, memory::roundHalfEven(u[used++] * 16 + 1));
+  for (const auto& c : circles)
+    for (int h = static_cast<int>(2 * c.radius); h >= 0; --h)
+      expected.circle(c.x - 3, c.y + 3, 0.5f * static_cast<float>(h), memory::roundHalfEven(u[used++] * 16));
+  EXPECT_EQ(framebufferDifferences(expected, fb), "");
+  drifting.erasePass(fb);
+  for (const auto& c : circles) expected.circle(c.x - 3, c.y + 3, c.radius, 0);
+  EXPECT_EQ(framebufferDifferences(expected, fb), "");
 }
 
 // ---- the text page

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
+#include "recording.h"
 
+using mervo::testing::framebufferDifferences;
 using namespace mervo::platform;
 
 namespace {
@@ -167,6 +172,116 @@ TEST(Circle, DrawsThePixelsOfTheReferenceForEveryRadiusTheAnimationsUse) {
   for (int r = 400; r >= 0; --r) both(275, 275, static_cast<float>(r), 0);
   both(10, 10, -1, 5);
   both(10, 10, std::nanf(""), 5);
+}
+
+// Every tile whose pixels differ from `before` must count a change after
+// `changesBefore`, and so must its row of tiles; and the text grid likewise.
+std::string unmarkedChanges(const Framebuffer& before, std::uint64_t changesBefore, const Framebuffer& after) {
+  std::ostringstream out;
+  for (int y = 0; y < Framebuffer::kHeight; ++y) {
+    if (std::equal(before.pixelRow(y), before.pixelRow(y) + Framebuffer::kWidth, after.pixelRow(y))) continue;
+    for (int x = 0; x < Framebuffer::kWidth; ++x) {
+      if (before.pixel(x, y) == after.pixel(x, y)) continue;
+      const int row = y / Framebuffer::kTile, col = x / Framebuffer::kTile;
+      if (after.tileChanged(row, col) <= changesBefore || after.tileRowChanged(row) <= changesBefore)
+        out << "pixel " << x << "," << y << " changed unmarked\n";
+    }
+  }
+  for (int r = 1; r <= Framebuffer::kTextRows; ++r)
+    if (before.textRow(r) != after.textRow(r) && after.textChanged() <= changesBefore)
+      out << "text row " << r << " changed unmarked\n";
+  return out.str();
+}
+
+// Centres near and across every edge and corner, and one in the middle.
+std::vector<std::pair<float, float>> edgeCentres() {
+  const float xs[] = {-45, -3, 0, 6, 320, 633, 639, 644, 690};
+  const float ys[] = {-41, -1, 0, 9, 240, 471, 479, 482, 530};
+  std::vector<std::pair<float, float>> centres;
+  for (float x : xs)
+    for (float y : ys)
+      if (x == 320 || y == 240 || (x != 6 && x != 633 && y != 9 && y != 471)) centres.push_back({x, y});
+  return centres;
+}
+
+// Some glyphs for drawing to spoil, on both framebuffers.
+void printGlyphs(Framebuffer& fb) {
+  for (int row : {1, 2, 15, 29, 30}) {
+    fb.locate(row, 1);
+    fb.print("ab");
+    fb.locate(row, 40);
+    fb.print("cd");
+    fb.locate(row, 79);
+    fb.print("ef");
+  }
+}
+
+TEST(Circle, KeepsTheReferencesPixelsAndTextAtEveryEdgeAndMarksItsChanges) {
+  const float radii[] = {0, 0.5f, 1, 2.5f, 7, 19.3f, 40, 150.7f, 333, 455, 456, 457, 461, 600, 798, 799, 801};
+  Framebuffer fast, reference;
+  int drawn = 0;
+  for (const auto& [cx, cy] : edgeCentres())
+    for (float r : radii) {
+      if (drawn % 50 == 0) {
+        printGlyphs(fast);
+        printGlyphs(reference);
+      }
+      ++drawn;
+      const Framebuffer before = fast;
+      const int colour = drawn % 18;
+      fast.circle(cx, cy, r, colour);
+      referenceCircle(reference, cx, cy, r, colour);
+      ASSERT_EQ(framebufferDifferences(reference, fast), "") << "at (" << cx << ", " << cy << ") radius " << r;
+      ASSERT_EQ(unmarkedChanges(before, before.changes(), fast), "")
+          << "at (" << cx << ", " << cy << ") radius " << r;
+    }
+  // Beside the screen's far corner, so only a short arc reaches it.
+  for (float r = 795; r <= 802; r += 0.5f) {
+    fast.circle(639.6f, 479.4f, r, 3);
+    referenceCircle(reference, 639.6f, 479.4f, r, 3);
+    fast.circle(-0.4f, 0.3f, r, 4);
+    referenceCircle(reference, -0.4f, 0.3f, r, 4);
+  }
+  EXPECT_EQ(framebufferDifferences(reference, fast), "");
+}
+
+// The rings, as drawn one by one from the largest.
+void referenceRings(Framebuffer& fb, float cx, float cy, const std::vector<int>& colours) {
+  for (int h = static_cast<int>(colours.size()) - 1; h >= 0; --h)
+    referenceCircle(fb, cx, cy, 0.5f * static_cast<float>(h), colours[h]);
+}
+
+TEST(ConcentricRings, DrawThePixelsAndTextOfEachRingDrawnInTurnAndMarkTheirChanges) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> colourOf(0, 17);
+  Framebuffer fast, reference;
+  std::vector<int> colours;
+  int drawn = 0;
+  auto both = [&](float cx, float cy, int n) {
+    colours.resize(static_cast<std::size_t>(n));
+    for (int& c : colours) c = colourOf(random);
+    if (drawn % 40 == 0) {
+      printGlyphs(fast);
+      printGlyphs(reference);
+    }
+    ++drawn;
+    const Framebuffer before = fast;
+    fast.rings(cx, cy, colours);
+    referenceRings(reference, cx, cy, colours);
+    ASSERT_EQ(framebufferDifferences(reference, fast), "") << n << " rings at (" << cx << ", " << cy << ")";
+    ASSERT_EQ(unmarkedChanges(before, before.changes(), fast), "")
+        << n << " rings at (" << cx << ", " << cy << ")";
+  };
+  // Every radius from 0 to 40, in steps of a half.
+  for (int n = 1; n <= 81; ++n)
+    for (const auto& [cx, cy] : edgeCentres()) {
+      both(cx, cy, n);
+      if (HasFatalFailure()) return;
+    }
+  // Beyond the largest kept set of rings, and partly off the screen.
+  both(600, 30, 400);
+  both(-3.4f, 470.6f, 163);
+  both(320.5f, 240.5f, 0);
 }
 
 TEST(FramebufferText, PrintsLocatesAndBreaksLines) {
