@@ -13,36 +13,77 @@ namespace {
 
 constexpr std::uint8_t kHalfBlock = 223;
 
+// The colour a half takes from the count of each colour in it, `seen`
+// marking the colours with pixels: the lit colour with the most pixels,
+// the lowest of those on a tie, black if none.
+template <typename CountOf>
+int leadingLitColour(unsigned seen, CountOf countOf) {
+  int best = 0, bestCount = 0;
+  for (seen &= ~1u; seen != 0; seen &= seen - 1) {
+    const int c = std::countr_zero(seen);
+    if (const int n = countOf(c); n > bestCount) {
+      best = c;
+      bestCount = n;
+    }
+  }
+  return best;
+}
+
+// One bit for each nonzero byte of a word, the lowest byte's first.
+unsigned nonzeroBytes(std::uint64_t w) {
+  w |= w >> 4;
+  w |= w >> 2;
+  w |= w >> 1;
+  return static_cast<unsigned>(((w & 0x0101010101010101u) * 0x0102040810204080u) >> 56);
+}
+
+// The counts of the sixteen colours as bytes of two words, colours 0-7 in
+// the first: one addition a pixel. A byte holds a half of up to 255 pixels.
+struct Tally {
+  std::uint64_t low = 0, high = 0;
+};
+constexpr std::array<Tally, 16> kOneOf = [] {
+  std::array<Tally, 16> one{};
+  for (int c = 0; c < 16; ++c) (c < 8 ? one[c].low : one[c].high) = std::uint64_t{1} << (8 * (c % 8));
+  return one;
+}();
+constexpr int kMostTallied = 255;
+
 // Rows of black pixels, the most common, are passed over with one look.
 int dominantLitColour(const Framebuffer& fb, int x0, int x1, int y0, int y1) {
+  if ((x1 - x0) * (y1 - y0) <= kMostTallied) {
+    Tally tally;
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* row = fb.pixelRow(y);
+      if (x1 - x0 == 8) {  // a cell's width at 80 columns: one load
+        std::uint64_t eight;
+        std::memcpy(&eight, row + x0, sizeof eight);
+        if (eight == 0) continue;
+      }
+      for (int x = x0; x < x1; ++x) {
+        const Tally& one = kOneOf[paletteColour(row[x])];
+        tally.low += one.low;
+        tally.high += one.high;
+      }
+    }
+    return leadingLitColour(nonzeroBytes(tally.low) | nonzeroBytes(tally.high) << 8, [&](int c) {
+      return static_cast<int>(((c < 8 ? tally.low : tally.high) >> (8 * (c % 8))) & 0xff);
+    });
+  }
   std::array<int, 16> counts{};
-  unsigned lit = 0;
+  unsigned seen = 0;
   for (int y = y0; y < y1; ++y) {
     const std::uint8_t* row = fb.pixelRow(y);
-    if (x1 - x0 == 8) {  // a cell of the full-size picture: one load
-      std::uint64_t eight;
-      std::memcpy(&eight, row + x0, sizeof eight);
-      if (eight == 0) continue;
-    } else {
-      std::uint8_t any = 0;
-      for (int x = x0; x < x1; ++x) any |= row[x];
-      if (any == 0) continue;
-    }
+    std::uint8_t any = 0;
+    for (int x = x0; x < x1; ++x) any |= row[x];
+    if (any == 0) continue;
     for (int x = x0; x < x1; ++x) {
       const int c = paletteColour(row[x]);
       ++counts[c];
-      lit |= 1u << c;
+      seen |= 1u << c;
     }
   }
-  // The colours seen, lowest first: the first takes the lead, a later one
-  // only with more pixels.
-  lit &= ~1u;
-  int best = 0;
-  for (; lit != 0; lit &= lit - 1) {
-    const int c = std::countr_zero(lit);
-    if (best == 0 || counts[c] > counts[best]) best = c;
-  }
-  return best;
+  return leadingLitColour(seen, [&](int c) { return counts[c]; });
 }
 
 }  // namespace

@@ -463,6 +463,58 @@ TEST(Presenter, KeptCellsMatchAFreshLookAfterEveryChange) {
   }
 }
 
+// The cells worked out plainly: each half counted pixel by pixel.
+CellGrid plainCells(const Framebuffer& fb, int rows, int cols) {
+  CellGrid grid(rows, cols);
+  grid.fill(Cell{' ', 7, 0});
+  const int pictureRows = std::min(rows, 30), pictureCols = std::min(cols, 80);
+  auto half = [&](int c, int h) {
+    int counts[16] = {};
+    for (int y = h * 480 / (2 * pictureRows); y < (h + 1) * 480 / (2 * pictureRows); ++y)
+      for (int x = c * 640 / pictureCols; x < (c + 1) * 640 / pictureCols; ++x) ++counts[fb.pixel(x, y) % 16];
+    int best = 0;
+    for (int colour = 1; colour < 16; ++colour)
+      if (counts[colour] > counts[best] || (best == 0 && counts[colour] > 0)) best = colour;
+    return best;
+  };
+  for (int r = 0; r < pictureRows; ++r)
+    for (int c = 0; c < pictureCols; ++c) {
+      const auto& text = fb.text(r + 1, c + 1);
+      const int top = half(c, 2 * r), bottom = half(c, 2 * r + 1);
+      if (text.ch != ' ')
+        grid.at(r, c) = Cell{text.ch, static_cast<std::uint8_t>(text.fg % 16), 0};
+      else if (top != 0 || bottom != 0)
+        grid.at(r, c) = Cell{223, static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(bottom)};
+    }
+  return grid;
+}
+
+TEST(Presenter, EachHalfTakesTheColourAPlainCountGivesAtEverySize) {
+  std::mt19937 random(11);
+  const std::pair<int, int> sizes[] = {{25, 80}, {24, 80}, {30, 80}, {40, 100},
+                                       {10, 20}, {25, 60}, {7, 13},  {1, 1}};
+  // Lit pixels scattered thinly and thickly, in few colours (so ties come
+  // often) and in all of them, the numbers past 15 included.
+  for (const auto& [density, colours] : {std::pair{0.02, 3}, {0.3, 2}, {0.5, 18}, {1.0, 18}, {1.0, 4}}) {
+    Framebuffer fb;
+    std::bernoulli_distribution lit(density);
+    std::uniform_int_distribution<int> colourOf(1, colours);
+    for (int y = 0; y < Framebuffer::kHeight; ++y)
+      for (int x = 0; x < Framebuffer::kWidth; ++x)
+        if (lit(random)) fb.setPixel(x, y, colourOf(random));
+    fb.locate(3, 4);
+    fb.setForeground(17);
+    fb.print("Hi");
+    for (const auto& [rows, cols] : sizes) {
+      SCOPED_TRACE(std::to_string(density) + " at " + std::to_string(cols) + "x" + std::to_string(rows));
+      const CellGrid plain = plainCells(fb, rows, cols);
+      const CellGrid shown = renderCells(fb, rows, cols);
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) ASSERT_EQ(shown.at(r, c), plain.at(r, c)) << r << "," << c;
+    }
+  }
+}
+
 TEST(Presenter, ShowsTheFrameAtTheDeviceSize) {
   FakeTerminal terminal;
   terminal.setSize(24, 80);
