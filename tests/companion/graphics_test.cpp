@@ -174,6 +174,13 @@ TEST(Circle, DrawsThePixelsOfTheReferenceForEveryRadiusTheAnimationsUse) {
   both(10, 10, std::nanf(""), 5);
 }
 
+// framebufferDifferences, with a quick look first.
+std::string differences(const Framebuffer& expected, const Framebuffer& actual) {
+  bool same = samePixels(expected, actual);
+  for (int r = 1; same && r <= Framebuffer::kTextRows; ++r) same = expected.textRow(r) == actual.textRow(r);
+  return same ? "" : framebufferDifferences(expected, actual);
+}
+
 // Every tile whose pixels differ from `before` must count a change after
 // `changesBefore`, and so must its row of tiles; and the text grid likewise.
 std::string unmarkedChanges(const Framebuffer& before, std::uint64_t changesBefore, const Framebuffer& after) {
@@ -231,7 +238,7 @@ TEST(Circle, KeepsTheReferencesPixelsAndTextAtEveryEdgeAndMarksItsChanges) {
       const int colour = drawn % 18;
       fast.circle(cx, cy, r, colour);
       referenceCircle(reference, cx, cy, r, colour);
-      ASSERT_EQ(framebufferDifferences(reference, fast), "") << "at (" << cx << ", " << cy << ") radius " << r;
+      ASSERT_EQ(differences(reference, fast), "") << "at (" << cx << ", " << cy << ") radius " << r;
       ASSERT_EQ(unmarkedChanges(before, before.changes(), fast), "")
           << "at (" << cx << ", " << cy << ") radius " << r;
     }
@@ -268,7 +275,7 @@ TEST(ConcentricRings, DrawThePixelsAndTextOfEachRingDrawnInTurnAndMarkTheirChang
     const Framebuffer before = fast;
     fast.rings(cx, cy, colours);
     referenceRings(reference, cx, cy, colours);
-    ASSERT_EQ(framebufferDifferences(reference, fast), "") << n << " rings at (" << cx << ", " << cy << ")";
+    ASSERT_EQ(differences(reference, fast), "") << n << " rings at (" << cx << ", " << cy << ")";
     ASSERT_EQ(unmarkedChanges(before, before.changes(), fast), "")
         << n << " rings at (" << cx << ", " << cy << ")";
   };
