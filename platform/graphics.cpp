@@ -205,14 +205,16 @@ void Framebuffer::rings(float cx, float cy, std::span<const int> colours) {
     // A tile at a time, marked once if any of its pixels changed.
     for (int dx = dxLo; dx < dxEnd;) {
       const int tileEnd = std::min(dxEnd, ((x0 + dx) / kTile + 1) * kTile - x0);
-      std::uint8_t changed = 0;
-      for (; dx < tileEnd; ++dx) {
-        if (last[dx] == RingTemplate::kUntouched) continue;
-        const std::uint8_t c = palette[last[dx]];
-        changed |= static_cast<std::uint8_t>(pixels[x0 + dx] ^ c);
-        pixels[x0 + dx] = c;
+      std::uint8_t* pixel = pixels + x0 + dx;
+      unsigned changed = 0;
+      for (const std::uint8_t *h = last + dx, *end = last + tileEnd; h != end; ++h, ++pixel) {
+        if (*h == RingTemplate::kUntouched) continue;
+        const std::uint8_t c = palette[*h];
+        changed |= *pixel ^ c;
+        *pixel = c;
       }
       if (changed != 0) changedAt(x0 + tileEnd - 1, y);
+      dx = tileEnd;
     }
   }
 }
