@@ -113,17 +113,39 @@ void Framebuffer::circle(float cx, float cy, float radius, int colour) {
   const int x0 = static_cast<int>(std::lround(cx));
   const int y0 = static_cast<int>(std::lround(cy));
   const std::vector<int>& bs = octant(radius);
-  const int n = static_cast<int>(bs.size());
   const auto c = static_cast<std::uint8_t>(colour);
+  if (textCells_ != 0) {
+    walkOutline(x0, y0, bs, [&](int x, int y) { put(x, y, c); });
+    return;
+  }
+  // With no glyph to spoil, the framebuffer's arrays and count are held
+  // where no pixel written can alias them.
+  std::uint8_t* const pixels = pixels_.data();
+  std::uint64_t* const tiles = tileChanges_.data();
+  std::uint64_t* const tileRows = tileRowChanges_.data();
+  std::uint64_t changes = changes_;
+  walkOutline(x0, y0, bs, [&](int x, int y) {
+    std::uint8_t& pixel = pixels[static_cast<std::size_t>(y) * kWidth + x];
+    if (pixel == c) return;
+    pixel = c;
+    tiles[static_cast<std::size_t>(y / kTile) * kTileCols + x / kTile] = ++changes;
+    tileRows[y / kTile] = changes;
+  });
+  changes_ = changes;
+}
+
+template <typename Put>
+void Framebuffer::walkOutline(int x0, int y0, const std::vector<int>& bs, Put put) {
+  const int n = static_cast<int>(bs.size());
   const int reach = n == 0 ? 0 : bs[0];
   if (x0 - reach >= 0 && x0 + reach < kWidth && y0 - reach >= 0 && y0 + reach < kHeight) {
     for (int a = 0; a < n; ++a) {
       const int b = bs[a];
       for (const auto& [u, v] : {std::pair{a, b}, std::pair{b, a}}) {
-        put(x0 + u, y0 + v, c);
-        put(x0 - u, y0 + v, c);
-        put(x0 + u, y0 - v, c);
-        put(x0 - u, y0 - v, c);
+        put(x0 + u, y0 + v);
+        put(x0 - u, y0 + v);
+        put(x0 + u, y0 - v);
+        put(x0 - u, y0 - v);
       }
     }
     return;
@@ -132,9 +154,9 @@ void Framebuffer::circle(float cx, float cy, float radius, int colour) {
     for (const int sy : {1, -1}) {
       // (x0 + sx * a, y0 + sy * b), then (x0 + sx * b, y0 + sy * a)
       Span run = intersect(alongA(n, x0, sx, kWidth), alongB(bs, y0, sy, kHeight));
-      for (int a = run.lo; a < run.hi; ++a) put(x0 + sx * a, y0 + sy * bs[a], c);
+      for (int a = run.lo; a < run.hi; ++a) put(x0 + sx * a, y0 + sy * bs[a]);
       run = intersect(alongB(bs, x0, sx, kWidth), alongA(n, y0, sy, kHeight));
-      for (int a = run.lo; a < run.hi; ++a) put(x0 + sx * bs[a], y0 + sy * a, c);
+      for (int a = run.lo; a < run.hi; ++a) put(x0 + sx * bs[a], y0 + sy * a);
     }
 }
 

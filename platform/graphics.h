@@ -110,6 +110,10 @@ class Framebuffer {
   // radius around the origin, while a <= b: one octant, kept for the radii
   // drawn again and again.
   const std::vector<int>& octant(float radius);
+  // Calls put(x, y) for each point of the outline around (x0, y0) with the
+  // octant bs that lies on the screen.
+  template <typename Put>
+  void walkOutline(int x0, int y0, const std::vector<int>& bs, Put put);
   void changedEverywhere();
   void changedAt(int x, int y) {
     tileChanges_[static_cast<std::size_t>(y / kTile) * kTileCols + x / kTile] = ++changes_;
