@@ -6,6 +6,7 @@
 #include "companion/pacing.h"
 #include "recording.h"
 #include "records/number.h"
+#include "tests/support/own_folder.h"
 
 using namespace mervo;
 using namespace mervo::companion;
@@ -506,8 +507,9 @@ TEST(AboutStages, RingsRunUntilAKeyAndAreShownOnTheTerminal) {
   EXPECT_EQ(gridDifferences(renderCells(fb, last.rows(), last.cols()), last), "");
   EXPECT_EQ(fb.pixel(180, 180), 0);  // every centre at (180, 180): rings around it, none on it
   EXPECT_LE(r.terminal.grids.size(), 11u);
-  // A frame can be looked at: build-companion/.../kavi_rings.ppm
-  EXPECT_TRUE(writePpm(fb, ::testing::TempDir() + "kavi_rings.ppm"));
+  const mervo::testing::OwnFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  EXPECT_TRUE(writePpm(fb, folder.path() + "/kavi_rings.ppm"));
 }
 
 TEST(AboutStages, DriftingCirclesRunWholePassesUntilAKey) {

@@ -14,6 +14,7 @@
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
 #include "recording.h"
+#include "tests/support/own_folder.h"
 
 using mervo::testing::framebufferDifferences;
 using namespace mervo::platform;
@@ -538,7 +539,9 @@ TEST(Ppm, DumpsThePictureInThePalette) {
   Framebuffer fb;
   fb.setPixel(1, 0, 12);
   fb.setPixel(639, 479, 17);
-  const std::string path = ::testing::TempDir() + "kavi_ppm_test.ppm";
+  const mervo::testing::OwnFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string path = folder.path() + "/kavi_ppm_test.ppm";
   ASSERT_TRUE(writePpm(fb, path));
   std::ifstream in(path, std::ios::binary);
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
