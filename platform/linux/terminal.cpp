@@ -20,9 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -66,9 +66,10 @@ termios gShellModes{};
 volatile sig_atomic_t gShellModesKept = 0;
 // Set while the output goes to /dev/null.
 volatile sig_atomic_t gOutputDetached = 0;
-// Set while our writer draws the cells; the sequence then puts the terminal
-// in the state curses takes it to be in (its pen at rest, the cursor home),
-// for a signal handler that gives the terminal back through curses.
+// Set while our writer draws the cells, and curses takes no part in them;
+// the sequence then puts the terminal in the state curses takes it to be in
+// (its pen at rest, the cursor home), for a signal handler that gives the
+// terminal back through curses.
 volatile sig_atomic_t gWriterDraws = 0;
 char gHandBackSequence[128];
 std::size_t gHandBackLength = 0;
@@ -129,16 +130,19 @@ std::string withParameters(const char* name, int a, int b = 0) {
   return withoutPadding(tiparm(text, a, b));
 }
 
-// withParameters for a capability of one parameter, each string kept once
-// made: tiparm is slow, and the same few are asked for again and again.
-std::function<std::string(int)> keptOnceMade(const char* name) {
-  return [name, kept = std::vector<std::string>()](int n) mutable {
-    if (n < 0 || n >= 1024) return withParameters(name, n);
-    if (static_cast<std::size_t>(n) >= kept.size()) kept.resize(static_cast<std::size_t>(n) + 1);
-    if (kept[n].empty()) kept[n] = withParameters(name, n);
-    return kept[n];
-  };
-}
+// withParameters for one capability, each string kept once made: tiparm
+// is slow, and the same few places are gone to again and again.
+struct KeptCapability {
+  const char* name;
+  std::unordered_map<std::uint32_t, std::string> kept{};
+
+  std::string operator()(int a, int b = 0) {
+    if (a < 0 || b < 0 || a > 0xFFFF || b > 0xFFFF) return withParameters(name, a, b);
+    std::string& text = kept[static_cast<std::uint32_t>(a) << 16 | static_cast<std::uint32_t>(b)];
+    if (text.empty()) text = withParameters(name, a, b);
+    return text;
+  }
+};
 
 // Appends the terminal's string for the capability to the leave sequence.
 void appendCapability(const char* name) {
@@ -589,9 +593,9 @@ class CursesTerminal final : public TerminalDevice {
         t.setBackground.push_back(ansiBack ? withParameters("setab", c) : withParameters("setb", legacy));
       }
     }
-    t.cursorAddress = [this](int row, int col) { return cursorAddress(row, col); };
-    if (!capability("hpa").empty()) t.columnAddress = keptOnceMade("hpa");
-    if (!capability("cuf").empty()) t.cursorRight = keptOnceMade("cuf");
+    t.cursorAddress = KeptCapability{"cup"};
+    if (!capability("hpa").empty()) t.columnAddress = KeptCapability{"hpa"};
+    if (!capability("cuf").empty()) t.cursorRight = KeptCapability{"cuf"};
     t.cursorRightOne = capability("cuf1");
     t.wrapsAtOnce = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     t.insertCharacter = capability("ich1");
@@ -614,13 +618,10 @@ class CursesTerminal final : public TerminalDevice {
     }
   }
 
-  // cup for a cell, kept once made: tiparm is slow, and the same few
-  // places are gone to again and again.
-  std::string cursorAddress(int row, int col) {
-    const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(drawnCols_) + col;
-    if (col >= drawnCols_ || at >= addresses_.size()) return withParameters("cup", row, col);
-    if (addresses_[at].empty()) addresses_[at] = withParameters("cup", row, col);
-    return addresses_[at];
+  // Sends what the writer has made.
+  void sendWritten() {
+    const std::string out = writer_->take();
+    writeAll(STDOUT_FILENO, out.data(), out.size());
   }
 
   // curses hands the screen over cleared, with its pen at rest and the
@@ -632,7 +633,6 @@ class CursesTerminal final : public TerminalDevice {
     doupdate();
     writer_->forget();
     forgetDrawn();
-    direct_ = true;
     gWriterDraws = 1;
   }
 
@@ -640,14 +640,12 @@ class CursesTerminal final : public TerminalDevice {
   // pen at rest and the cursor home. What the screen shows it does not
   // know, so its next update clears it first.
   void leaveDirect() {
-    if (!direct_) return;
+    if (!gWriterDraws) return;
     writer_->setPen(restingPen());
     writer_->moveTo(0, 0);
-    const std::string out = writer_->take();
-    writeAll(STDOUT_FILENO, out.data(), out.size());
+    sendWritten();
     clearok(curscr, TRUE);
     forgetDrawn();
-    direct_ = false;
     gWriterDraws = 0;
   }
 
@@ -703,14 +701,13 @@ class CursesTerminal final : public TerminalDevice {
       doupdate();
       return;
     }
-    if (!direct_) enterDirect();
+    if (!gWriterDraws) enterDirect();
     const Cell blank{' ', 0, 0};
     // The terminal shows what the last draw put there: only the cells that
     // changed since are put again.
     const bool known = drawnRows_ == termRows && drawnCols_ == termCols;
     if (!known) {
       drawn_.assign(static_cast<std::size_t>(termRows) * static_cast<std::size_t>(termCols), Cell{});
-      addresses_.assign(drawn_.size(), std::string{});
       drawnRows_ = termRows;
       drawnCols_ = termCols;
       writer_->setSize(termRows, termCols);
@@ -732,8 +729,7 @@ class CursesTerminal final : public TerminalDevice {
     }
     gridDrawn_ = true;
     if (cursorShown) writer_->moveTo(cursorRow_ - 1, cursorCol_ - 1);
-    const std::string out = writer_->take();
-    writeAll(STDOUT_FILENO, out.data(), out.size());
+    sendWritten();
     if (cursorShown) showCursor(1);
     // A resize leaves curses' window marked as changed, and curses would
     // then draw its stale copy when it next reads a key.
@@ -913,10 +909,8 @@ class CursesTerminal final : public TerminalDevice {
   bool gridDrawn_ = false;  // the cells of grid_ are on the terminal
   std::vector<char> rowsKept_;
   std::vector<Cell> drawn_;  // the cells the terminal shows, as shown
-  std::optional<CellWriter> writer_;
-  bool direct_ = false;  // the writer draws; curses takes no part in the cells
+  std::optional<CellWriter> writer_;  // draws the cells while gWriterDraws is set
   std::string glyphs_[256];
-  std::vector<std::string> addresses_;  // cursorAddress's, by cell
   int drawnRows_ = 0, drawnCols_ = 0;
   int peeked_ = kNoKey;  // a key keyWaiting took from curses for the next read
   std::string typedAhead_;  // the rest of a typed character's form ("..." for "…")
