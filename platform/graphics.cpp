@@ -168,19 +168,12 @@ const Framebuffer::RingTemplate& Framebuffer::ringTemplate(int top) {
   const int reach = (top + 1) / 2;
   const int side = 2 * reach + 1;
   t.last.assign(static_cast<std::size_t>(side) * side, RingTemplate::kUntouched);
-  for (int h = top; h >= 0; --h) {
-    const std::vector<int>& bs = octant(0.5f * static_cast<float>(h));
-    auto mark = [&](int dx, int dy) {
-      t.last[static_cast<std::size_t>(dy + reach) * side + dx + reach] = static_cast<std::uint8_t>(h);
-    };
-    for (int a = 0; a < static_cast<int>(bs.size()); ++a)
-      for (const auto& [u, v] : {std::pair{a, bs[a]}, std::pair{bs[a], a}}) {
-        mark(u, v);
-        mark(-u, v);
-        mark(u, -v);
-        mark(-u, -v);
-      }
-  }
+  // The square, at most 161 pixels a side, lies wholly on the screen when
+  // its centre is put at (reach, reach), so the outline walk cuts nothing.
+  for (int h = top; h >= 0; --h)
+    walkOutline(reach, reach, octant(0.5f * static_cast<float>(h)), [&](int x, int y) {
+      t.last[static_cast<std::size_t>(y) * side + x] = static_cast<std::uint8_t>(h);
+    });
   t.first.assign(side, 0);
   t.end.assign(side, 0);
   for (int row = 0; row < side; ++row) {
