@@ -64,21 +64,17 @@ void answerTerminal(const char* bytes, size_t len, void* user) {
 }  // namespace
 
 TempFolder::TempFolder() {
-  char name[] = "/tmp/mervo-e2e-XXXXXX";
-  if (!::mkdtemp(name)) throw std::runtime_error("mkdtemp failed");
-  path_ = name;
+  if (folder_.path().empty()) throw std::runtime_error("mkdtemp failed");
 }
 
-TempFolder::~TempFolder() { ::nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
-
 void TempFolder::write(const std::string& name, std::string_view content) const {
-  std::ofstream out(path_ + "/" + name, std::ios::binary | std::ios::trunc);
+  std::ofstream out(path() + "/" + name, std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
   if (!out) throw std::runtime_error("cannot write " + name);
 }
 
 std::optional<std::string> TempFolder::read(const std::string& name) const {
-  std::ifstream in(path_ + "/" + name, std::ios::binary);
+  std::ifstream in(path() + "/" + name, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream s;
   s << in.rdbuf();
@@ -87,7 +83,7 @@ std::optional<std::string> TempFolder::read(const std::string& name) const {
 
 bool TempFolder::exists(const std::string& name) const {
   struct stat st{};
-  return ::stat((path_ + "/" + name).c_str(), &st) == 0;
+  return ::stat((path() + "/" + name).c_str(), &st) == 0;
 }
 
 namespace {

@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "tests/support/own_folder.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -23,17 +25,14 @@ constexpr int kWaitMs = 5000;
 class TempFolder {
  public:
   TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return folder_.path(); }
   void write(const std::string& name, std::string_view content) const;
   std::optional<std::string> read(const std::string& name) const;
   bool exists(const std::string& name) const;
 
  private:
-  std::string path_;
+  mervo::testing::OwnFolder folder_{"/tmp/mervo-e2e-"};
 };
 
 // A copy of a built program that another user can run. The build folder may

@@ -1,6 +1,6 @@
-// A folder of the test's own under the system's temporary folder, made
-// afresh and removed with everything in it at the end, so that two runs of
-// the tests never write the same file.
+// A folder of the test's own, made afresh under /tmp (which every user of
+// the tests may enter) and removed with everything in it at the end, so
+// that two runs of the tests never write the same file.
 #pragma once
 
 #include <stdlib.h>
@@ -13,8 +13,8 @@ namespace mervo::testing {
 
 class OwnFolder {
  public:
-  OwnFolder() {
-    std::string name = (std::filesystem::temp_directory_path() / "mervo-test-XXXXXX").string();
+  explicit OwnFolder(const std::string& prefix = "/tmp/mervo-test-") {
+    std::string name = prefix + "XXXXXX";
     if (::mkdtemp(name.data()) != nullptr) path_ = name;
   }
   ~OwnFolder() {
