@@ -21,8 +21,8 @@ namespace mervo::platform {
 enum class SignalHandling { endAtOnce, fromMainFlow };
 
 // Owns the real implementation of every service. Constructing it takes over
-// the terminal (curses, code page 437 through our own table); endProcess and
-// the destructor give it back. A write past the file-size limit fails with
+// the terminal (the full screen, code page 437 through our own table);
+// endProcess and the destructor give it back. A write past the file-size limit fails with
 // EFBIG rather than ending the process.
 class LinuxPlatform {
  public:
@@ -38,16 +38,20 @@ std::unique_ptr<LinuxPlatform> makeLinuxPlatform(
 
 // The pieces, usable on their own (the tests take them one by one).
 
-// The terminal on ncursesw. Grids of 80x25 and 80x24 are the text screen
-// and need a terminal at least that large (a smaller one shows a request to
-// enlarge it); any other grid is a frame sized to the terminal and is drawn as far
-// as it fits. Only one may exist at a time. With fromMainFlow, a key read
-// throws Interrupted once a signal to end has come, and a terminal that
-// goes away counts as a hang-up.
-std::unique_ptr<TerminalDevice> makeCursesTerminal(
+// The full-screen terminal, on termios and the terminal's terminfo entry.
+// Grids of 80x25 and 80x24 are the text screen and need a terminal of at
+// least 80x24 (a smaller one shows a request to enlarge it; one of 24 rows
+// shows a 25-row screen without a row); any other grid is a frame sized to
+// the terminal and is drawn as far as it fits. Only one may exist at a time.
+// With fromMainFlow, a key read throws Interrupted once a signal to end has
+// come, and a terminal that goes away counts as a hang-up; with endAtOnce,
+// the read gives the terminal back and ends the process as the signal would.
+// Ctrl-Z stops the process from the waits, after taking every key the
+// terminal holds, and a resize is drawn at once.
+std::unique_ptr<TerminalDevice> makeFullScreenTerminal(
     SignalHandling handling = SignalHandling::endAtOnce);
-// Gives the terminal back for good (endwin); safe to call more than once.
-void releaseCursesTerminal();
+// Gives the terminal back for good; safe to call more than once.
+void releaseFullScreenTerminal();
 
 // The signals that ask a program to end: Ctrl-C, kill, a hang-up, Ctrl-\.
 inline constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};

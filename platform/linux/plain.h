@@ -23,6 +23,10 @@ namespace mervo::platform {
 std::unique_ptr<LinuxPlatform> makePlainPlatform(
     SignalHandling handling, std::optional<std::uint32_t> seed = std::nullopt);
 
+// Safe in a signal handler: a write of the line form's output that waits
+// goes on into /dev/null.
+void detachPlainOutput();
+
 // The one choice between the two forms.
 std::unique_ptr<LinuxPlatform> makePlatform(SignalHandling handling, const StartOptions& options);
 

@@ -9,7 +9,6 @@
 #include "platform/program_info.h"
 
 // Only the low-level terminfo calls: nothing here may draw on the terminal.
-#include <curses.h>
 #include <term.h>
 
 #ifndef MERVO_VERSION
@@ -159,7 +158,7 @@ std::string terminalProblem(Program program) {
   if (!term || !*term)
     return name + ": needs TERM set to the terminal's type (for example TERM=xterm-256color)";
   int err = 0;
-  if (::setupterm(term, STDOUT_FILENO, &err) != OK)
+  if (::setupterm(term, STDOUT_FILENO, &err) != 0)
     return name + ": the terminal type '" + term +
            "' is unknown here (no terminfo entry); set TERM to the terminal's type";
   // A hard-copy or generic type (dumb) cannot address the cursor, and a

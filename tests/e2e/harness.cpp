@@ -44,7 +44,7 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-// curses' colour order (black, red, green, yellow, blue, magenta, cyan,
+// The terminal's colour order (black, red, green, yellow, blue, magenta, cyan,
 // white) back to the text palette's.
 constexpr int kPaletteOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -188,7 +188,7 @@ PtySession::PtySession(const std::string& program, const std::string& folder,
     ::setenv("LC_ALL", options.locale.c_str(), 1);
     ::unsetenv("LANG");
     ::setenv("PATH", path.c_str(), 1);
-    // curses would take these over the terminal's real size.
+    // terminfo would take these over the terminal's real size.
     ::unsetenv("LINES");
     ::unsetenv("COLUMNS");
     if (options.beforeExec) options.beforeExec();
@@ -465,6 +465,9 @@ std::optional<int> PtySession::waitExit(int timeoutMs) {
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(left, 10)));
     }
+  }
+  // What the program wrote just before it ended is still to be read.
+  while (!closed_ && reading_ && pump(0) == Pumped::output) {
   }
   return status_;
 }

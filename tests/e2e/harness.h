@@ -134,7 +134,8 @@ class PtySession {
   int cols() const { return cols_; }
 
   // Whether the terminal is in its ordinary line mode (canonical input with
-  // echo), as a program that gave it back leaves it; curses turns both off.
+  // echo), as a program that gave it back leaves it; the full screen turns
+  // both off.
   bool lineMode() const;
 
   // Changes the terminal's size; the program gets SIGWINCH.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/e2e/chat_session.h"
+#include "tests/e2e/processes.h"
 
 namespace mervo::e2e {
 namespace {
@@ -78,45 +79,6 @@ void runAsJobAndCountWhatIsLeft() {
   ::_exit(std::min(left, 100));
 }
 
-// The state letter of /proc/PID/stat (R, S, T ...), or 0 when it is gone.
-char processState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
-}
-
-pid_t parentOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream rest(text.substr(close + 2));
-  char state = 0;
-  pid_t parent = 0;
-  rest >> state >> parent;
-  return parent;
-}
-
-pid_t childOf(pid_t parent) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = std::atoi(name.c_str());
-    if (parentOf(pid) == parent) return pid;
-  }
-  return 0;
-}
-
-bool waitForState(pid_t pid, char state) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (processState(pid) == state) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
-}
-
 // A key and Ctrl-Z in one read: the program stops, and once continued the
 // key is the first of the line.
 TEST(Stop, CtrlZReadWithAKeyStopsAndKeepsTheKey) {
@@ -156,6 +118,29 @@ TEST(Stop, CtrlCThrowsAwayWhatWasTypedAhead) {
   ASSERT_TRUE(startAs(s, "bob"));
   s.send(std::string(3000, 'x') + "\x03");
   EXPECT_EQ(s.waitExit(), 0) << "bytes were left for the shell";
+}
+
+// Both keys that end the chat throw away what was typed ahead of them and
+// not yet read, so that none of it reaches the shell.
+TEST(Stop, EndingKeysThrowAwayWhatWasTypedAhead) {
+  struct Key {
+    const char* name;
+    const char* bytes;
+  } keys[] = {{"Ctrl-C", "\x03"}, {"Ctrl-\\", "\x1c"}};
+  for (const Key& key : keys) {
+    SCOPED_TRACE(key.name);
+    TempFolder dir;
+    dir.write("botsetup", kProfile);
+    SessionOptions options;
+    options.beforeExec = [] {
+      noCoreFiles();
+      runAsJobAndCountWhatIsLeft();
+    };
+    PtySession s(MERVO_BIN, dir.path(), options);
+    ASSERT_TRUE(startAs(s, "bob"));
+    s.send("touch PWNED\r" + std::string(3000, 'x') + key.bytes);
+    EXPECT_EQ(s.waitExit(), 0) << "bytes were left for the shell";
+  }
 }
 
 // The age reply waits 3 seconds or until a key; the line typed at once

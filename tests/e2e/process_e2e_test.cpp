@@ -3,14 +3,17 @@
 // not decode.
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/chat_session.h"
 
@@ -35,13 +38,36 @@ void teachPairBlind(PtySession& s) {
   }
 }
 
-// The program sits in a write to the terminal (fd 1) that cannot go on.
+// The file a descriptor of the process is open on.
+std::string openFile(pid_t pid, long fd) {
+  std::error_code error;
+  return std::filesystem::read_symlink(
+             "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error)
+      .string();
+}
+
+// The program waits for the terminal to take its output and cannot go on:
+// it sits in a write to it, or in a poll for the room to write, whose
+// descriptors are read from its memory.
 bool blockedWriting(PtySession& s) {
-  std::ifstream in("/proc/" + std::to_string(s.pid()) + "/syscall");
+  const std::string proc = "/proc/" + std::to_string(s.pid());
+  std::ifstream in(proc + "/syscall");
   long number = -1;
-  std::string fd;
-  in >> number >> fd;
-  return number == SYS_write && fd == "0x1";
+  std::string first, second;
+  in >> number >> first >> second;
+  const std::string terminal = openFile(s.pid(), 1);
+  if (number == SYS_write) return openFile(s.pid(), std::stol(first, nullptr, 16)) == terminal;
+  if (number != SYS_poll && number != SYS_ppoll) return false;
+  const unsigned long address = std::stoul(first, nullptr, 16);
+  const unsigned long count = std::min(std::stoul(second, nullptr, 16), 16ul);
+  std::vector<pollfd> fds(count);
+  std::ifstream memory(proc + "/mem", std::ios::binary);
+  memory.seekg(static_cast<std::streamoff>(address));
+  memory.read(reinterpret_cast<char*>(fds.data()), static_cast<std::streamsize>(count * sizeof(pollfd)));
+  if (!memory) return false;
+  return std::any_of(fds.begin(), fds.end(), [&](const pollfd& p) {
+    return p.fd >= 0 && (p.events & POLLOUT) && openFile(s.pid(), p.fd) == terminal;
+  });
 }
 
 // Ended by the signal within the time, with the pair and the time saved and
@@ -75,7 +101,7 @@ TEST(Process, CtrlSIsAnOrdinaryKey) {
 
 // Ctrl-Z and the return from it keep Ctrl-S an ordinary key. In the test's
 // terminal the stop itself is skipped (the process group is orphaned), but
-// curses gives the terminal back and takes it again all the same.
+// the chat gives the terminal back and takes it again all the same.
 TEST(Process, CtrlZKeepsTheChatsKeys) {
   ChatSession c;
   ASSERT_TRUE(c.start(kProfile));

@@ -87,9 +87,11 @@ wanted=$(printf '%s\n' ./usr/bin/kavi ./usr/bin/mervo ./usr/bin/mervo-setup \
 [ "$contents" = "$wanted" ] ||
   fail "the package holds other files than it should:"$'\n'"$(diff <(echo "$wanted") <(echo "$contents"))"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libncursesw6 libstdc++6; do
+for lib in libc6 libtinfo6 libstdc++6; do
   grep -q "$lib" <<<"$depends" || fail "Depends ($depends) lacks $lib"
 done
+# The terminal is our own, on terminfo alone: curses is no dependency.
+! grep -q "libncurses" <<<"$depends" || fail "Depends ($depends) names curses"
 
 faults='^[EW]: |^I: [^ ]+ (binary-has-unneeded-section|hardening-no-[a-z-]+|unstripped-binary-or-object) '
 lintian -EI --pedantic --show-overrides --fail-on none "$changes" >"$work/lintian.log" 2>"$work/lintian.err" ||

@@ -1,0 +1,54 @@
+#include "platform/linux/terminal_modes.h"
+
+#include <signal.h>
+#include <termios.h>
+
+namespace mervo::platform {
+
+namespace {
+
+// The modes to give back, kept where a handler of a signal that ends the
+// process can reach them, and the terminal they belong to.
+struct KeptModes {
+  termios shell{};
+  termios program{};
+  volatile sig_atomic_t fd = -1;
+};
+KeptModes gModes;
+
+}  // namespace
+
+bool TerminalModes::take(int fd) {
+  termios shell{};
+  if (::tcgetattr(fd, &shell) != 0) return false;
+  termios program = shell;
+  program.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  program.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+  program.c_lflag |= ISIG | NOFLSH;
+  program.c_cc[VMIN] = 0;
+  program.c_cc[VTIME] = 0;
+  gModes.shell = shell;
+  gModes.program = program;
+  gModes.fd = fd;
+  if (::tcsetattr(fd, TCSANOW, &program) != 0) {
+    gModes.fd = -1;
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void TerminalModes::giveBack() {
+  if (fd_ >= 0) ::tcsetattr(fd_, TCSANOW, &gModes.shell);
+}
+
+void TerminalModes::takeAgain() {
+  if (fd_ >= 0) ::tcsetattr(fd_, TCSANOW, &gModes.program);
+}
+
+void giveShellModesBackFromSignal() {
+  const int fd = gModes.fd;
+  if (fd >= 0) ::tcsetattr(fd, TCSANOW, &gModes.shell);
+}
+
+}  // namespace mervo::platform
