@@ -202,6 +202,8 @@ class FullScreenTerminal final : public TerminalDevice {
     modes_.takeAgain();
     catchTerminalEvents(true);
     setFullScreenShown(true);
+    // A stop, resize or continue meanwhile is all in the whole redraw.
+    takeTerminalEvents();
     takeBack();
   }
 

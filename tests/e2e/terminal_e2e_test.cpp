@@ -221,6 +221,12 @@ TEST(Resize, AStormOfResizesEndsOnTheWholeScreen) {
   return backAtPrompt(s);
 }
 
+SessionOptions inLocale(const char* locale) {
+  SessionOptions options;
+  options.locale = locale;
+  return options;
+}
+
 // A byte that is no part of a character, in a burst, is one character and
 // takes nothing after it, in a UTF-8 locale and under C alike; a
 // well-formed character is one in both.
@@ -229,17 +235,15 @@ TEST(BrokenBytes, AreOneCharacterInABurstInTheChat) {
     SCOPED_TRACE(locale);
     TempFolder dir;
     dir.write("botsetup", kProfile);
-    SessionOptions options;
-    options.locale = locale;
-    PtySession s(MERVO_BIN, dir.path(), options);
+    PtySession s(MERVO_BIN, dir.path(), inLocale(locale));
     ASSERT_TRUE(startAs(s, "bob"));
     s.send("abc\xff" "def\r");
     ASSERT_TRUE(backAtPrompt(s));
     s.send("caf\xc3\xa9 ok\r");
     ASSERT_TRUE(backAtPrompt(s));
-    ASSERT_TRUE(historyShows(s, {" 1 : abc?def", " 2 : caf"}));
     ASSERT_TRUE(type(s, "/history"));
     ASSERT_TRUE(s.waitFor("<Press any key to Continue>")) << s.screenUtf8();
+    EXPECT_TRUE(s.shows(" 1 : abc?def")) << s.screenUtf8();
     bool found = false;
     for (int r = 1; r <= s.rows(); ++r) {
       const std::string row = s.rowBytes(r);
@@ -261,9 +265,7 @@ TEST(BrokenBytes, AreOneCharacterInABurstInMervoSetup) {
     SCOPED_TRACE(locale);
     TempFolder dir;
     dir.write("botsetup", kProfile);
-    SessionOptions options;
-    options.locale = locale;
-    PtySession s(SETUP_BIN, dir.path(), options);
+    PtySession s(SETUP_BIN, dir.path(), inLocale(locale));
     ASSERT_TRUE(s.waitFor("Bot's name [Tom]: ")) << s.screenUtf8();
     s.send("Tom\xff\r" "4\r" "ann\r" "40\r");
     ASSERT_TRUE(s.waitFor("Press a key..")) << s.screenUtf8();
