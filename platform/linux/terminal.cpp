@@ -53,15 +53,20 @@ bool chooseLocale() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// A description of the terminal of its own for the output, which may then
-// be made non-blocking without touching the shell's: a write never waits
-// past a signal to end. Where the terminal cannot be opened again (it
-// belongs to another user), a copy of standard output, whose writes may.
-int openOutput() {
+// The output goes through a description of the terminal of its own, made
+// non-blocking, so that a write never waits past a signal to end. Where
+// the terminal cannot be opened again (it belongs to another user, after
+// su), a copy of standard output, whose shared description is then
+// non-blocking only while the program has the terminal.
+struct Output {
+  int fd;
+  bool shared;
+};
+Output openOutput() {
   const int own = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (own >= 0 && ::isatty(own)) return own;
+  if (own >= 0 && ::isatty(own)) return {own, false};
   if (own >= 0) ::close(own);
-  return ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  return {::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3), true};
 }
 
 std::vector<KeyString> terminalKeyStrings() {
@@ -77,7 +82,8 @@ class FullScreenTerminal final : public TerminalDevice {
  public:
   explicit FullScreenTerminal(SignalHandling handling) : handling_(handling) {
     const bool utf8 = chooseLocale();
-    out_ = openOutput();
+    const Output output = openOutput();
+    out_ = output.fd;
     if (out_ < 0 || !loadTerminfo(out_)) {
       std::fprintf(stderr, "MERVO cannot drive this terminal (check TERM).\n");
       std::exit(1);
@@ -85,6 +91,7 @@ class FullScreenTerminal final : public TerminalDevice {
     output_.emplace(out_, utf8);
     decoder_ = KeyDecoder(terminalKeyStrings());
     modes_.take(STDIN_FILENO);
+    if (output.shared) modes_.writeWithoutWaiting(out_);
     catchTerminalEvents(true);
     readSize();
     output_->enter();

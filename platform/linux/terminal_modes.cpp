@@ -1,5 +1,6 @@
 #include "platform/linux/terminal_modes.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 
@@ -13,7 +14,14 @@ struct KeptModes {
   termios shell{};
   termios program{};
   volatile sig_atomic_t fd = -1;
+  volatile sig_atomic_t sharedOutput = -1;  // made non-blocking by us
 };
+
+void setWaiting(int fd, bool waits) {
+  if (fd < 0) return;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, waits ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
+}
 KeptModes gModes;
 
 }  // namespace
@@ -40,15 +48,23 @@ bool TerminalModes::take(int fd) {
 
 void TerminalModes::giveBack() {
   if (fd_ >= 0) ::tcsetattr(fd_, TCSANOW, &gModes.shell);
+  setWaiting(gModes.sharedOutput, true);
 }
 
 void TerminalModes::takeAgain() {
   if (fd_ >= 0) ::tcsetattr(fd_, TCSANOW, &gModes.program);
+  setWaiting(gModes.sharedOutput, false);
+}
+
+void TerminalModes::writeWithoutWaiting(int fd) {
+  gModes.sharedOutput = fd;
+  setWaiting(fd, false);
 }
 
 void giveShellModesBackFromSignal() {
   const int fd = gModes.fd;
   if (fd >= 0) ::tcsetattr(fd, TCSANOW, &gModes.shell);
+  setWaiting(gModes.sharedOutput, true);
 }
 
 }  // namespace mervo::platform

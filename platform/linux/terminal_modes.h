@@ -18,6 +18,10 @@ class TerminalModes {
   // The program's modes again, after giveBack.
   void takeAgain();
   bool taken() const { return fd_ >= 0; }
+  // The output on fd, a description the shell shares, writes without
+  // waiting while the program has the terminal: giveBack (and a signal's
+  // end) makes it wait again, as the shell expects, and takeAgain not.
+  void writeWithoutWaiting(int fd);
 
  private:
   int fd_ = -1;

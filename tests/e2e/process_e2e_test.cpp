@@ -137,6 +137,34 @@ TEST(Process, AnEndSignalEndsAndSavesWhileTheTerminalReadsNothing) {
   }
 }
 
+// The same for a user who may not open the terminal again (it belongs to
+// another, as after su): its output shares the shell's description of it.
+TEST(Process, AnEndSignalEndsAndSavesWhileAnotherUsersTerminalReadsNothing) {
+  constexpr uid_t kNobody = 65534;
+  const ReachableCopy mervo = reachableCopy(MERVO_BIN, kNobody, kNobody);
+  if (mervo.program.empty()) GTEST_SKIP() << mervo.whyNot;
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  ASSERT_EQ(chown(dir.path().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chown((dir.path() + "/botsetup").c_str(), kNobody, kNobody), 0);
+  PtySession s(mervo.program, dir.path(), SessionOptions{.beforeExec = [] {
+                 if (!becomeUser(kNobody, kNobody)) _exit(125);
+               }});
+  ASSERT_TRUE(startAs(s, "bob"));
+  teachPairBlind(s);
+  ASSERT_TRUE(backAtPrompt(s));
+  ASSERT_TRUE(say(s, "/coloron"));
+  s.stopReading();
+  for (int i = 0; i < 500 && !blockedWriting(s); ++i) {
+    s.sendLine("hello");
+    s.settle(15);
+  }
+  s.settle(100);
+  ASSERT_TRUE(blockedWriting(s)) << "the output never blocked";
+  s.signal(SIGTERM);
+  expectEndedAndSaved(s, dir, SIGTERM);
+}
+
 // kavi ends at once on a signal, even with its animation stuck in a write.
 TEST(Process, TheCompanionEndsOnASignalWhileTheTerminalReadsNothing) {
   TempFolder dir;
