@@ -15,6 +15,8 @@
 
 namespace mervo {
 
+using platform::Role;
+
 namespace {
 
 // u * 20 + 1 rounded: 1 to 21.
@@ -30,7 +32,7 @@ void showNotice(ChatState& st) {
   const int col = c.screen().cursorCol();
   c.locate(c.screen().rows(), 1);
   c.setForeground(12);
-  c.printProblem(memory::failureNotice(st).substr(0, c.screen().cols() - 1));
+  c.print(Role::problem, memory::failureNotice(st).substr(0, c.screen().cols() - 1));
   c.locate(row, col);
   st.run.freshFailures.clear();
 }
@@ -39,34 +41,28 @@ void drawTurnScreen(ChatState& st) {
   auto& c = st.console();
   const int fg = memory::roundHalfEven(st.display.foreground);
   const int bg = memory::roundHalfEven(st.display.background);
-  {
-    // Of the turn screen only the bot's line is news.
-    platform::Decoration frame(c);
-    c.clear();
-    c.setColours(fg, bg);
-    for (const std::string& row : turnBanner()) c.printLine(row);
+  // Of the turn screen only the bot's line is news.
+  c.clear(Role::decoration);
+  c.setColours(fg, bg);
+  for (const std::string& row : turnBanner()) c.printLine(Role::decoration, row);
 
-    c.setColours(fg + 6, bg);
-    c.locate(3, 18);
-    c.print("Sterm:");
-    c.print(memory::screenNumber(st.memory.sterm.count()));
-    c.print("     Learned: ");
-    c.printLine(memory::screenNumber(st.memory.learn.count()));
-    for (int i = 0; i < 3; ++i) c.printLine();
-  }
+  c.setColours(fg + 6, bg);
+  c.locate(3, 18);
+  c.print(Role::decoration, "Sterm:");
+  c.print(Role::decoration, memory::screenNumber(st.memory.sterm.count()));
+  c.print(Role::decoration, "     Learned: ");
+  c.printLine(Role::decoration, memory::screenNumber(st.memory.learn.count()));
+  for (int i = 0; i < 3; ++i) c.printLine(Role::decoration);
 
   c.setForeground(14);
-  c.print(botLine(st, ""));
+  c.print(Role::speech, botLine(st, ""));
   if (!st.run.greetingShown) {
-    c.printLine(st.run.greeting);
+    c.printLine(Role::speech, st.run.greeting);
     st.run.greetingShown = true;
   } else {
-    c.printLine(st.turn.reply);
+    c.printLine(Role::speech, st.turn.reply);
   }
-  {
-    platform::Decoration gap(c);
-    c.printLine();
-  }
+  c.printLine(Role::decoration);
   if (!st.run.freshFailures.empty()) showNotice(st);
 }
 
@@ -85,10 +81,9 @@ std::vector<std::string> failedReport(ChatState& st, const std::string& what) {
 
 void showLoading(ChatState& st) {
   auto& c = st.console();
-  c.clear();
+  c.clear(Role::speech);
   c.setForeground(10);
-  platform::Decoration status(c);
-  c.printLine("Loading..");
+  c.printLine(Role::decoration, "Loading..");
 }
 
 }  // namespace
@@ -145,7 +140,7 @@ void runTurns(ChatState& st) {
     auto& c = st.console();
     c.setForeground(10);
     do {
-      c.printPrompt("<You> ");
+      c.print(Role::prompt, "<You> ");
       st.turn.inputLine = c.readLine(255, &typedLines);
     } while (st.turn.inputLine.empty() && !c.inputEnded());
     // The end of the input ends the chat as /exit does.

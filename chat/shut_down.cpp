@@ -11,6 +11,8 @@
 
 namespace mervo {
 
+using platform::Role;
+
 namespace {
 
 // Farewells by r; r = 0 keeps the reply that was on the screen.
@@ -69,20 +71,16 @@ void saveForEnd(ChatState& st) {
 void shutDown(ChatState& st) {
   auto& c = st.console();
   c.setForeground(15);
-  {
-    platform::Decoration status(c);
-    c.printLine();
-    c.printLine("Unloading Mervo...");
-  }
+  c.printLine(Role::decoration);
+  c.printLine(Role::decoration, "Unloading Mervo...");
   st.reseed();
 
   saveForEnd(st);
   if (st.memory.userHistory.count() < kShortestKeptHistory) {
-    platform::Decoration bars(c);
     for (int row : {10, 13}) {
       c.locate(row, 1);
       c.setForeground(0);
-      c.printLine(std::string(50, kFullBlock));
+      c.printLine(Role::decoration, std::string(50, kFullBlock));
     }
   }
 
@@ -90,22 +88,19 @@ void shutDown(ChatState& st) {
   const int r = pickChoice(st, static_cast<int>(kFarewells.size()));
   if (r > 0 && r < static_cast<int>(kFarewells.size())) st.turn.reply = withNames(kFarewells[r], st);
 
-  c.printLine(botLine(st, st.turn.reply));
-  c.printLine();
+  c.printLine(Role::speech, botLine(st, st.turn.reply));
+  c.printLine(Role::speech);
   c.waitKeyFor(2);
   // What could not be saved is said before the screen goes.
   if (!st.run.unsavedFiles.empty()) {
     c.setForeground(12);
-    for (const std::string& line : memory::unsavedReport(st)) {
-      c.printProblem(line);
-      c.printLine();
-    }
-    c.printKeyPrompt("Press a key..", platform::KeyPromptForm::afterBlankLine);
+    for (const std::string& line : memory::unsavedReport(st)) c.printLine(Role::problem, line);
+    c.printLine(Role::keyPrompt);
+    c.printLine(Role::keyPrompt, "Press a key..");
     c.waitForKey();
   }
-  platform::Decoration leaving(c);
-  for (int i = 0; i < 45; ++i) c.printLine();
-  c.clear();
+  for (int i = 0; i < 45; ++i) c.printLine(Role::decoration);
+  c.clear(Role::decoration);
   // The last lines may meet a full disk with no read left to tell it.
   c.finishOutput();
   platform::endProcess(st.io.process, st.run.unsavedFiles.empty() ? 0 : kUnsavedExitStatus);

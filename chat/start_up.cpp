@@ -18,6 +18,8 @@
 
 namespace mervo {
 
+using platform::Role;
+
 namespace {
 
 // Greeting questions by r; r = 0 has none.
@@ -107,11 +109,11 @@ void showRecall(ChatState& st, memory::HistoryHead& head) {
   auto& c = st.console();
   st.turn.reply = std::string(kRecallLines[pickNonZero<kRecallLines.size()>(st, false)]);
 
-  c.clear();
+  c.clear(Role::speech);
   c.setForeground(14);
-  c.printLine("Time was: " + head.time + "  Date was: " + head.date);
+  c.printLine(Role::speech, "Time was: " + head.time + "  Date was: " + head.date);
   c.setForeground(3);
-  c.printWrappedLine(botLine(st, st.turn.reply));
+  c.printWrappedLine(Role::speech, botLine(st, st.turn.reply));
   c.waitKeyFor(2);
 
   const int read = memory::readHistoryAll(st, head);
@@ -127,19 +129,16 @@ void showRecall(ChatState& st, memory::HistoryHead& head) {
 
 void showWelcome(ChatState& st, const std::string& question) {
   auto& c = st.console();
-  c.clear();
-  {
-    platform::Decoration welcome(c);
-    c.setForeground(14);
-    for (const std::string& row : welcomeBox()) c.printLine(row);
-    c.setForeground(4);
-    c.locate(5, 5);
-    c.printLine("**** Type /help to get help with Mervo ****");
-    for (int i = 0; i < 3; ++i) c.printLine();
-  }
+  c.clear(Role::speech);
+  c.setForeground(14);
+  for (const std::string& row : welcomeBox()) c.printLine(Role::decoration, row);
+  c.setForeground(4);
+  c.locate(5, 5);
+  c.printLine(Role::decoration, "**** Type /help to get help with Mervo ****");
+  for (int i = 0; i < 3; ++i) c.printLine(Role::decoration);
   c.setForeground(15);
-  c.printLine(botLine(st, question));
-  c.printLine();
+  c.printLine(Role::speech, botLine(st, question));
+  c.printLine(Role::speech);
 }
 
 // What keeps the folder's profile from being used, and what to do about it.
@@ -170,13 +169,11 @@ std::vector<std::string> noProfileReport(ChatState& st, const memory::ProfileLoa
 
 void stopWithoutProfile(ChatState& st, const memory::ProfileLoad& load) {
   auto& c = st.console();
-  {
-    // The screen's message; the line form tells the lines of the report,
-    // which follow on standard error once the screen is given back.
-    platform::Decoration screenOnly(c);
-    c.printLine("Error loading botsetup file.  Run mervo-setup.");
-  }
-  c.printKeyPrompt("<Press a key>", platform::KeyPromptForm::afterBlankLine);
+  // The screen's message; the line form tells the lines of the report,
+  // which follow on standard error once the screen is given back.
+  c.printLine(Role::decoration, "Error loading botsetup file.  Run mervo-setup.");
+  c.printLine(Role::keyPrompt);
+  c.printLine(Role::keyPrompt, "<Press a key>");
   c.waitForKey();
   throw ChatFailed{noProfileReport(st, load)};
 }
@@ -201,18 +198,18 @@ void startUp(ChatState& st) {
     showWelcome(st, question);
     c.setForeground(10);
     do {
-      c.printPrompt("** First name: ");
+      c.print(Role::prompt, "** First name: ");
       st.run.userName = c.readLine();
     } while (st.run.userName.empty() && !c.inputEnded());
     // Input that ends before a name ends the chat as /exit would.
     if (st.run.userName.empty()) shutDown(st);
     if (st.run.userName != "/help") break;
-    c.printLine();
+    c.printLine(Role::speech);
     c.setForeground(11);
-    c.printLine("Dont type /help yet.  Type your name here.");
-    c.printLine("Then on the next input type /help.");
+    c.printLine(Role::speech, "Dont type /help yet.  Type your name here.");
+    c.printLine(Role::speech, "Then on the next input type /help.");
     c.waitKeyFor(6);
-    c.clear();
+    c.clear(Role::speech);
   }
   lowerCase(st.run.userName);
 

@@ -8,6 +8,8 @@
 
 namespace mervo::commands {
 
+using platform::Role;
+
 namespace {
 
 constexpr ChoiceTable<> kUnknownCommand{10, {
@@ -40,7 +42,7 @@ bool runProgram(ChatState& st, const std::string& program) {
 }
 
 void deleteFile(ChatState& st, const std::string& name) {
-  if (memory::removeFile(st, name).error == ENOENT) st.console().printLine("File not found");
+  if (memory::removeFile(st, name).error == ENOENT) st.console().printLine(Role::speech, "File not found");
 }
 
 }  // namespace mervo::commands

@@ -8,6 +8,8 @@
 
 namespace mervo::commands {
 
+using platform::Role;
+
 namespace {
 
 using memory::screenNumber;
@@ -66,7 +68,7 @@ constexpr std::string_view kEmptyBotLine = "-* ERROR PROCESSING BOTS INPUT *-";
 
 void showHistory(ChatState& st) {
   const UserHistory& h = st.memory.userHistory;
-  st.console().clear();
+  st.console().clear(Role::speech);
   constexpr ListingForm form{.heading = "All that you have said to me during this session.",
                              .entryColour = 10};
   showListing(st, form, h.count(), [&](int i, int) { return h.line(i); });
@@ -75,7 +77,7 @@ void showHistory(ChatState& st) {
 
 void showBotHistory(ChatState& st) {
   BotHistory& h = st.memory.botHistory;
-  st.console().clear();
+  st.console().clear(Role::speech);
   constexpr ListingForm form{.heading = "All that I have said to you during this session.",
                              .entryColour = 14,
                              .doneLine = "---- <Done> ----"};
@@ -92,7 +94,7 @@ void clearAllHistory(ChatState& st) {
   auto& c = st.console();
   for (int k = st.memory.captures.count(); k > 0; --k) {
     c.setForeground(memory::roundHalfEven(st.pickUniform() * 16));
-    c.printLine("Refreshing Brain...");
+    c.printLine(Role::speech, "Refreshing Brain...");
   }
   st.memory.userHistory.clear();
   st.memory.botHistory.clear();
@@ -104,27 +106,28 @@ void showStats(ChatState& st) {
   auto& c = st.console();
   const BotProfile& p = st.profile;
   const int sterm = st.memory.sterm.count(), learned = st.memory.learn.count();
-  c.clear();
-  c.printLine();
+  c.clear(Role::speech);
+  c.printLine(Role::speech);
   c.setForeground(15);
-  c.printLine("Bots Status:");
+  c.printLine(Role::speech, "Bots Status:");
   c.setForeground(14);
-  c.printLine("------------");
-  c.printLine();
+  c.printLine(Role::speech, "------------");
+  c.printLine(Role::speech);
   c.setForeground(10);
-  c.printLine("Bots Name: " + p.botName);
-  c.printLine("Bots Age: " + screenNumber(p.botAge));
-  c.printLine("Master: " + p.masterName);
-  c.printLine("Masters Age: " + screenNumber(p.masterAge));
+  c.printLine(Role::speech, "Bots Name: " + p.botName);
+  c.printLine(Role::speech, "Bots Age: " + screenNumber(p.botAge));
+  c.printLine(Role::speech, "Master: " + p.masterName);
+  c.printLine(Role::speech, "Masters Age: " + screenNumber(p.masterAge));
   c.setForeground(11);
-  c.printLine("I am talking to: " + st.run.userName);
-  c.printLine("I was last used on " + st.run.lastDate + ", at the time of " + st.run.lastTime + ".");
+  c.printLine(Role::speech, "I am talking to: " + st.run.userName);
+  c.printLine(Role::speech, "I was last used on " + st.run.lastDate + ", at the time of " + st.run.lastTime + ".");
   c.setForeground(3);
-  c.printLine("I've learned" + screenNumber(sterm) + "thing(s) with the /sterm command.");
-  c.printLine("I've learned" + screenNumber(learned) + "thing(s) with the /learn command.");
-  c.printLine("Total Learning Experiences: " + screenNumber(sterm + learned));
+  c.printLine(Role::speech, "I've learned" + screenNumber(sterm) + "thing(s) with the /sterm command.");
+  c.printLine(Role::speech, "I've learned" + screenNumber(learned) + "thing(s) with the /learn command.");
+  c.printLine(Role::speech, "Total Learning Experiences: " + screenNumber(sterm + learned));
   c.setForeground(4);
-  c.printKeyPrompt("Press a key..", platform::KeyPromptForm::afterBlankLine);
+  c.printLine(Role::keyPrompt);
+  c.printLine(Role::keyPrompt, "Press a key..");
   waitForKey(st);
   pickReply(st, kStatsReplies);
 }
@@ -139,8 +142,8 @@ void changeStats(ChatState& st) {
   promptField(st, "Masters Name: ", Mark::none, p.masterName);
   promptField(st, "Masters Age: ", Mark::none, p.masterAge);
   if (st.console().inputEnded()) {
-    st.console().printProblem("Input ended before the last answer: the profile is left as it was.");
-    st.console().printLine();
+    st.console().print(Role::problem, "Input ended before the last answer: the profile is left as it was.");
+    st.console().printLine(Role::speech);
     return;
   }
   if (p.botName.empty()) p.botName = "vanth";
@@ -148,7 +151,7 @@ void changeStats(ChatState& st) {
   st.profile = std::move(p);
   memory::saveState(st);
   st.console().setForeground(15);
-  st.console().printLine(": Settings Saved.");
+  st.console().printLine(Role::speech, ": Settings Saved.");
   pickReply(st, kChangeStatsReplies);
 }
 

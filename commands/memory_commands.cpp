@@ -10,6 +10,8 @@
 
 namespace mervo::commands {
 
+using platform::Role;
+
 namespace {
 
 using memory::screenNumber;
@@ -159,22 +161,22 @@ constexpr ForgetForm kForgetSterm{
 // Asks for the number of an entry, shows the entry and removes it on a yes.
 void forgetEntry(ChatState& st, TextPairs<1000>& t, const ForgetForm& form) {
   auto& c = st.console();
-  if (form.clearsWhenEmpty) c.clear();
+  if (form.clearsWhenEmpty) c.clear(Role::speech);
   if (t.count() == 0) {
     st.turn.reply = form.emptyReply;
     return;
   }
-  if (!form.clearsWhenEmpty) c.clear();
+  if (!form.clearsWhenEmpty) c.clear(Role::speech);
   if (form.promptColour != kKeepColour) c.setForeground(form.promptColour);
   float typed = 0;
   const int k = chooseEntry(st, form.prompt, t.count(), typed);
   if (k == 0) return;
 
-  c.printLine();
+  c.printLine(Role::speech);
   c.setForeground(15);
   for (int line = 0; line < 2; ++line)
-    c.printLine(screenNumber(typed) + std::string(form.labels[line]) + t.text(k, line));
-  c.printLine();
+    c.printLine(Role::speech, screenNumber(typed) + std::string(form.labels[line]) + t.text(k, line));
+  c.printLine(Role::speech);
 
   c.setForeground(3);
   switch (confirmation(st, form.question)) {
@@ -200,12 +202,12 @@ void forgetEntry(ChatState& st, TextPairs<1000>& t, const ForgetForm& form) {
 void learnFact(ChatState& st) {
   auto& c = st.console();
   LearnTable& t = st.memory.learn;
-  c.clear();
+  c.clear(Role::speech);
   c.setForeground(15);
-  c.printLine("This will be learn #" + screenNumber(t.count() + 1));
+  c.printLine(Role::speech, "This will be learn #" + screenNumber(t.count() + 1));
   c.setForeground(14);
-  c.printLine();
-  c.printLine(botLine(st, "Learn what/who?"));
+  c.printLine(Role::speech);
+  c.printLine(Role::speech, botLine(st, "Learn what/who?"));
   c.setForeground(10);
   promptField(st, "<you> ", Mark::none, st.turn.subjectText);
   lowerCase(st.turn.subjectText);
@@ -213,9 +215,9 @@ void learnFact(ChatState& st) {
   for (int j = 1; j <= t.count(); ++j) {
     if (t.subject(j) != st.turn.subjectText) continue;
     c.setForeground(3);
-    c.printLine(st.turn.subjectText + " already exists in my brain as..");
+    c.printLine(Role::speech, st.turn.subjectText + " already exists in my brain as..");
     c.setForeground(12);
-    c.printLine("Number: " + screenNumber(j) + " - " + st.turn.subjectText + " is " +
+    c.printLine(Role::speech, "Number: " + screenNumber(j) + " - " + st.turn.subjectText + " is " +
                 t.description(j) + ".");
     c.setForeground(3);
     c.waitKeyFor(4);
@@ -224,7 +226,7 @@ void learnFact(ChatState& st) {
   }
 
   c.setForeground(14);
-  c.printLine(st.turn.subjectText + " is....");
+  c.printLine(Role::speech, st.turn.subjectText + " is....");
   c.setForeground(14);
   std::string description;
   promptLine(st, "<you> ", description);
@@ -247,10 +249,10 @@ void learnFact(ChatState& st) {
 void showLearn(ChatState& st) {
   auto& c = st.console();
   const LearnTable& t = st.memory.learn;
-  c.clear();
+  c.clear(Role::speech);
   c.setForeground(2);
   if (t.count() == 0) {
-    c.printLine("I have not learned anything with the /learn command.");
+    c.printLine(Role::speech, "I have not learned anything with the /learn command.");
     c.waitKeyFor(3);
     st.turn.reply = "Make me learn stuff..";
     return;
@@ -276,12 +278,12 @@ void eraseLearn(ChatState& st) {
 void addSterm(ChatState& st) {
   auto& c = st.console();
   StermTable& t = st.memory.sterm;
-  c.clear();
+  c.clear(Role::speech);
   c.setForeground(3);
-  c.printLine("This will sterm #" + screenNumber(t.count() + 1));
+  c.printLine(Role::speech, "This will sterm #" + screenNumber(t.count() + 1));
   c.setForeground(14);
-  c.printLine();
-  c.printLine(botLine(st, "What should I hold in my short-term-memory? (Word or Phrase)"));
+  c.printLine(Role::speech);
+  c.printLine(Role::speech, botLine(st, "What should I hold in my short-term-memory? (Word or Phrase)"));
   c.setForeground(10);
   std::string trigger, reply;
   promptLine(st, "<you> ", trigger);
@@ -290,7 +292,7 @@ void addSterm(ChatState& st) {
     return;
   }
   c.setForeground(14);
-  c.printLine(botLine(st, "How should I reply to that? (Word or Phrase)"));
+  c.printLine(Role::speech, botLine(st, "How should I reply to that? (Word or Phrase)"));
   c.setForeground(10);
   promptLine(st, "<you> ", reply);
   lowerCase(trigger);
@@ -306,9 +308,9 @@ void addSterm(ChatState& st) {
 void showSterm(ChatState& st) {
   auto& c = st.console();
   const StermTable& t = st.memory.sterm;
-  c.clear();
+  c.clear(Role::speech);
   if (t.count() == 0) {
-    c.printLine("No sterm in memory....");
+    c.printLine(Role::speech, "No sterm in memory....");
     c.waitKeyFor(3);
     pickReply(st, kNoStermReplies);
     return;

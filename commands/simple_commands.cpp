@@ -11,6 +11,8 @@
 
 namespace mervo::commands {
 
+using platform::Role;
+
 namespace {
 
 
@@ -110,11 +112,11 @@ class PagedLines {
   explicit PagedLines(ChatState& st) : st_(st) {}
   void line(const std::string& text) {
     auto& c = st_.console();
-    c.printLine(text);
+    c.printLine(Role::speech, text);
     if (!left_ && ++lines_ == kScreenful) {
-      c.printKeyPrompt("Press any key to continue . . .", platform::KeyPromptForm::open);
+      c.print(Role::keyPrompt, "Press any key to continue . . .");
       left_ = c.waitForKey() == platform::kEscape;
-      c.printLine();
+      c.printLine(Role::speech);
       lines_ = 0;
     }
   }
@@ -153,7 +155,7 @@ bool staysInFolder(const std::string& pattern) {
 void listPattern(ChatState& st, const std::string& pattern) {
   auto& c = st.console();
   auto& search = st.io.search;
-  c.printLine(search.currentDirectory());
+  c.printLine(Role::speech, search.currentDirectory());
   if (!staysInFolder(pattern)) return;
   const std::vector<platform::DirEntry> entries = search.list(pattern);
   if (entries.empty()) return;
@@ -162,14 +164,14 @@ void listPattern(ChatState& st, const std::string& pattern) {
   for (const auto& e : entries) {
     const std::string cell = searchCell(e);
     if (column > 0 && column + cell.size() > width) {
-      c.printLine();
+      c.printLine(Role::speech);
       column = 0;
     }
-    c.print(cell);
+    c.print(Role::speech, cell);
     column += cell.size();
   }
-  c.printLine();
-  c.printLine(" " + std::to_string(search.freeBytes()) + " Bytes free");
+  c.printLine(Role::speech);
+  c.printLine(Role::speech, " " + std::to_string(search.freeBytes()) + " Bytes free");
 }
 
 }  // namespace
@@ -193,31 +195,34 @@ void runSetup(ChatState& st) {
   memory::saveState(st);
 
   c.setForeground(11);
-  c.printLine();
-  c.printLine("            New Settings");
-  c.printLine(std::string(36, '-'));
-  c.printLine();
+  c.printLine(Role::speech);
+  c.printLine(Role::speech, "            New Settings");
+  c.printLine(Role::speech, std::string(36, '-'));
+  c.printLine(Role::speech);
 
   const BotProfile& p = st.profile;
   const int learned = st.memory.learn.count(), sterm = st.memory.sterm.count();
   c.setForeground(10);
-  c.printLine("Bots Name: " + p.botName);
-  c.printLine("Masters Name: " + p.masterName);
-  c.printLine("Bots Age: " + memory::screenNumber(p.botAge));
-  c.printLine("Masters Age: " + memory::screenNumber(p.masterAge));
-  c.printLine("Sterm: " + memory::screenNumber(sterm));
-  c.printLine("/learned: " + memory::screenNumber(learned));
-  c.printLine("Total learned: " + memory::screenNumber(learned + sterm));
+  c.printLine(Role::speech, "Bots Name: " + p.botName);
+  c.printLine(Role::speech, "Masters Name: " + p.masterName);
+  c.printLine(Role::speech, "Bots Age: " + memory::screenNumber(p.botAge));
+  c.printLine(Role::speech, "Masters Age: " + memory::screenNumber(p.masterAge));
+  c.printLine(Role::speech, "Sterm: " + memory::screenNumber(sterm));
+  c.printLine(Role::speech, "/learned: " + memory::screenNumber(learned));
+  c.printLine(Role::speech, "Total learned: " + memory::screenNumber(learned + sterm));
 
   c.setForeground(11);
-  c.printLine();
-  c.printLine(std::string(37, '-'));
+  c.printLine(Role::speech);
+  c.printLine(Role::speech, std::string(37, '-'));
   c.setForeground(4);
   // On a 24-row screen the prompt lands on the last row, where a line break
   // would scroll the banner's top off the screen.
   const bool lastRow = c.screen().cursorRow() == c.screen().rows();
-  c.printKeyPrompt("           <Press any Key>",
-                   lastRow ? platform::KeyPromptForm::open : platform::KeyPromptForm::line);
+  constexpr std::string_view kPrompt = "           <Press any Key>";
+  if (lastRow)
+    c.print(Role::keyPrompt, kPrompt);
+  else
+    c.printLine(Role::keyPrompt, kPrompt);
   waitForKey(st);
   pickReply(st, kRunSetupReplies);
 }
@@ -237,7 +242,7 @@ void listDirectory(ChatState& st) {
   out.line(padLeft(std::to_string(entries.size()), 9) + " file(s)" +
            padLeft(std::to_string(search.freeBytes()), 16) + " bytes free");
   c.setForeground(4);
-  c.printKeyPrompt("******** Press a key to Continue **********");
+  c.printLine(Role::keyPrompt, "******** Press a key to Continue **********");
   waitForKey(st);
   st.turn.reply = "That was my current directory.";
 }
@@ -245,18 +250,18 @@ void listDirectory(ChatState& st) {
 void searchFiles(ChatState& st) {
   auto& c = st.console();
   c.setForeground(14);
-  c.printLine(botLine(st, "What should I search for?"));
+  c.printLine(Role::speech, botLine(st, "What should I search for?"));
   c.setForeground(10);
-  c.printLine();
+  c.printLine(Role::speech);
   promptField(st, "<you> ", Mark::none, st.turn.inputLine);
 
-  c.clear();
+  c.clear(Role::speech);
   c.setForeground(14);
-  c.printLine("Search Results. ");
+  c.printLine(Role::speech, "Search Results. ");
   c.setForeground(10);
   listPattern(st, st.turn.inputLine);
   c.setForeground(4);
-  c.printKeyPrompt("<Press a key to continue>");
+  c.printLine(Role::keyPrompt, "<Press a key to continue>");
   waitForKey(st);
   pickReply(st, kSearchReplies);
 }
@@ -265,13 +270,13 @@ void raiseScore(ChatState& st) { st.profile.score += 5; }
 
 void colourOn(ChatState& st) {
   st.display.colourMode = ColourMode::on;
-  st.console().clear();
+  st.console().clear(Role::speech);
   pickReply(st, kColourOnReplies);
 }
 
 void colourOff(ChatState& st) {
   auto& c = st.console();
-  c.clear();
+  c.clear(Role::speech);
   // 3 on 0 are the colours the turn screen takes while colour mode is off.
   if (st.display.foreground == 3 && st.display.background == 0) {
     st.turn.reply = "Color Mode if already off.";
@@ -280,12 +285,9 @@ void colourOff(ChatState& st) {
   st.display.foreground = 3;
   st.display.background = 0;
   c.setColours(3, 0);
-  {
-    // Seen only for the moment before the clear.
-    platform::Decoration flash(c);
-    c.printLine("Reseting Color Matrix.");
-    c.clear();
-  }
+  // Seen only for the moment before the clear.
+  c.printLine(Role::decoration, "Reseting Color Matrix.");
+  c.clear(Role::decoration);
   st.display.colourMode = ColourMode::off;
   pickReply(st, kColourOffReplies);
 }
@@ -293,19 +295,19 @@ void colourOff(ChatState& st) {
 void showClock(ChatState& st) {
   auto& c = st.console();
   auto& clock = st.io.clock;
-  c.clear();
+  c.clear(Role::speech);
   for (;;) {
     c.setForeground(3);
     c.locate(1, 1);
-    c.printLine(clock.timeOfDay());
+    c.printLine(Role::speech, clock.timeOfDay());
     c.setForeground(14);
     c.locate(2, 1);
-    c.printLine(clock.date());
-    c.printLine();
+    c.printLine(Role::speech, clock.date());
+    c.printLine(Role::speech);
     for (int i = 0; i < 100; ++i) {
       c.setForeground(15);
       c.locate(4, 1);
-      c.printKeyPrompt("Press any key to Continue");
+      c.printLine(Role::keyPrompt, "Press any key to Continue");
     }
     // The refresh blocks on the keyboard between two drawings of the clock;
     // the key that ends the clock is taken, as the prompt asks for it.
@@ -329,11 +331,11 @@ void showAbout(ChatState& st) {
 
 void sleepScreen(ChatState& st) {
   auto& c = st.console();
-  c.clear();
+  c.clear(Role::speech);
   memory::saveModeWord(st, "sleep");
   c.waitKeyFor(1);
   runProgram(st, kCompanionProgram);
-  c.clear();
+  c.clear(Role::speech);
   // Then as if /clearallhistory had been typed: the dispatch's reseed and
   // colour come first, as they do for every command.
   st.turn.inputLine = "/clearallhistory";

@@ -9,6 +9,8 @@
 
 namespace mervo::companion {
 
+using platform::Role;
+
 namespace {
 
 int floorOf(float v) { return static_cast<int>(std::floor(v)); }
@@ -197,7 +199,7 @@ void runTextPage(platform::Services& s, platform::Framebuffer& fb) {
   Chance chance{s.random, s.clock};
   printTextPage(fb);
   for (int row = 1; row <= platform::Framebuffer::kTextRows; ++row)
-    s.console.printCaption(fb.textRow(row));
+    s.console.printLine(Role::caption, fb.textRow(row));
   Marquee marquee;
   runStage(s, fb, {kMarqueeStepsPerSecond}, [&] {
     marquee.step(chance, fb);

@@ -6,6 +6,8 @@
 
 namespace mervo {
 
+using platform::Role;
+
 namespace {
 
 void showHelp(platform::Services& s, const BotProfile&) { companion::showHelpPages(s); }
@@ -29,7 +31,7 @@ constexpr ModeScreen kModeScreens[] = {
 }  // namespace
 
 void companionMain(platform::Services& services) {
-  services.console.clear();
+  services.console.clear(Role::speech);
   services.random.reseed(services.clock.secondsSinceMidnight());
 
   const memory::ProfileLoad load = memory::readProfile(services.files);
@@ -60,20 +62,21 @@ namespace companion {
 
 void showErrorScreen(platform::Services& services, std::string_view errorText) {
   platform::Console& console = services.console;
-  console.clear();
-  console.printLine(errorText);
-  console.printLine();
-  console.printLine("Run mervo-setup to try and fix the error.");
-  console.printKeyPrompt("<Press a key>", platform::KeyPromptForm::afterBlankLine);
+  console.clear(Role::speech);
+  console.printLine(Role::speech, errorText);
+  console.printLine(Role::speech);
+  console.printLine(Role::speech, "Run mervo-setup to try and fix the error.");
+  console.printLine(Role::keyPrompt);
+  console.printLine(Role::keyPrompt, "<Press a key>");
   console.waitForKey();
 }
 
 void showLostMessage(platform::Services& services) {
   platform::Console& console = services.console;
-  console.printLine("Hello..I think your lost..run mervo");
-  console.printLine();
+  console.printLine(Role::speech, "Hello..I think your lost..run mervo");
+  console.printLine(Role::speech);
   console.setForeground(4);
-  console.printLine("(Type /help if you need help with Mervo.");
+  console.printLine(Role::speech, "(Type /help if you need help with Mervo.");
   console.waitForKey();
 }
 

@@ -4,6 +4,8 @@
 
 namespace mervo::companion {
 
+using platform::Role;
+
 std::string helpLine(std::string_view command, std::string_view text) {
   std::string line(command);
   line.resize(kHelpCommandWidth, ' ');
@@ -21,33 +23,26 @@ std::string helpSeparator() {
   return line;
 }
 
-void PageLines::printLine(std::string_view text) {
+void PageLines::printLine(Role role, std::string_view text) {
   platform::Screen& screen = console_.screen();
   const int last = screen.rows();
   if (++fresh_ >= last && screen.cursorRow() == last && screen.cursorCol() == 1) {
     // The pause takes the last row, and the next line takes its place.
     const int fg = screen.foreground();
     console_.setForeground(15);
-    console_.printKeyPrompt(kMoreLine, platform::KeyPromptForm::open);
+    console_.print(Role::keyPrompt, kMoreLine);
     console_.waitForKey();
-    platform::Decoration erase(console_);
     console_.locate(last, 1);
-    console_.print(std::string(kMoreLine.size(), ' '));
+    console_.print(Role::decoration, std::string(kMoreLine.size(), ' '));
     console_.locate(last, 1);
     console_.setForeground(fg);
     fresh_ = 1;
   }
-  console_.printLine(text);
+  console_.printLine(role, text);
 }
 
-void PageLines::printKeyPrompt(std::string_view text, platform::KeyPromptForm form) {
-  platform::Decoration keyWait(console_);
-  if (form == platform::KeyPromptForm::afterBlankLine) printLine();
-  printLine(text);
-}
-
-void PageLines::clear() {
-  console_.clear();
+void PageLines::clear(Role role) {
+  console_.clear(role);
   fresh_ = 0;
 }
 
@@ -55,8 +50,7 @@ namespace {
 
 // The rules between the rows: a stream of lines does without them.
 void printRule(PageLines& console) {
-  platform::Decoration rule(console.console());
-  console.printLine(helpSeparator());
+  console.printLine(Role::decoration, helpSeparator());
 }
 
 }  // namespace
@@ -75,30 +69,24 @@ std::string plainHelpLine(const HelpEntry& entry) {
 
 void printHelpPage(PageLines& console, int page) {
   console.setForeground(14);
-  if (page > 1) console.clear();
+  if (page > 1) console.clear(Role::speech);
   // The table's columns and rules are for the eye: a stream of lines, which
   // a screen reader speaks, has each command and what it does as one line of
   // text in their place.
-  {
-    platform::Decoration table(console.console());
-    console.printLine(helpLine("Command:", "What it Does:"));
-  }
+  console.printLine(Role::decoration, helpLine("Command:", "What it Does:"));
   printRule(console);
   const HelpEntry* last = nullptr;
   for (const HelpEntry& e : kHelpTable)
     if (e.page == page) last = &e;
   for (const HelpEntry& e : kHelpTable) {
     if (e.page != page) continue;
-    {
-      platform::Decoration table(console.console());
-      bool first = true;
-      for (std::string_view text : e.lines) {
-        if (text.empty()) continue;
-        console.printLine(helpLine(first ? e.command : std::string_view(), text));
-        first = false;
-      }
+    bool first = true;
+    for (std::string_view text : e.lines) {
+      if (text.empty()) continue;
+      console.printLine(Role::decoration, helpLine(first ? e.command : std::string_view(), text));
+      first = false;
     }
-    console.console().printCaption(plainHelpLine(e));
+    console.console().printLine(Role::caption, plainHelpLine(e));
     if (page != 1 || &e != last) printRule(console);
   }
 }
@@ -106,7 +94,7 @@ void printHelpPage(PageLines& console, int page) {
 namespace {
 
 void pressForMore(PageLines& console) {
-  console.printKeyPrompt("Press a key to see more..");
+  console.printLine(Role::keyPrompt, "Press a key to see more..");
   console.waitForKey();
 }
 
@@ -115,21 +103,22 @@ void pressForMore(PageLines& console) {
 void showHelpPages(platform::Services& services) {
   PageLines console(services.console);
   printHelpPage(console, 1);
-  console.printLine();
+  console.printLine(Role::speech);
   console.setForeground(15);
   pressForMore(console);
 
   printHelpPage(console, 2);
   console.setForeground(15);
-  console.printLine();
+  console.printLine(Role::speech);
   pressForMore(console);
 
   printHelpPage(console, 3);
   console.setForeground(10);
-  console.printLine("That's all of the Commands and help.");
-  console.printLine("Try man mervo for deeper");
-  console.printLine("detail on a few of the commands.");
-  console.printKeyPrompt("Press a key..", platform::KeyPromptForm::afterBlankLine);
+  console.printLine(Role::speech, "That's all of the Commands and help.");
+  console.printLine(Role::speech, "Try man mervo for deeper");
+  console.printLine(Role::speech, "detail on a few of the commands.");
+  console.printLine(Role::keyPrompt);
+  console.printLine(Role::keyPrompt, "Press a key..");
   console.waitForKey();
 }
 

@@ -70,12 +70,9 @@ class PageLines {
   // The rows above the console's cursor count as the page's own.
   explicit PageLines(platform::Console& console)
       : console_(console), fresh_(console.screen().cursorRow() - 1) {}
-  void printLine(std::string_view text = {});
-  // A key prompt as the console prints it, counted among the page's rows.
-  void printKeyPrompt(std::string_view text,
-                      platform::KeyPromptForm form = platform::KeyPromptForm::line);
+  void printLine(platform::Role role, std::string_view text = {});
   // Clears the screen: a new page begins.
-  void clear();
+  void clear(platform::Role role);
   void setForeground(int fg) { console_.setForeground(fg); }
   int waitForKey() { return console_.waitForKey(); }
   platform::Console& console() { return console_; }

@@ -7,6 +7,8 @@
 
 namespace mervo::companion {
 
+using platform::Role;
+
 namespace {
 
 int floorOf(float v) { return static_cast<int>(std::floor(v)); }
@@ -15,9 +17,8 @@ int floorOf(float v) { return static_cast<int>(std::floor(v)); }
 // are left alone, so nothing lands on the clock lines or scrolls.
 void printAtMark(platform::Console& console, int row, int col, std::string_view text) {
   if (row < 1 || col < 1) return;
-  platform::Decoration mark(console);
   console.locate(row, col);
-  console.printLine(text);
+  console.printLine(Role::decoration, text);
 }
 
 }  // namespace
@@ -40,10 +41,10 @@ void SleepMark::step(Chance& chance, platform::Console& console, std::string_vie
 
   console.setForeground(14);
   console.locate(5, 1);
-  console.printLine("Started at: " + std::string(startTime));
+  console.printLine(Role::speech, "Started at: " + std::string(startTime));
   console.locate(6, 1);
   console.setForeground(3);
-  console.printLine("Time now: " + chance.clock.timeOfDay());
+  console.printLine(Role::speech, "Time now: " + chance.clock.timeOfDay());
 
   previousRow = row;
   previousCol = col;
@@ -71,9 +72,10 @@ void SleepMark::step(Chance& chance, platform::Console& console, std::string_vie
 void showSleepScreen(platform::Services& services, const BotProfile& profile) {
   platform::Console& console = services.console;
   Chance chance{services.random, services.clock};
-  console.clear();
-  console.printLine(profile.botName + " is sleeping...Shhh..");
-  console.printKeyPrompt("Press a key to wake it up..", platform::KeyPromptForm::afterBlankLine);
+  console.clear(Role::speech);
+  console.printLine(Role::speech, profile.botName + " is sleeping...Shhh..");
+  console.printLine(Role::keyPrompt);
+  console.printLine(Role::keyPrompt, "Press a key to wake it up..");
 
   const std::string startTime = services.clock.timeOfDay();
   SleepMark mark;

@@ -8,6 +8,8 @@
 
 namespace mervo::memory {
 
+using platform::Role;
+
 platform::FileResult writeTimeDate(ChatState& st) {
   RecordWriter out;
   out.text(st.run.lastTime).text(st.run.lastDate).endRecord();
@@ -68,12 +70,13 @@ namespace {
 
 void warnFull(ChatState& st, const char* const (&lines)[5]) {
   auto& c = st.console();
-  c.clear();
+  c.clear(Role::speech);
   c.setForeground(10);
-  for (const char* line : lines) c.printLine(line);
-  c.printLine();
-  c.printLine("You might start having errors with MERVO.");
-  c.printKeyPrompt("Press a key..", platform::KeyPromptForm::afterBlankLine);
+  for (const char* line : lines) c.printLine(Role::speech, line);
+  c.printLine(Role::speech);
+  c.printLine(Role::speech, "You might start having errors with MERVO.");
+  c.printLine(Role::keyPrompt);
+  c.printLine(Role::keyPrompt, "Press a key..");
 }
 
 constexpr const char* kLearnFull[5] = {

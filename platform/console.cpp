@@ -1,13 +1,8 @@
+// The console on the screen model.
 #include "platform/line_editor.h"
 #include "platform/services.h"
 
 namespace mervo::platform {
-
-void Console::present() {
-  if (lines_) return;
-  device_.present(screen_.grid(), screen_.cursorRow(),
-                  std::min(screen_.cursorCol(), screen_.cols()), true);
-}
 
 void Console::fitToDevice() {
   // Below 25 rows the model takes 24, so that a terminal enlarged from
@@ -22,8 +17,48 @@ void Console::fitToDevice() {
   screen_.clear();
 }
 
-std::string Console::readLine(std::size_t maxLength, std::vector<std::string>* history) {
-  if (lines_) return lines_->readLine(maxLength);
+void ScreenConsole::present() {
+  device_.present(screen_.grid(), screen_.cursorRow(),
+                  std::min(screen_.cursorCol(), screen_.cols()), true);
+}
+
+void ScreenConsole::clear(Role) { fitToDevice(); }
+
+void ScreenConsole::print(Role role, std::string_view bytes) {
+  if (role != Role::caption) screen_.print(bytes);
+}
+
+void ScreenConsole::printLine(Role role, std::string_view bytes) {
+  if (role == Role::caption) return;
+  screen_.print(bytes);
+  screen_.newline();
+}
+
+void ScreenConsole::printWrappedLine(Role role, std::string_view bytes) {
+  if (role == Role::caption) return;
+  std::size_t i = 0;
+  for (bool first = true; first || i <= bytes.size(); first = false) {
+    std::size_t end = bytes.find(' ', i);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view word = bytes.substr(i, end - i);
+    if (!first) {
+      // The space before the word, or the row's end in its place.
+      const int used = screen_.cursorCol() - 1;
+      const int cols = screen_.cols();
+      if (used > 0 && used + 1 + static_cast<int>(word.size()) > cols &&
+          static_cast<int>(word.size()) <= cols) {
+        screen_.newline();
+      } else {
+        screen_.print(" ");
+      }
+    }
+    screen_.print(word);
+    i = end + 1;
+  }
+  screen_.newline();
+}
+
+std::string ScreenConsole::readLine(std::size_t maxLength, std::vector<std::string>* history) {
   LineEditor editor(screen_, maxLength, history);
   for (;;) {
     int key = device_.waitingKey();
@@ -45,14 +80,12 @@ std::string Console::readLine(std::size_t maxLength, std::vector<std::string>* h
   return editor.line();
 }
 
-bool Console::pollKey() {
-  if (lines_) return false;  // lines are read only where a line is asked for
+bool ScreenConsole::pollKey() {
   present();
   return device_.keyWaiting();
 }
 
-int Console::waitForKey() {
-  if (lines_) return kEnter;
+int ScreenConsole::waitForKey() {
   int key = device_.waitingKey();
   if (key != kNoKey) return key;
   present();
@@ -61,9 +94,7 @@ int Console::waitForKey() {
   return key;
 }
 
-bool Console::waitKeyFor(double seconds) {
-  // The line form waits for nothing, as if a key had come at once.
-  if (lines_) return true;
+bool ScreenConsole::waitKeyFor(double seconds) {
   present();
   const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0);
   return device_.awaitKey(ms);

@@ -57,7 +57,7 @@ class LineForm {
   // Ends the current line; a line with nothing on it is a blank line, one
   // that held only decoration is no line at all.
   void endLine();
-  // Decoration reached the current line (see Decoration).
+  // Decoration reached the current line (Role::decoration).
   void decorated() { touched_ = true; }
   // A clear: a paragraph break before what follows. A decorated clear (the
   // redraw of a whole screen) starts nothing new and drops a pending one.

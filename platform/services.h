@@ -76,115 +76,151 @@ class TerminalDevice {
   virtual void bell() = 0;
 };
 
-// How the prompt of a key wait sits among the lines: a line of its own, the
-// same after a blank line, or open, the cursor left after its text.
-enum class KeyPromptForm { line, afterBlankLine, open };
+// What a print is, so that each form of the console shows what it should.
+// The screen draws every role but the caption; the line form of plain mode,
+// which a screen reader speaks, prints speech, prompts, problems and
+// captions as lines and leaves the rest out.
+enum class Role {
+  // What the bot or the user says, and the text of answers, pages and
+  // listings. A clear in this role is a paragraph break in the line form.
+  speech,
+  // Where to type ("<You> "): shown by the line form to a person at a
+  // terminal only, never to a pipe.
+  prompt,
+  // The prompt of a wait for a key ("Press a key.."): the screen's alone,
+  // since the line form's waits take no key.
+  keyPrompt,
+  // A failure the user must learn of: on the screen where it is printed,
+  // and in the line form a line of its own on standard error.
+  problem,
+  // Boxes, banners, rules, counters, status lines, art, erasures: the
+  // screen's alone. Its line break ends a line of speech but makes no line,
+  // and its clear (the redraw of a whole screen) starts nothing new.
+  decoration,
+  // The words of a picture that the screen shows as a picture: the line
+  // form's alone.
+  caption,
+};
 
 // The console the programs print to: the screen model plus the device that
 // shows it. The model is the 80x25 text screen, or 80x24 on a terminal of
-// fewer than 25 rows, so that the default size of most terminals works. The
-// model is presented before every wait for a key; a key that has already
-// arrived is taken without one, so keys that arrive together (a paste,
-// typing ahead) are read together and drawn once.
-//
-// With a line form (plain mode) the console is a stream of lines instead:
-// what is printed goes out as lines and the model, which nothing shows,
-// stays blank; the keys are lines of input, and no wait waits.
+// fewer than 25 rows, so that the default size of most terminals works.
+// Every print says its role; a ScreenConsole draws it on the model, a
+// LineConsole writes it as lines. The layout calls (colours, locate) move
+// the model only.
 class Console {
  public:
-  explicit Console(TerminalDevice& device, LineForm* lines = nullptr)
-      : device_(device), lines_(lines) {
-    fitToDevice();
-  }
-
-  // Sizes the model to the device as it is now (24 or 25 rows) and clears
-  // it; every clear does, so a screen begun after a resize fits.
-  void fitToDevice();
+  virtual ~Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
   TerminalDevice& device() { return device_; }
 
-  // The line form makes a clear a paragraph break.
-  void clear();
   void setForeground(int fg) { screen_.setForeground(fg); }
   void setBackground(int bg) { screen_.setBackground(bg); }
   void setColours(int fg, int bg) { screen_.setColours(fg, bg); }
   void locate(int row, int col) { screen_.locate(row, col); }
-  void print(std::string_view bytes);
-  void printLine(std::string_view bytes = {});
+
+  // Clears the screen, sized anew to the device (24 or 25 rows), so that a
+  // screen begun after a resize fits.
+  virtual void clear(Role role) = 0;
+  virtual void print(Role role, std::string_view bytes) = 0;
+  virtual void printLine(Role role, std::string_view bytes = {}) = 0;
   // As printLine, but the screen breaks the line at a space instead of in a
   // word (a word longer than a row is still split); the line form keeps it
   // one line.
-  void printWrappedLine(std::string_view bytes);
-  // A prompt that only shows where to type ("<You> "): the line form shows
-  // it to a person at a terminal only, and never to a pipe.
-  void printPrompt(std::string_view bytes);
-  // The prompt of a wait for a key ("Press a key.."): drawn on the screen,
-  // and no line of the line form, whose waits take no key. What ends an
-  // open one makes no line there either.
-  void printKeyPrompt(std::string_view bytes, KeyPromptForm form = KeyPromptForm::line);
-  // A failure the user must learn of: printed here on the screen, and
-  // written by the line form to standard error as a line of its own.
-  void printProblem(std::string_view bytes);
-  // The words of a picture that the screen shows as a picture: the line
-  // form prints them as a line, the screen model ignores them.
-  void printCaption(std::string_view bytes);
-  // Whether a read found the input at its end; a terminal never ends.
-  bool inputEnded() const { return lines_ && lines_->inputEnded(); }
-  // Before a normal end: the line form sends what it holds, and throws
-  // OutputFailed when standard output has failed (other than by a reader
-  // that went away); the screen has nothing to send.
-  void finishOutput() {
-    if (lines_) lines_->finish();
-  }
-  // Whether the input is a stream of lines that a program sends, which does
-  // not pause between lines as a person does: work that can wait for its
-  // pauses (a periodic save) should.
-  bool streamedInput() const { return lines_ && lines_->streamed(); }
-  // On streamed input, runs the task once when the input next pauses, from
-  // within the read that waits; a later task replaces it, an empty one drops
-  // it. The task must print nothing.
-  void whenInputPauses(std::function<void()> task) {
-    if (lines_) lines_->whenPaused(std::move(task));
-  }
+  virtual void printWrappedLine(Role role, std::string_view bytes) = 0;
 
   // Reads a line with echo and the editing keys of LineEditor, at most
   // maxLength bytes, and ends it with a line break on the screen. Enter
   // ends the line. With a history, Up and Down walk through it and the line
   // is added to it.
-  std::string readLine(std::size_t maxLength = 255, std::vector<std::string>* history = nullptr);
+  virtual std::string readLine(std::size_t maxLength = 255,
+                               std::vector<std::string>* history = nullptr) = 0;
   // Whether a key is waiting; the key stays for the next read.
-  bool pollKey();
+  virtual bool pollKey() = 0;
   // Waits until a key is pressed and takes it.
-  int waitForKey();
+  virtual int waitForKey() = 0;
   // Waits up to the given seconds; a key ends the wait early and stays for
   // the next read, so keys typed ahead lose nothing. Answers whether a key
   // ended it.
-  bool waitKeyFor(double seconds);
+  virtual bool waitKeyFor(double seconds) = 0;
   // Shows the model on the device now.
-  void present();
+  virtual void present() = 0;
 
- private:
-  friend class Decoration;
+  // Whether a read found the input at its end; a terminal never ends.
+  virtual bool inputEnded() const { return false; }
+  // Before a normal end: the line form sends what it holds, and throws
+  // OutputFailed when standard output has failed (other than by a reader
+  // that went away); the screen has nothing to send.
+  virtual void finishOutput() {}
+  // Whether the input is a stream of lines that a program sends, which does
+  // not pause between lines as a person does: work that can wait for its
+  // pauses (a periodic save) should.
+  virtual bool streamedInput() const { return false; }
+  // On streamed input, runs the task once when the input next pauses, from
+  // within the read that waits; a later task replaces it, an empty one drops
+  // it. The task must print nothing.
+  virtual void whenInputPauses(std::function<void()> task) { (void)task; }
+
+ protected:
+  explicit Console(TerminalDevice& device) : device_(device) { fitToDevice(); }
+  // Sizes the model to the device as it is now and clears it.
+  void fitToDevice();
+
   TerminalDevice& device_;
-  LineForm* lines_;
-  int decorating_ = 0;
   Screen screen_;
 };
 
-// While one lives, what its console prints (and a clear) is decoration of
-// the screen: drawn there as always, left out by the line form. Boxes,
-// banners, counters, "Loading.." and the prompts of key waits are.
-class Decoration {
+// The full screen: every print lands on the model, which is presented
+// before every wait for a key; a key that has already arrived is taken
+// without one, so keys that arrive together (a paste, typing ahead) are
+// read together and drawn once.
+class ScreenConsole final : public Console {
  public:
-  explicit Decoration(Console& console) : console_(console) { ++console_.decorating_; }
-  ~Decoration() { --console_.decorating_; }
-  Decoration(const Decoration&) = delete;
-  Decoration& operator=(const Decoration&) = delete;
+  explicit ScreenConsole(TerminalDevice& device) : Console(device) {}
+
+  void clear(Role role) override;
+  void print(Role role, std::string_view bytes) override;
+  void printLine(Role role, std::string_view bytes = {}) override;
+  void printWrappedLine(Role role, std::string_view bytes) override;
+  std::string readLine(std::size_t maxLength = 255,
+                       std::vector<std::string>* history = nullptr) override;
+  bool pollKey() override;
+  int waitForKey() override;
+  bool waitKeyFor(double seconds) override;
+  void present() override;
+};
+
+// The line form (plain mode): what is printed goes out as lines and the
+// model, which nothing shows, stays blank; the keys are lines of input, and
+// no wait waits.
+class LineConsole final : public Console {
+ public:
+  LineConsole(TerminalDevice& device, LineForm& lines) : Console(device), lines_(lines) {}
+
+  void clear(Role role) override;
+  void print(Role role, std::string_view bytes) override;
+  void printLine(Role role, std::string_view bytes = {}) override;
+  void printWrappedLine(Role role, std::string_view bytes) override { printLine(role, bytes); }
+  std::string readLine(std::size_t maxLength = 255,
+                       std::vector<std::string>* history = nullptr) override;
+  // Lines are read only where a line is asked for: no key is ever waiting.
+  bool pollKey() override { return false; }
+  int waitForKey() override { return kEnter; }
+  // Waits for nothing, as if a key had come at once.
+  bool waitKeyFor(double) override { return true; }
+  void present() override {}
+
+  bool inputEnded() const override { return lines_.inputEnded(); }
+  void finishOutput() override { lines_.finish(); }
+  bool streamedInput() const override { return lines_.streamed(); }
+  void whenInputPauses(std::function<void()> task) override { lines_.whenPaused(std::move(task)); }
 
  private:
-  Console& console_;
+  LineForm& lines_;
 };
 
 class Clock {

@@ -6,6 +6,8 @@
 
 namespace mervo {
 
+using platform::Role;
+
 namespace {
 
 constexpr ReplyRule kOpeningRules[] = {
@@ -374,8 +376,8 @@ std::span<const ReplyRule> firstTable() { return kFirstTable; }
 void loseTemper(ChatState& st) {
   auto& c = st.console();
   c.setForeground(15);
-  c.printLine();
-  c.printLine("Ok damnit, that pissed me off!!!!!");
+  c.printLine(Role::speech);
+  c.printLine(Role::speech, "Ok damnit, that pissed me off!!!!!");
   c.waitKeyFor(2);
   for (const Tone& t : kAngryTones) st.io.speaker.tone(t.hz, t.ticks);
 }

@@ -7,6 +7,8 @@
 
 namespace mervo {
 
+using platform::Role;
+
 namespace {
 
 // Every key is a substring of the line.
@@ -358,8 +360,8 @@ void sayAge(ChatState& st, int r) {
     v.nextAge = nextAge;
     std::string line;
     render(line, a.text, v);
-    c.printLine();
-    c.printLine(line);
+    c.printLine(Role::speech);
+    c.printLine(Role::speech, line);
     c.waitKeyFor(a.waitSeconds);
     return;
   }

@@ -8,6 +8,8 @@
 
 namespace mervo {
 
+using platform::Role;
+
 namespace {
 
 std::string trim(const std::string& s) {
@@ -28,27 +30,27 @@ std::string readAnswer(platform::Console& c) {
 std::string askText(platform::Console& c, const std::string& label, const std::string& current) {
   for (;;) {
     c.setForeground(10);
-    c.print(label + " [" + current + "]: ");
+    c.print(Role::speech, label + " [" + current + "]: ");
     c.setForeground(15);
     std::string answer = readAnswer(c);
     if (answer.empty()) answer = current;
     if (!answer.empty()) return answer;
     c.setForeground(12);
-    c.printLine("A name is needed.");
+    c.printLine(Role::speech, "A name is needed.");
   }
 }
 
 float askNumber(platform::Console& c, const std::string& label, float current) {
   for (;;) {
     c.setForeground(10);
-    c.print(label + " [" + memory::formatNumber(current) + "]: ");
+    c.print(Role::speech, label + " [" + memory::formatNumber(current) + "]: ");
     c.setForeground(15);
     std::string answer = readAnswer(c);
     if (answer.empty()) return current;
     float value = 0;
     if (memory::parseNumber(answer, value) && value >= 0) return value;
     c.setForeground(12);
-    c.printLine("Please type a number.");
+    c.printLine(Role::speech, "Please type a number.");
   }
 }
 
@@ -62,14 +64,14 @@ bool runSetup(platform::Services& io, const BotProfile& defaults) {
   if (p.masterName.empty()) p.masterName = defaults.masterName;
 
   c.setColours(7, 0);
-  c.clear();
+  c.clear(Role::speech);
   c.setForeground(14);
-  c.printLine("MERVO setup");
-  c.printLine("-----------");
+  c.printLine(Role::speech, "MERVO setup");
+  c.printLine(Role::speech, "-----------");
   c.setForeground(7);
-  c.printLine("Press Enter to keep the value in brackets.");
-  c.printLine("The master is you: type the first name you will give MERVO at its start.");
-  c.printLine();
+  c.printLine(Role::speech, "Press Enter to keep the value in brackets.");
+  c.printLine(Role::speech, "The master is you: type the first name you will give MERVO at its start.");
+  c.printLine(Role::speech);
 
   try {
     p.botName = askText(c, "Bot's name", p.botName);
@@ -78,23 +80,23 @@ bool runSetup(platform::Services& io, const BotProfile& defaults) {
     p.masterName = lowerCased(askText(c, "Master's first name", p.masterName));
     p.masterAge = askNumber(c, "Master's age", p.masterAge);
   } catch (const NoAnswer&) {
-    c.printProblem("Input ended before the last answer: botsetup is left as it was.");
-    c.printLine();
+    c.print(Role::problem, "Input ended before the last answer: botsetup is left as it was.");
+    c.printLine(Role::speech);
     return false;
   }
 
-  c.printLine();
+  c.printLine(Role::speech);
   const platform::FileResult saved = memory::writeProfile(io.files, p);
   if (saved) {
     c.setForeground(10);
-    c.printLine("Settings saved in botsetup.");
+    c.printLine(Role::speech, "Settings saved in botsetup.");
   } else {
     c.setForeground(12);
-    c.printProblem(std::string("Could not save botsetup: ") + std::strerror(saved.error));
-    c.printLine();
+    c.print(Role::problem, std::string("Could not save botsetup: ") + std::strerror(saved.error));
+    c.printLine(Role::speech);
   }
   c.setForeground(7);
-  c.printKeyPrompt("Press a key..");
+  c.printLine(Role::keyPrompt, "Press a key..");
   c.waitForKey();
   return static_cast<bool>(saved);
 }

@@ -4,6 +4,8 @@
 
 namespace mervo {
 
+using platform::Role;
+
 namespace {
 
 bool isSpace(char c) { return c == ' '; }
@@ -11,9 +13,9 @@ bool isSpace(char c) { return c == ' '; }
 // The prompt of the user's own line only shows where to type.
 void printPrompt(platform::Console& c, std::string_view prompt) {
   if (prompt == kYouPrompt)
-    c.printPrompt(prompt);
+    c.print(Role::prompt, prompt);
   else
-    c.print(prompt);
+    c.print(Role::speech, prompt);
 }
 
 // Takes the one field of a typed line. False when the line holds more than
@@ -44,11 +46,11 @@ void askField(ChatState& st, std::string_view prompt, Mark mark, Accept accept) 
   auto& c = st.console();
   for (;;) {
     printPrompt(c, prompt);
-    if (mark == Mark::question) c.print("? ");
+    if (mark == Mark::question) c.print(Role::speech, "? ");
     std::string line = c.readLine();
     std::string field;
     if (takeField(line, field) && accept(field)) return;
-    c.printLine("Redo from start");
+    c.printLine(Role::speech, "Redo from start");
   }
 }
 
@@ -67,10 +69,9 @@ int pickChoice(ChatState& st, int n) {
 
 void showStatusLine(ChatState& st) {
   auto& c = st.console();
-  platform::Decoration status(c);
   c.locate(10, 1);
   c.setForeground(15);
-  c.printLine("Processing..");
+  c.printLine(Role::decoration, "Processing..");
 }
 
 void waitForKey(ChatState& st) { st.console().waitForKey(); }
@@ -105,7 +106,7 @@ void listPaged(ChatState& st, int count, const std::function<void(int)>& writeEn
     if (i == pageLimit) {
       c.setForeground(memory::roundHalfEven(st.pickUniform() * 16 + 1));
       pageLimit += 10;
-      c.printKeyPrompt("---- <more> ----");
+      c.printLine(Role::keyPrompt, "---- <more> ----");
       if (c.waitForKey() == platform::kEscape) return;
     }
   }
@@ -121,21 +122,22 @@ void showListing(ChatState& st, const ListingForm& form, int count,
   auto& c = st.console();
   if (!form.heading.empty()) {
     c.setForeground(form.headingColour);
-    c.printLine(botLine(st, form.heading));
-    if (form.gapAfterHeading) c.printLine();
+    c.printLine(Role::speech, botLine(st, form.heading));
+    if (form.gapAfterHeading) c.printLine(Role::speech);
   }
   listPaged(st, count, [&](int i) {
     c.setForeground(form.entryColour == kPairColour ? pairColour(st) : form.entryColour);
     for (int line = 0; line < 2 && !form.labels[line].empty(); ++line)
-      c.printLine(memory::screenNumber(i) + std::string(form.labels[line]) + entryText(i, line));
+      c.printLine(Role::speech, memory::screenNumber(i) + std::string(form.labels[line]) + entryText(i, line));
   });
   c.setForeground(14);
-  c.printLine(form.doneLine);
+  c.printLine(Role::speech, form.doneLine);
   if (form.end == ListingEnd::pressAKey) {
-    c.printKeyPrompt("Press a Key.");
+    c.printLine(Role::keyPrompt, "Press a Key.");
   } else {
     c.setForeground(4);
-    c.printKeyPrompt("<Press any key to Continue>", platform::KeyPromptForm::afterBlankLine);
+    c.printLine(Role::keyPrompt);
+    c.printLine(Role::keyPrompt, "<Press any key to Continue>");
   }
   waitForKey(st);
 }

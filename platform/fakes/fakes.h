@@ -186,7 +186,7 @@ struct FakeServices {
 
   FakeClock clock;
   FakeTerminal terminal{&clock};
-  Console console{terminal};
+  ScreenConsole console{terminal};
   ScriptedRandom random;
   FakeSpeaker speaker;
   MemoryFiles files;

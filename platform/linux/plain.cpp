@@ -378,7 +378,7 @@ class PlainPlatform final : public LinuxPlatform {
   PlainPlatform(SignalHandling handling, std::optional<std::uint32_t> seed)
       : streams_(handling),
         lines_(streams_, localeCharset()),
-        console_(streams_, &lines_),
+        console_(streams_, lines_),
         random_(XoshiroRandom::startedFrom(seed)),
         runner_(streams_, {"--plain"}, &streams_),
         services_{console_, clock_, random_, speaker_, files_, search_, runner_, exitingProcess()} {
@@ -392,7 +392,7 @@ class PlainPlatform final : public LinuxPlatform {
  private:
   StandardStreams streams_;
   LineForm lines_;
-  Console console_;
+  LineConsole console_;
   SystemClock clock_;
   XoshiroRandom random_;
   SilentSpeaker speaker_;

@@ -54,7 +54,7 @@ class RealPlatform final : public LinuxPlatform {
 
  private:
   std::unique_ptr<TerminalDevice> terminal_;
-  Console console_;
+  ScreenConsole console_;
   SystemClock clock_;
   XoshiroRandom random_;
   ConsoleSpeaker speaker_;

@@ -76,7 +76,7 @@ struct PlainChatWorld {
   platform::FakeServices f;
   ScriptedLines lines;
   platform::LineForm form{lines, platform::Charset::utf8};
-  platform::Console console{f.terminal, &form};
+  platform::LineConsole console{f.terminal, form};
   platform::Services services{console, f.clock,  f.random, f.speaker,
                               f.files, f.search, f.runner, f.process};
   ChatState st{services};

@@ -70,7 +70,7 @@ struct ProfileWorld {
   platform::FakeServices f;
   ScriptedLines lines;
   platform::LineForm form{lines, platform::Charset::utf8};
-  platform::Console plainConsole{f.terminal, &form};
+  platform::LineConsole plainConsole{f.terminal, form};
   platform::Services plain{plainConsole, f.clock,  f.random, f.speaker,
                            f.files,      f.search, f.runner, f.process};
 };

@@ -192,7 +192,7 @@ struct Paged : CommandFixture {
   void list(int count) {
     listPaged(st, count, [&](int i) {
       written.push_back(i);
-      st.console().printLine("entry" + std::to_string(i));
+      st.console().printLine(platform::Role::speech, "entry" + std::to_string(i));
     });
   }
 };

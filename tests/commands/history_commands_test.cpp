@@ -94,7 +94,7 @@ TEST_F(History, ClearAllHistoryRefreshesOncePerCaptureAndEmptiesTheTables) {
   addHistory(5);
   st.memory.captures.add("4a cat");
   st.memory.captures.setCount(12);
-  st.console().printLine("kept");
+  st.console().printLine(platform::Role::speech, "kept");
   for (int i = 0; i < 11; ++i) picks({0.5f});
   picks({0.999f, pick(3, 4)});  // the last round in colour 16
   run("/clearallhistory");
@@ -183,7 +183,7 @@ struct ChangeStats : CommandFixture {
 
 TEST_F(ChangeStats, StoresTheAnswersAsTypedAndSaves) {
   st.profile.reservedNumber = 4;
-  st.console().printLine("kept");
+  st.console().printLine(platform::Role::speech, "kept");
   picks({pick(3, 4)});
   change({"Zed", "7", "Mary Ann", "41.5"});
   EXPECT_EQ(st.profile.botName, "Zed");

@@ -428,7 +428,7 @@ struct ForgetSterm : CommandFixture {
 
 TEST_F(ForgetSterm, AnEmptyTableIsRefusedAndTheScreenKept) {
   st.memory.sterm.clear();
-  st.console().printLine("kept");
+  st.console().printLine(platform::Role::speech, "kept");
   run("/forgetsterm");
   EXPECT_EQ(row(1), "kept");
   EXPECT_EQ(st.turn.reply, "I have not learned anything with the /sterm command.");
@@ -491,7 +491,7 @@ TEST_F(ForgetSterm, NoAndOtherAnswersChangeNothing) {
 TEST_F(CommandFixture, EraseStermEmptiesTheTableAndDeletesTheFile) {
   addPairs(4);
   f.files.files["sterm.s"] = "old";
-  st.console().printLine("kept");
+  st.console().printLine(platform::Role::speech, "kept");
   picks({pick(2, 3)});
   run("/erasesterm");
   EXPECT_EQ(st.memory.sterm.count(), 0);

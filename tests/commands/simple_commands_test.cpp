@@ -93,9 +93,9 @@ TEST_F(RunSetup, RunsTheSetupProgramAndShowsTheProfileItWrote) {
 // screen's banner above it keeps its top row.
 TEST_F(RunSetup, OnTwentyFourRowsThePageLeavesTheBannersTopInPlace) {
   f.terminal.setSize(24, 80);
-  f.console.clear();
+  f.console.clear(platform::Role::speech);
   f.console.locate(1, 1);
-  f.console.print("top of the banner");
+  f.console.print(platform::Role::speech, "top of the banner");
   f.runner.programs["mervo-setup"] = [] { return true; };
   picks({pick(4, 5)});
   key();
@@ -278,7 +278,7 @@ TEST_F(SimpleCommand, MRaisesTheScoreAndWritesNoReply) {
 }
 
 TEST_F(SimpleCommand, ColourOnSetsTheModeAndClears) {
-  st.console().printLine("old");
+  st.console().printLine(platform::Role::speech, "old");
   picks({pick(4, 7)});
   run("/coloron");
   EXPECT_EQ(st.display.colourMode, ColourMode::on);
@@ -287,7 +287,7 @@ TEST_F(SimpleCommand, ColourOnSetsTheModeAndClears) {
 }
 
 TEST_F(SimpleCommand, ColourOffWhenAlreadyOff) {
-  st.console().printLine("old");
+  st.console().printLine(platform::Role::speech, "old");
   st.turn.reply = "previous";
   run("/coloroff");
   EXPECT_EQ(row(1), "");
@@ -368,7 +368,7 @@ struct Sleep : CommandFixture {
 };
 
 TEST_F(Sleep, ShowsTheSleepScreenThenClearsAllHistory) {
-  st.console().printLine("old");
+  st.console().printLine(platform::Role::speech, "old");
   picks({0.0f, 0.0f, pick(1, 4), pick(3, 5)});
   run("/sleep");
   EXPECT_EQ(modeSeen, "\"sleep\"\r\n");

@@ -146,7 +146,7 @@ TEST(HelpPagesKeys, EachPageWaitsForItsOwnKey) {
 TEST(HelpPagesKeys, OnTwentyFourRowsPageThreePausesAfterItsTable) {
   RecordingServices r;
   r.terminal.setSize(24, 80);
-  r.console.clear();
+  r.console.clear(platform::Role::speech);
   for (int i = 0; i < 4; ++i) r.terminal.press('a');
   showHelpPages(r.services);
   ASSERT_EQ(r.terminal.grids.size(), 4u);

@@ -30,7 +30,7 @@ class RecordingTerminal : public platform::FakeTerminal {
 struct RecordingServices {
   platform::FakeServices f;
   RecordingTerminal terminal{&f.clock};
-  platform::Console console{terminal};
+  platform::ScreenConsole console{terminal};
   platform::Services services{console,    f.clock,  f.random, f.speaker,
                               f.files,    f.search, f.runner, f.process};
 

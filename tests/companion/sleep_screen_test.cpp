@@ -138,7 +138,7 @@ TEST_F(Sleep, TargetsInTheTopLeftCornerMoveToRowThreeColumnTwo) {
 }
 
 TEST_F(Sleep, OffTheGridTheMarkIsNeitherDrawnNorErased) {
-  f.console.printLine("Tom is sleeping...Shhh..");
+  f.console.printLine(platform::Role::speech, "Tom is sleeping...Shhh..");
   const std::string before = screen().rowText(1);
   place(0, 40, 0, 50);
   f.random.fallback = 0.5f;
@@ -162,7 +162,7 @@ TEST_F(Sleep, OffTheGridTheMarkIsNeitherDrawnNorErased) {
 }
 
 TEST_F(Sleep, TheMarkWipesTheHeadingRowsItCrosses) {
-  f.console.printLine("Tom is sleeping...Shhh..");
+  f.console.printLine(platform::Role::speech, "Tom is sleeping...Shhh..");
   place(1, 1, 1, 10);
   f.random.fallback = 0.5f;
   for (int i = 0; i < 6; ++i) frame();

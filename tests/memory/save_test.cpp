@@ -175,7 +175,7 @@ struct PeriodicSave : ::testing::Test {
   platform::FakeServices f;
   StreamedInput input;
   platform::LineForm lines{input, platform::Charset::utf8};
-  platform::Console console{f.terminal, &lines};
+  platform::LineConsole console{f.terminal, lines};
   platform::Services services{console, f.clock, f.random, f.speaker, f.files,
                               f.search, f.runner, f.process};
   ChatState st{services};

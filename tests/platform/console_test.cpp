@@ -21,7 +21,7 @@ TEST(ConsoleDrawing, APastedLineIsReadWithoutDrawingAndCutAtTheLimit) {
   const std::string text = pasteText(100 * 1024);
   f.terminal.paste(text + "\r");
   f.terminal.typeLine("next");
-  f.console.print("<You> ");
+  f.console.print(Role::speech, "<You> ");
   EXPECT_EQ(f.console.readLine(), text.substr(0, 255));
   EXPECT_EQ(f.terminal.presents, 0);
   EXPECT_EQ(f.screen().rowText(4).substr(0, 21), text.substr(234, 21));

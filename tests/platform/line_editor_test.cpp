@@ -52,7 +52,7 @@ TEST(LineEditor, EditingKeys) {
     FakeServices f;
     for (int k : c.keys) f.terminal.press(k);
     f.terminal.press(kEnter);
-    f.console.print("> ");
+    f.console.print(Role::speech, "> ");
     EXPECT_EQ(f.console.readLine(), c.line) << c.name;
     EXPECT_EQ(f.screen().rowText(1).substr(0, 2 + c.line.size() + 3), "> " + c.line + "   ") << c.name;
     EXPECT_EQ(f.screen().cursorRow(), 2) << c.name;
@@ -75,7 +75,7 @@ TEST(LineEditor, TheCursorIsShownWhereTheNextByteGoes) {
 TEST(LineEditor, ALineLongerThanTheRowWrapsAndInsertsAcrossTheBreak) {
   FakeServices f;
   f.console.locate(f.screen().rows(), 1);  // the bottom row: the line scrolls up
-  f.console.print("<You> ");
+  f.console.print(Role::speech, "<You> ");
   const std::string text(100, 'a');
   for (int k : keysOf(text)) f.terminal.press(k);
   for (int i = 0; i < 30; ++i) f.terminal.press(kLeft);
@@ -129,7 +129,7 @@ TEST(LineEditor, TheModelIsAsTallAsATerminalOf24Rows) {
   for (int rows : {24, 25, 50}) {
     FakeTerminal terminal;
     terminal.setSize(rows, 80);
-    Console console(terminal);
+    ScreenConsole console(terminal);
     EXPECT_EQ(console.screen().rows(), rows == 24 ? 24 : 25) << rows;
     EXPECT_EQ(console.screen().cols(), 80) << rows;
   }

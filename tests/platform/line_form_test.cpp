@@ -36,66 +36,80 @@ struct StringDevice : LineDevice {
   int flushes = 0;
 };
 
-struct LineConsole {
-  explicit LineConsole(Charset charset = Charset::utf8) : form(device, charset) {}
+struct Lines {
+  explicit Lines(Charset charset = Charset::utf8) : form(device, charset) {}
   FakeTerminal terminal;
   StringDevice device;
   LineForm form;
-  Console console{terminal, &form};
+  LineConsole console{terminal, form};
 };
 
 TEST(LineForm, BlankLinesCollapseAndNeverLeadOrTrailAndLinesLoseTrailingBlanks) {
-  LineConsole l;
+  Lines l;
   Console& c = l.console;
-  c.printLine();
-  c.clear();
-  c.printLine("one   ");
-  c.printLine();
-  c.printLine("  ");
-  c.clear();
-  c.print("two");
-  c.print(" \xFF");
-  c.printLine();
-  c.printLine();
+  c.printLine(Role::speech);
+  c.clear(Role::speech);
+  c.printLine(Role::speech, "one   ");
+  c.printLine(Role::speech);
+  c.printLine(Role::speech, "  ");
+  c.clear(Role::speech);
+  c.print(Role::speech, "two");
+  c.print(Role::speech, " \xFF");
+  c.printLine(Role::speech);
+  c.printLine(Role::speech);
   EXPECT_EQ(l.device.all(), "one\n\ntwo\n");
 }
 
-TEST(LineForm, DecorationIsLeftOutWithTheBlankLinesAndClearsItMakes) {
-  LineConsole l;
-  Console& c = l.console;
-  c.printLine("reply one");
-  c.clear();  // a command's page: a break before its first line
-  {
-    Decoration d(c);
-    c.printLine("Press a key..");
-    c.printLine();
-  }
-  c.printLine("page");
-  c.clear();
-  {
-    Decoration frame(c);  // the redraw of a whole screen starts nothing new
-    c.clear();
-    c.print("Sterm: 3");
-    c.printLine();
-  }
-  c.printLine("<tom> reply two");
-  EXPECT_EQ(l.device.all(), "reply one\n\npage\n<tom> reply two\n");
+TEST(LineForm, DecorationAndKeyPromptsAreLeftOutWithTheBlankLinesAndClearsTheyMake) {
+  for (Role screenOnly : {Role::decoration, Role::keyPrompt}) {
+    Lines l;
+    Console& c = l.console;
+    c.printLine(Role::speech, "reply one");
+    c.clear(Role::speech);  // a command's page: a break before its first line
+    c.printLine(screenOnly, "Press a key..");
+    c.printLine(screenOnly);
+    c.printLine(Role::speech, "page");
+    c.clear(Role::speech);
+    c.clear(screenOnly);  // the redraw of a whole screen starts nothing new
+    c.print(screenOnly, "Sterm: 3");
+    c.printLine(screenOnly);
+    c.printLine(Role::speech, "<tom> reply two");
+    // A line break of decoration ends a line of speech but makes no line.
+    c.print(Role::speech, "<tom> ");
+    c.print(screenOnly, "--");
+    c.printLine(screenOnly);
+    EXPECT_EQ(l.device.all(), "reply one\n\npage\n<tom> reply two\n<tom>\n");
 
-  // Decoration alone on its line: the line break that ends it is no line.
-  LineConsole m;
-  {
-    Decoration d(m.console);
-    m.console.print("Press any key to continue . . .");
+    // Alone on its line: the line break that ends it is no line.
+    Lines m;
+    m.console.print(screenOnly, "Press any key to continue . . .");
+    m.console.printLine(Role::speech);
+    m.console.printLine(Role::speech, "next");
+    EXPECT_EQ(m.device.all(), "next\n");
   }
-  m.console.printLine();
-  m.console.printLine("next");
-  EXPECT_EQ(m.device.all(), "next\n");
+}
+
+// Every role the screen draws lands on the model; the caption, said in
+// lines only, does not.
+TEST(ScreenForm, EveryRoleButTheCaptionIsDrawn) {
+  for (Role role : {Role::speech, Role::prompt, Role::keyPrompt, Role::problem, Role::decoration,
+                    Role::caption}) {
+    FakeTerminal terminal;
+    ScreenConsole c(terminal);
+    c.print(role, "ab");
+    c.printLine(role, "cd");
+    c.printWrappedLine(role, "ef");
+    const bool drawn = role != Role::caption;
+    EXPECT_EQ(c.screen().rowText(1).substr(0, 4), drawn ? "abcd" : "    ");
+    EXPECT_EQ(c.screen().rowText(2).substr(0, 2), drawn ? "ef" : "  ");
+    EXPECT_EQ(c.screen().cursorRow(), drawn ? 3 : 1);
+  }
 }
 
 TEST(LineForm, NoWaitWaitsAndTheModelThatNothingShowsStaysBlank) {
-  LineConsole l;
+  Lines l;
   Console& c = l.console;
-  c.printLine("shown");
+  c.printLine(Role::speech, "shown");
   EXPECT_EQ(c.waitForKey(), kEnter);
   EXPECT_TRUE(c.waitKeyFor(5));
   EXPECT_FALSE(c.pollKey());
@@ -108,28 +122,30 @@ TEST(LineForm, NoWaitWaitsAndTheModelThatNothingShowsStaysBlank) {
 
 TEST(LineForm, PromptsShowOnlyAtATerminalAndQuestionsEndTheirLineInAPipe) {
   for (bool terminal : {false, true}) {
-    LineConsole l;
+    Lines l;
     l.device.terminal = terminal;
     l.device.input = {"ann", "cat"};
     Console& c = l.console;
-    c.printPrompt("<You> ");
+    c.print(Role::prompt, "<You> ");
     EXPECT_EQ(c.readLine(), "ann");
     EXPECT_EQ(l.device.out, terminal ? "<You> " : "");  // the prompt is out before the read
-    c.print("Remove? ");
+    c.print(Role::speech, "Remove? ");
     EXPECT_EQ(c.readLine(), "cat");
-    c.printLine("done");
+    c.printLine(Role::speech, "done");
     EXPECT_EQ(l.device.all(), terminal ? "<You> Remove? done\n" : "Remove?\ndone\n") << terminal;
   }
 }
 
 TEST(LineForm, ProblemsGoToStandardErrorAfterWhatCameBefore) {
-  LineConsole l;
-  l.console.print("said");
-  l.console.printLine();
-  l.console.printProblem("Could not save learn.cfg  ");
+  Lines l;
+  l.console.print(Role::speech, "said");
+  l.console.printLine(Role::speech);
+  l.console.print(Role::problem, "Could not save learn.cfg  ");
   EXPECT_EQ(l.device.err, "Could not save learn.cfg\n");
   EXPECT_EQ(l.device.out, "said\n");  // flushed first
-  l.console.printCaption("only in lines");
+  l.console.printLine(Role::problem, "Could not save sterm.s");
+  EXPECT_EQ(l.device.err, "Could not save learn.cfg\nCould not save sterm.s\n");
+  l.console.printLine(Role::caption, "only in lines");
   EXPECT_EQ(l.device.all(), "said\nonly in lines\n");
 }
 
@@ -146,16 +162,16 @@ TEST(LineForm, TextIsConvertedByTheCharsetBothWays) {
       {Charset::ascii, "caf\xC3\xA9", "caf??", "\x82\x01\xC4", "e*-"},
   };
   for (const Case& k : cases) {
-    LineConsole l(k.charset);
+    Lines l(k.charset);
     l.device.input = {k.typed};
     EXPECT_EQ(l.console.readLine(), k.read);
-    l.console.printLine(k.printed);
+    l.console.printLine(Role::speech, k.printed);
     EXPECT_EQ(l.device.all(), k.shown + "\n");
   }
 }
 
 TEST(LineForm, ALongLineIsCutAndTheEndOfInputIsAnEmptyLine) {
-  LineConsole l;
+  Lines l;
   l.device.input = {std::string(5000, 'x')};
   EXPECT_EQ(l.console.readLine(), std::string(255, 'x'));
   EXPECT_FALSE(l.console.inputEnded());

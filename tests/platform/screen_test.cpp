@@ -50,7 +50,7 @@ TEST(Console, ReadLineEchoesAndHandlesBackspace) {
   f.terminal.type("helo");
   f.terminal.press(kBackspace);
   f.terminal.typeLine("lo");
-  f.console.print("<You> ");
+  f.console.print(Role::speech, "<You> ");
   EXPECT_EQ(f.console.readLine(), "hello");
   EXPECT_EQ(f.screen().rowText(1).substr(0, 12), "<You> hello ");
   EXPECT_EQ(f.screen().cursorRow(), 2);
