@@ -6,8 +6,8 @@
 //
 // The random source is a fixed list of picks, wrapped round, with a fallback.
 // A line that would end the process (exit or farewell words, the profanity
-// row's r = 6) ends in ProcessEnded from the fake process; it is caught and
-// counted, and the run goes on with the next line. A command that waits for a
+// row's r = 6) answers the end's exit status; it is counted, and the run
+// goes on with the next line. A command that waits for a
 // key the script does not hold ends in ScriptExhausted, caught the same way.
 //
 // --entries=N limits the per-block report to tables of N entries (0..1000);
@@ -88,9 +88,7 @@ struct Engine {
     st.memory.userHistory.append(line);
     st.turn.inputLine = line;
     try {
-      answerLine(st);
-    } catch (const platform::ProcessEnded&) {
-      ++ended;
+      if (answerLine(st)) ++ended;
     } catch (const platform::ScriptExhausted&) {
       ++ended;
     }

@@ -88,16 +88,16 @@ void showLoading(ChatState& st) {
 
 }  // namespace
 
-void answerLine(ChatState& st) {
+std::optional<int> answerLine(ChatState& st) {
   switch (replyToLine(st)) {
     case TurnOutcome::answered:
-      return;
+      return std::nullopt;
     case TurnOutcome::runCommand:
-      carryOutCommand(st);
-      return;
+      return carryOutCommand(st);
     case TurnOutcome::endChat:
-      shutDown(st);
+      return shutDown(st);
   }
+  return std::nullopt;
 }
 
 void clearTurn(ChatState& st) {
@@ -107,24 +107,27 @@ void clearTurn(ChatState& st) {
   st.turn.inputLine.clear();
 }
 
-void carryOutCommand(ChatState& st) {
-  if (runCommand(st)) shutDown(st);
+std::optional<int> carryOutCommand(ChatState& st) {
+  if (runCommand(st)) return shutDown(st);
+  return std::nullopt;
 }
 
-void runTurns(ChatState& st) {
+int runTurns(ChatState& st) {
   bool fromFirstStep = true;
   // The lines typed at the prompt in this run, for Up and Down.
   std::vector<std::string> typedLines;
   for (;;) {
     if (fromFirstStep) st.reseed();
-    if (st.turn.reply.empty()) answerLine(st);
+    if (st.turn.reply.empty())
+      if (const auto ended = answerLine(st)) return *ended;
     clearTurn(st);
     if (++st.run.turnsSinceSave == 5) {
       memory::periodicSave(st);
       st.run.turnsSinceSave = 0;
     }
     memory::catchUpSave(st);
-    while (st.turn.reply == st.turn.previousReply) answerLine(st);
+    while (st.turn.reply == st.turn.previousReply)
+      if (const auto ended = answerLine(st)) return *ended;
     st.turn.previousReply = st.turn.reply;
     st.memory.botHistory.append(st.turn.reply);
 
@@ -140,53 +143,54 @@ void runTurns(ChatState& st) {
     auto& c = st.console();
     c.setForeground(10);
     do {
+      memory::saveAtPause(st);
       c.print(Role::prompt, "<You> ");
       st.turn.inputLine = c.readLine(255, &typedLines);
     } while (st.turn.inputLine.empty() && !c.inputEnded());
     // The end of the input ends the chat as /exit does.
-    if (st.turn.inputLine.empty()) shutDown(st);
+    if (st.turn.inputLine.empty()) return shutDown(st);
     st.memory.userHistory.append(st.turn.inputLine);
-    answerLine(st);
+    if (const auto ended = answerLine(st)) return *ended;
 
-    fromFirstStep = c.pollKey();
+    fromFirstStep = c.peekKey(0);
   }
 }
 
-void runChat(ChatState& st) {
+ChatEnd runChat(ChatState& st) {
   showLoading(st);
   st.run.lastTime = st.io.clock.timeOfDay();
   st.run.lastDate = st.io.clock.date();
   st.display.foreground = 3;
   st.display.background = 0;
   st.run.turnsSinceSave = 0;
-  startUp(st);
-  runTurns(st);
+  if (auto ended = startUp(st)) return std::move(*ended);
+  return ChatEnd{.status = runTurns(st)};
 }
 
-void chatMain(platform::Services& services) {
+ChatEnd chatMain(platform::Services& services) {
   // The tables are large; the state lives on the heap for the whole run.
   auto st = std::make_unique<ChatState>(services);
   try {
-    runChat(*st);
+    return runChat(*st);
   } catch (const platform::Interrupted&) {
-    endAfterSignal(*st);
+    return signalEnd(*st);
   } catch (const platform::OutputFailed& failed) {
     // As the GNU tools tell it, after the files are saved.
-    ChatFailed ended{failedReport(*st, std::string("write error: ") + std::strerror(failed.error)),
-                     kOutputFailedExitStatus};
-    throw ended;
+    return ChatEnd{
+        .status = kOutputFailedExitStatus,
+        .report = failedReport(*st, std::string("write error: ") + std::strerror(failed.error))};
   } catch (const std::exception& e) {
-    throw ChatFailed{failedReport(*st, e.what())};
+    return ChatEnd{.status = 1, .report = failedReport(*st, e.what())};
   }
 }
 
-void chatWithoutProfile(platform::Services& services, const memory::ProfileLoad& load) {
+ChatEnd chatWithoutProfile(platform::Services& services, const memory::ProfileLoad& load) {
   auto st = std::make_unique<ChatState>(services);
   try {
     showLoading(*st);
-    stopWithoutProfile(*st, load);
+    return stopWithoutProfile(*st, load);
   } catch (const platform::Interrupted&) {
-    endAfterSignal(*st);
+    return signalEnd(*st);
   }
 }
 

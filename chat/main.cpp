@@ -1,5 +1,7 @@
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "chat/chat.h"
 #include "platform/linux/linux.h"
@@ -9,19 +11,24 @@
 
 namespace {
 
+// Ends the process as the chat ended.
+int endChat(std::unique_ptr<mervo::platform::LinuxPlatform> platform, const mervo::ChatEnd& end) {
+  using namespace mervo::platform;
+  if (end.bySignal) exitingProcess().endAfterSignal(end.report);
+  if (end.report.empty()) exitingProcess().endProcess(end.status);
+  platform.reset();  // the terminal is given back first
+  for (const std::string& line : end.report) std::fprintf(stderr, "%s\n", line.c_str());
+  return end.status;
+}
+
 // A start without a usable profile ends at its message having written
 // nothing, so it takes no lock and leaves no lock file behind.
 int startWithoutProfile(const mervo::platform::StartOptions& options,
                         const mervo::memory::ProfileLoad& profile) {
   using namespace mervo::platform;
   auto platform = makePlatform(SignalHandling::fromMainFlow, options);
-  try {
-    mervo::chatWithoutProfile(platform->services(), profile);
-  } catch (const mervo::ChatFailed& failed) {
-    platform.reset();  // the terminal is given back first
-    for (const std::string& line : failed.report) std::fprintf(stderr, "%s\n", line.c_str());
-  }
-  return 1;
+  const mervo::ChatEnd end = mervo::chatWithoutProfile(platform->services(), profile);
+  return endChat(std::move(platform), end);
 }
 
 }  // namespace
@@ -47,11 +54,6 @@ int main(int argc, char** argv) {
   }
   removeStaleTemporaries();
   auto platform = makePlatform(SignalHandling::fromMainFlow, options);
-  try {
-    mervo::chatMain(platform->services());
-  } catch (const mervo::ChatFailed& failed) {
-    platform.reset();  // the terminal is given back first
-    for (const std::string& line : failed.report) std::fprintf(stderr, "%s\n", line.c_str());
-    return failed.status;
-  }
+  const mervo::ChatEnd end = mervo::chatMain(platform->services());
+  return endChat(std::move(platform), end);
 }

@@ -68,7 +68,7 @@ void saveForEnd(ChatState& st) {
   st.run.stage = ChatState::Stage::saved;
 }
 
-void shutDown(ChatState& st) {
+int shutDown(ChatState& st) {
   auto& c = st.console();
   c.setForeground(15);
   c.printLine(Role::decoration);
@@ -90,26 +90,25 @@ void shutDown(ChatState& st) {
 
   c.printLine(Role::speech, botLine(st, st.turn.reply));
   c.printLine(Role::speech);
-  c.waitKeyFor(2);
+  c.peekKey(2000);
   // What could not be saved is said before the screen goes.
   if (!st.run.unsavedFiles.empty()) {
     c.setForeground(12);
     for (const std::string& line : memory::unsavedReport(st)) c.printLine(Role::problem, line);
     c.printLine(Role::keyPrompt);
     c.printLine(Role::keyPrompt, "Press a key..");
-    c.waitForKey();
+    c.takeKey();
   }
   for (int i = 0; i < 45; ++i) c.printLine(Role::decoration);
   c.clear(Role::decoration);
   // The last lines may meet a full disk with no read left to tell it.
   c.finishOutput();
-  platform::endProcess(st.io.process, st.run.unsavedFiles.empty() ? 0 : kUnsavedExitStatus);
+  return st.run.unsavedFiles.empty() ? 0 : kUnsavedExitStatus;
 }
 
-void endAfterSignal(ChatState& st) {
+ChatEnd signalEnd(ChatState& st) {
   if (st.run.stage == ChatState::Stage::loaded) saveForEnd(st);
-  st.io.process.endAfterSignal(memory::unsavedReport(st));
-  std::abort();
+  return ChatEnd{.report = memory::unsavedReport(st), .bySignal = true};
 }
 
 }  // namespace mervo

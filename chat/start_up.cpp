@@ -114,7 +114,7 @@ void showRecall(ChatState& st, memory::HistoryHead& head) {
   c.printLine(Role::speech, "Time was: " + head.time + "  Date was: " + head.date);
   c.setForeground(3);
   c.printWrappedLine(Role::speech, botLine(st, st.turn.reply));
-  c.waitKeyFor(2);
+  c.peekKey(2000);
 
   const int read = memory::readHistoryAll(st, head);
 
@@ -167,21 +167,21 @@ std::vector<std::string> noProfileReport(ChatState& st, const memory::ProfileLoa
 
 }  // namespace
 
-void stopWithoutProfile(ChatState& st, const memory::ProfileLoad& load) {
+ChatEnd stopWithoutProfile(ChatState& st, const memory::ProfileLoad& load) {
   auto& c = st.console();
   // The screen's message; the line form tells the lines of the report,
   // which follow on standard error once the screen is given back.
   c.printLine(Role::decoration, "Error loading botsetup file.  Run mervo-setup.");
   c.printLine(Role::keyPrompt);
   c.printLine(Role::keyPrompt, "<Press a key>");
-  c.waitForKey();
-  throw ChatFailed{noProfileReport(st, load)};
+  c.takeKey();
+  return ChatEnd{.status = 1, .report = noProfileReport(st, load)};
 }
 
-void startUp(ChatState& st) {
+std::optional<ChatEnd> startUp(ChatState& st) {
   auto& c = st.console();
   memory::ProfileLoad load = memory::readProfile(st.io.files);
-  if (!load.usable) stopWithoutProfile(st, load);
+  if (!load.usable) return stopWithoutProfile(st, load);
   st.profile = std::move(load.profile);
   memory::noteLoad(st, memory::kProfileFile, load.report);
   // Only now: a start that ends for want of a profile leaves no file behind.
@@ -202,13 +202,13 @@ void startUp(ChatState& st) {
       st.run.userName = c.readLine();
     } while (st.run.userName.empty() && !c.inputEnded());
     // Input that ends before a name ends the chat as /exit would.
-    if (st.run.userName.empty()) shutDown(st);
+    if (st.run.userName.empty()) return ChatEnd{.status = shutDown(st)};
     if (st.run.userName != "/help") break;
     c.printLine(Role::speech);
     c.setForeground(11);
     c.printLine(Role::speech, "Dont type /help yet.  Type your name here.");
     c.printLine(Role::speech, "Then on the next input type /help.");
-    c.waitKeyFor(6);
+    c.peekKey(6000);
     c.clear(Role::speech);
   }
   lowerCase(st.run.userName);
@@ -225,6 +225,7 @@ void startUp(ChatState& st) {
     st.run.greeting = withNames(kMasterGreetings[pickNonZero<kMasterGreetings.size()>(st, false)], st);
   else
     st.run.greeting = withNames(kGreetings[pickNonZero<kGreetings.size()>(st, true)], st);
+  return std::nullopt;
 }
 
 }  // namespace mervo

@@ -128,7 +128,7 @@ void showStats(ChatState& st) {
   c.setForeground(4);
   c.printLine(Role::keyPrompt);
   c.printLine(Role::keyPrompt, "Press a key..");
-  waitForKey(st);
+  st.console().takeKey();
   pickReply(st, kStatsReplies);
 }
 

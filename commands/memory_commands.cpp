@@ -220,7 +220,7 @@ void learnFact(ChatState& st) {
     c.printLine(Role::speech, "Number: " + screenNumber(j) + " - " + st.turn.subjectText + " is " +
                 t.description(j) + ".");
     c.setForeground(3);
-    c.waitKeyFor(4);
+    c.peekKey(4000);
     st.turn.reply = "To make me forget something use the /forgetlearn command.";
     return;
   }
@@ -253,7 +253,7 @@ void showLearn(ChatState& st) {
   c.setForeground(2);
   if (t.count() == 0) {
     c.printLine(Role::speech, "I have not learned anything with the /learn command.");
-    c.waitKeyFor(3);
+    c.peekKey(3000);
     st.turn.reply = "Make me learn stuff..";
     return;
   }
@@ -311,7 +311,7 @@ void showSterm(ChatState& st) {
   c.clear(Role::speech);
   if (t.count() == 0) {
     c.printLine(Role::speech, "No sterm in memory....");
-    c.waitKeyFor(3);
+    c.peekKey(3000);
     pickReply(st, kNoStermReplies);
     return;
   }

@@ -115,7 +115,7 @@ class PagedLines {
     c.printLine(Role::speech, text);
     if (!left_ && ++lines_ == kScreenful) {
       c.print(Role::keyPrompt, "Press any key to continue . . .");
-      left_ = c.waitForKey() == platform::kEscape;
+      left_ = c.takeKey() == platform::kEscape;
       c.printLine(Role::speech);
       lines_ = 0;
     }
@@ -223,7 +223,7 @@ void runSetup(ChatState& st) {
     c.print(Role::keyPrompt, kPrompt);
   else
     c.printLine(Role::keyPrompt, kPrompt);
-  waitForKey(st);
+  st.console().takeKey();
   pickReply(st, kRunSetupReplies);
 }
 
@@ -243,7 +243,7 @@ void listDirectory(ChatState& st) {
            padLeft(std::to_string(search.freeBytes()), 16) + " bytes free");
   c.setForeground(4);
   c.printLine(Role::keyPrompt, "******** Press a key to Continue **********");
-  waitForKey(st);
+  st.console().takeKey();
   st.turn.reply = "That was my current directory.";
 }
 
@@ -262,7 +262,7 @@ void searchFiles(ChatState& st) {
   listPattern(st, st.turn.inputLine);
   c.setForeground(4);
   c.printLine(Role::keyPrompt, "<Press a key to continue>");
-  waitForKey(st);
+  st.console().takeKey();
   pickReply(st, kSearchReplies);
 }
 
@@ -311,8 +311,8 @@ void showClock(ChatState& st) {
     }
     // The refresh blocks on the keyboard between two drawings of the clock;
     // the key that ends the clock is taken, as the prompt asks for it.
-    if (c.waitKeyFor(0.2)) {
-      c.waitForKey();
+    if (c.peekKey(200)) {
+      c.takeKey();
       break;
     }
   }
@@ -333,7 +333,7 @@ void sleepScreen(ChatState& st) {
   auto& c = st.console();
   c.clear(Role::speech);
   memory::saveModeWord(st, "sleep");
-  c.waitKeyFor(1);
+  c.peekKey(1000);
   runProgram(st, kCompanionProgram);
   c.clear(Role::speech);
   // Then as if /clearallhistory had been typed: the dispatch's reseed and

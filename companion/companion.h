@@ -6,7 +6,7 @@
 namespace mervo {
 
 // Reads botsetup and kavi.cfg, shows the screen the mode word asks for,
-// writes "default" back and ends the process.
-[[noreturn]] void companionMain(platform::Services& services);
+// writes "default" back and answers the exit status to end the process with.
+int companionMain(platform::Services& services);
 
 }  // namespace mervo

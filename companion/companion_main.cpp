@@ -30,7 +30,7 @@ constexpr ModeScreen kModeScreens[] = {
 
 }  // namespace
 
-void companionMain(platform::Services& services) {
+int companionMain(platform::Services& services) {
   services.console.clear(Role::speech);
   services.random.reseed(services.clock.secondsSinceMidnight());
 
@@ -38,14 +38,14 @@ void companionMain(platform::Services& services) {
   const BotProfile& profile = load.profile;
   if (!load.usable) {
     companion::showErrorScreen(services, "Unable to open the botsetup file.");
-    companion::endCompanion(services, 1);
+    return companion::endCompanion(services, 1);
   }
 
   std::string modeWord;
   memory::readModeWord(services.files, modeWord);
   if (modeWord.empty()) {
     companion::showErrorScreen(services, "Unable to open kavi.cfg ");
-    companion::endCompanion(services, 1);
+    return companion::endCompanion(services, 1);
   }
 
   auto show = showLost;
@@ -55,7 +55,7 @@ void companionMain(platform::Services& services) {
       break;
     }
   show(services, profile);
-  companion::endCompanion(services);
+  return companion::endCompanion(services);
 }
 
 namespace companion {
@@ -68,7 +68,7 @@ void showErrorScreen(platform::Services& services, std::string_view errorText) {
   console.printLine(Role::speech, "Run mervo-setup to try and fix the error.");
   console.printLine(Role::keyPrompt);
   console.printLine(Role::keyPrompt, "<Press a key>");
-  console.waitForKey();
+  console.takeKey();
 }
 
 void showLostMessage(platform::Services& services) {
@@ -77,12 +77,12 @@ void showLostMessage(platform::Services& services) {
   console.printLine(Role::speech);
   console.setForeground(4);
   console.printLine(Role::speech, "(Type /help if you need help with Mervo.");
-  console.waitForKey();
+  console.takeKey();
 }
 
-void endCompanion(platform::Services& services, int status) {
+int endCompanion(platform::Services& services, int status) {
   memory::writeModeWord(services.files, "default");
-  platform::endProcess(services.process, status);
+  return status;
 }
 
 }  // namespace companion

@@ -31,7 +31,7 @@ void PageLines::printLine(Role role, std::string_view text) {
     const int fg = screen.foreground();
     console_.setForeground(15);
     console_.print(Role::keyPrompt, kMoreLine);
-    console_.waitForKey();
+    console_.takeKey();
     console_.locate(last, 1);
     console_.print(Role::decoration, std::string(kMoreLine.size(), ' '));
     console_.locate(last, 1);
@@ -95,7 +95,7 @@ namespace {
 
 void pressForMore(PageLines& console) {
   console.printLine(Role::keyPrompt, "Press a key to see more..");
-  console.waitForKey();
+  console.takeKey();
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ void showHelpPages(platform::Services& services) {
   console.printLine(Role::speech, "detail on a few of the commands.");
   console.printLine(Role::keyPrompt);
   console.printLine(Role::keyPrompt, "Press a key..");
-  console.waitForKey();
+  console.takeKey();
 }
 
 }  // namespace mervo::companion

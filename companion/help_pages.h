@@ -74,7 +74,7 @@ class PageLines {
   // Clears the screen: a new page begins.
   void clear(platform::Role role);
   void setForeground(int fg) { console_.setForeground(fg); }
-  int waitForKey() { return console_.waitForKey(); }
+  int takeKey() { return console_.takeKey(); }
   platform::Console& console() { return console_; }
 
  private:

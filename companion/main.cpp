@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
   openStandardStreams();
   const StartOptions options = startProgram(Program::companion, argc, argv);
   auto platform = makePlatform(SignalHandling::endAtOnce, options);
-  mervo::companionMain(platform->services());
+  const int status = mervo::companionMain(platform->services());
+  exitingProcess().endProcess(status);
 }

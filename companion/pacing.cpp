@@ -48,7 +48,7 @@ PaceResult runPaced(platform::Clock& clock, platform::TerminalDevice& device, Pa
     const int waitMs = static_cast<int>(std::clamp<std::int64_t>(wake - after, 0, 1000));
     if (!pace.keyEnds) {
       device.pause(waitMs);
-    } else if (device.readKey(waitMs) != platform::kNoKey) {
+    } else if (device.takeKey(waitMs) != platform::kNoKey) {
       result.keyEnded = true;
       return result;
     }

@@ -25,8 +25,8 @@ void showSleepScreen(platform::Services& services, const BotProfile& profile);
 void showLostMessage(platform::Services& services);
 void showErrorScreen(platform::Services& services, std::string_view errorText);
 
-// Leaves "default" in kavi.cfg (a failed write changes nothing) and ends
-// the process with the exit status.
-[[noreturn]] void endCompanion(platform::Services& services, int status = 0);
+// Leaves "default" in kavi.cfg (a failed write changes nothing) and
+// answers the exit status to end the process with.
+int endCompanion(platform::Services& services, int status = 0);
 
 }  // namespace mervo::companion

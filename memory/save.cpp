@@ -97,34 +97,27 @@ constexpr const char* kStermFull[5] = {
 
 }  // namespace
 
-void dropDeferredSave(ChatState& st) {
-  if (!st.run.deferredSave) return;
-  st.run.deferredSave.reset();
-  st.console().whenInputPauses({});
-}
+void dropDeferredSave(ChatState& st) { st.run.deferredSave.reset(); }
 
 void periodicSave(ChatState& st) {
   if (!st.console().streamedInput()) {
     saveState(st);
     return;
   }
-  // One that waits already keeps its time limit, and the profile it fell
-  // due with is brought up to date.
+  // One that waits already keeps its time limit.
   if (!st.run.deferredSave)
-    st.run.deferredSave = ChatState::Run::DeferredSave{
-        st.io.clock.monotonicMs() + kLongestSaveDelayMs, st.profile, false};
-  else
-    st.run.deferredSave->profile = st.profile;
+    st.run.deferredSave =
+        ChatState::Run::DeferredSave{st.io.clock.monotonicMs() + kLongestSaveDelayMs, false};
   st.run.deferredSave->written = false;
-  // The pause may come in the middle of a command, whose answers may have
-  // changed the profile only half: it is written as it stood at the turn.
-  st.console().whenInputPauses([&st] {
-    auto& due = *st.run.deferredSave;
-    saveFile(st, kProfileFile, [&] { return writeProfile(st.io.files, due.profile); });
-    saveSterm(st);
-    saveLearn(st);
-    due.written = true;
-  });
+}
+
+void saveAtPause(ChatState& st) {
+  auto& due = st.run.deferredSave;
+  if (!due || due->written || !st.console().inputPaused()) return;
+  saveProfile(st);
+  saveSterm(st);
+  saveLearn(st);
+  due->written = true;
 }
 
 void catchUpSave(ChatState& st) {
@@ -145,11 +138,11 @@ void saveState(ChatState& st) {
 
   if (st.memory.learn.full()) {
     warnFull(st, kLearnFull);
-    c.waitForKey();
+    c.takeKey();
   }
   if (st.memory.sterm.full()) {
     warnFull(st, kStermFull);
-    c.waitForKey();
+    c.takeKey();
   }
 }
 

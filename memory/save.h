@@ -41,13 +41,17 @@ platform::FileResult writeHistory(ChatState& st, const std::string& time, const 
 void saveState(ChatState& st);
 
 // The save of every fifth pass of the turn loop. On streamed input it waits
-// for the input to pause: the pause writes the files that fell due without
-// a word, and saveState follows at the next pass (costing no disk write
-// when nothing changed); when the input does not pause for
+// for the input to pause: saveAtPause writes the files that fell due
+// without a word, and saveState follows at the next pass (costing no disk
+// write when nothing changed); when the input does not pause for
 // kLongestSaveDelayMs, saveState runs at the pass that finds it late.
 // Elsewhere saveState runs at once.
 inline constexpr std::int64_t kLongestSaveDelayMs = 1000;
 void periodicSave(ChatState& st);
+// Where the turn loop waits for the next line: writes the waiting save's
+// files (botsetup, sterm.s, learn.cfg) without a word when the input has
+// paused, which it asks the console (a wait of a moment at most).
+void saveAtPause(ChatState& st);
 // At every pass of the turn loop: saveState when the waiting save was
 // written by a pause or is late.
 void catchUpSave(ChatState& st);

@@ -61,11 +61,7 @@ void ScreenConsole::printWrappedLine(Role role, std::string_view bytes) {
 std::string ScreenConsole::readLine(std::size_t maxLength, std::vector<std::string>* history) {
   LineEditor editor(screen_, maxLength, history);
   for (;;) {
-    int key = device_.waitingKey();
-    if (key == kNoKey) {
-      present();
-      key = device_.readKey(-1);
-    }
+    const int key = takeKey();
     if (key == kEnter) break;
     if (key == kCtrlL) {
       present();
@@ -80,24 +76,19 @@ std::string ScreenConsole::readLine(std::size_t maxLength, std::vector<std::stri
   return editor.line();
 }
 
-bool ScreenConsole::pollKey() {
+int ScreenConsole::takeKey(int timeoutMs) {
+  int key = device_.takeKey(0);
+  if (key != kNoKey || timeoutMs == 0) return key;
   present();
-  return device_.keyWaiting();
-}
-
-int ScreenConsole::waitForKey() {
-  int key = device_.waitingKey();
-  if (key != kNoKey) return key;
-  present();
-  do key = device_.readKey(-1);
+  if (timeoutMs > 0) return device_.takeKey(timeoutMs);
+  do key = device_.takeKey(kWithoutLimit);
   while (key == kNoKey);
   return key;
 }
 
-bool ScreenConsole::waitKeyFor(double seconds) {
+bool ScreenConsole::peekKey(int timeoutMs) {
   present();
-  const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000.0);
-  return device_.awaitKey(ms);
+  return device_.peekKey(timeoutMs);
 }
 
 }  // namespace mervo::platform

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,10 +39,11 @@ class LineDevice {
   // Whether that terminal also shows the output, so that its echo of the
   // typed line ends the prompt's line.
   virtual bool echoedWithOutput() = 0;
-  // Runs the task once, when a read next waits for input that has not come
-  // for a moment: the input has paused. A later task replaces it, an empty
-  // one drops it. A device whose reads never wait never runs it.
-  virtual void whenPaused(std::function<void()> task) { (void)task; }
+  // Whether the input has paused: no line waits to be read, and none comes
+  // within a moment, which this waits for after sending what is buffered
+  // (the other end has every reply first). The end of input is no pause,
+  // and neither is anything on a device whose reads never wait.
+  virtual bool inputPaused() { return false; }
 };
 
 enum class Charset : bool { ascii, utf8 };
@@ -70,7 +70,8 @@ class LineForm {
   bool inputEnded() const { return ended_; }
   // Input that a program sends rather than a person types.
   bool streamed() { return !device_.typedAtTerminal(); }
-  void whenPaused(std::function<void()> task) { device_.whenPaused(std::move(task)); }
+  // On streamed input, whether it has paused (LineDevice::inputPaused).
+  bool inputPaused() { return streamed() && device_.inputPaused(); }
   void finish() { device_.finish(); }
 
  private:

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +19,8 @@ namespace mervo::platform {
 // Escape 27; keys with no byte form (arrows, function keys) are 256 and up:
 // the editing keys by name, every other such key as kOtherKey.
 constexpr int kNoKey = -1;
+// The time limit of a key wait that waits until a key comes.
+constexpr int kWithoutLimit = -1;
 constexpr int kEnter = 13;
 constexpr int kBackspace = 8;
 constexpr int kEscape = 27;
@@ -48,25 +49,18 @@ class TerminalDevice {
   // The device's size in cells, for screens that scale to it.
   virtual int rows() = 0;
   virtual int cols() = 0;
-  // The next key, waiting at most timeoutMs (negative: without limit);
-  // kNoKey when the time ran out. Never spins: it blocks on the terminal.
-  virtual int readKey(int timeoutMs) = 0;
-  // A key that has already arrived, or kNoKey at once: it neither waits nor
-  // shows anything.
-  virtual int waitingKey() { return readKey(0); }
-  // Whether a key has arrived, without taking it: the next read answers it.
-  virtual bool keyWaiting() = 0;
+  // The two ways to wait for a key. A timeoutMs of kWithoutLimit waits
+  // until a key comes; 0 only looks at what has arrived, and never spins.
+  //
+  // Takes the next key, waiting at most timeoutMs; kNoKey when the time ran
+  // out. It blocks on the terminal.
+  virtual int takeKey(int timeoutMs) = 0;
   // Waits at most timeoutMs until a key arrives and leaves it for the next
-  // read (of this program or, once it has ended, of whoever reads the
-  // terminal next); answers whether one came. A device that cannot wait on
-  // its keys lets the time pass and then looks.
-  virtual bool awaitKey(int timeoutMs) {
-    if (keyWaiting()) return true;
-    pause(timeoutMs);
-    return keyWaiting();
-  }
-  // Lets ms milliseconds pass without reading a key, so keys that arrive
-  // meanwhile stay for the next read.
+  // take (of this program or, once it has ended, of whoever reads the
+  // terminal next); answers whether one came.
+  virtual bool peekKey(int timeoutMs) = 0;
+  // No key wait: lets ms milliseconds pass whatever keys arrive, which stay
+  // for the next take (a stage that keys do not end).
   virtual void pause(int ms) = 0;
   // Draws the whole terminal anew (after something else wrote on it).
   virtual void redraw() {}
@@ -139,14 +133,13 @@ class Console {
   // is added to it.
   virtual std::string readLine(std::size_t maxLength = 255,
                                std::vector<std::string>* history = nullptr) = 0;
-  // Whether a key is waiting; the key stays for the next read.
-  virtual bool pollKey() = 0;
-  // Waits until a key is pressed and takes it.
-  virtual int waitForKey() = 0;
-  // Waits up to the given seconds; a key ends the wait early and stays for
-  // the next read, so keys typed ahead lose nothing. Answers whether a key
-  // ended it.
-  virtual bool waitKeyFor(double seconds) = 0;
+  // The device's two key waits. The model is presented before a wait, but
+  // a key that has already arrived is taken without one, so keys that
+  // arrive together (a paste, typing ahead) are read together and drawn
+  // once. A key that ends a peek stays for the next take, so keys typed
+  // ahead lose nothing.
+  virtual int takeKey(int timeoutMs = kWithoutLimit) = 0;
+  virtual bool peekKey(int timeoutMs) = 0;
   // Shows the model on the device now.
   virtual void present() = 0;
 
@@ -160,10 +153,10 @@ class Console {
   // not pause between lines as a person does: work that can wait for its
   // pauses (a periodic save) should.
   virtual bool streamedInput() const { return false; }
-  // On streamed input, runs the task once when the input next pauses, from
-  // within the read that waits; a later task replaces it, an empty one drops
-  // it. The task must print nothing.
-  virtual void whenInputPauses(std::function<void()> task) { (void)task; }
+  // On streamed input, whether it has paused: no line waits, and none came
+  // for a moment, which this waits for. Work that waits for a pause does
+  // it then, between two reads. Elsewhere false at once.
+  virtual bool inputPaused() { return false; }
 
  protected:
   explicit Console(TerminalDevice& device) : device_(device) { fitToDevice(); }
@@ -174,10 +167,7 @@ class Console {
   Screen screen_;
 };
 
-// The full screen: every print lands on the model, which is presented
-// before every wait for a key; a key that has already arrived is taken
-// without one, so keys that arrive together (a paste, typing ahead) are
-// read together and drawn once.
+// The full screen: every print lands on the model, which the device shows.
 class ScreenConsole final : public Console {
  public:
   explicit ScreenConsole(TerminalDevice& device) : Console(device) {}
@@ -188,9 +178,8 @@ class ScreenConsole final : public Console {
   void printWrappedLine(Role role, std::string_view bytes) override;
   std::string readLine(std::size_t maxLength = 255,
                        std::vector<std::string>* history = nullptr) override;
-  bool pollKey() override;
-  int waitForKey() override;
-  bool waitKeyFor(double seconds) override;
+  int takeKey(int timeoutMs = kWithoutLimit) override;
+  bool peekKey(int timeoutMs) override;
   void present() override;
 };
 
@@ -207,17 +196,17 @@ class LineConsole final : public Console {
   void printWrappedLine(Role role, std::string_view bytes) override { printLine(role, bytes); }
   std::string readLine(std::size_t maxLength = 255,
                        std::vector<std::string>* history = nullptr) override;
-  // Lines are read only where a line is asked for: no key is ever waiting.
-  bool pollKey() override { return false; }
-  int waitForKey() override { return kEnter; }
-  // Waits for nothing, as if a key had come at once.
-  bool waitKeyFor(double) override { return true; }
+  // No wait waits: a take answers Enter at once, and a peek that would
+  // wait ends as if a key had come. A mere look (0 ms) finds none, since
+  // lines are read only where a line is asked for.
+  int takeKey(int = kWithoutLimit) override { return kEnter; }
+  bool peekKey(int timeoutMs) override { return timeoutMs != 0; }
   void present() override {}
 
   bool inputEnded() const override { return lines_.inputEnded(); }
   void finishOutput() override { lines_.finish(); }
   bool streamedInput() const override { return lines_.streamed(); }
-  void whenInputPauses(std::function<void()> task) override { lines_.whenPaused(std::move(task)); }
+  bool inputPaused() override { return lines_.inputPaused(); }
 
  private:
   LineForm& lines_;
@@ -324,7 +313,8 @@ class ProgramRunner {
 
 // Thrown by a key read once the process has been asked to end (hang-up,
 // kill, Ctrl-C, Ctrl-\) by a program that ends from its main flow: the
-// program saves what it must and calls ProcessControl::endAfterSignal.
+// program saves what it must, and its main ends the process as the signal
+// asked (ProcessControl::endAfterSignal).
 struct Interrupted {};
 
 // Thrown by a read of input once standard output has failed for another
@@ -334,23 +324,17 @@ struct OutputFailed {
   int error;  // errno
 };
 
+// How a program's main ends the process, once the program has answered how
+// it ended; the layers above never end it themselves.
 class ProcessControl {
  public:
   virtual ~ProcessControl() = default;
-  // Restores the terminal and ends the process with the exit status. Fakes
-  // throw ProcessEnded.
+  // Restores the terminal and ends the process with the exit status.
   [[noreturn]] virtual void endProcess(int status) = 0;
   // After Interrupted: restores the terminal, writes the report lines to
   // standard error and ends the process as killed by the signal that came.
   [[noreturn]] virtual void endAfterSignal(const std::vector<std::string>& report) = 0;
 };
-
-// Ends the process through the service; the abort only tells the compiler
-// what every implementation guarantees.
-[[noreturn]] inline void endProcess(ProcessControl& process, int status = 0) {
-  process.endProcess(status);
-  std::abort();
-}
 
 struct Services {
   Console& console;
@@ -360,7 +344,6 @@ struct Services {
   Files& files;
   FileSearch& search;
   ProgramRunner& runner;
-  ProcessControl& process;
 };
 
 }  // namespace mervo::platform

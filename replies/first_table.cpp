@@ -378,7 +378,7 @@ void loseTemper(ChatState& st) {
   c.setForeground(15);
   c.printLine(Role::speech);
   c.printLine(Role::speech, "Ok damnit, that pissed me off!!!!!");
-  c.waitKeyFor(2);
+  c.peekKey(2000);
   for (const Tone& t : kAngryTones) st.io.speaker.tone(t.hz, t.ticks);
 }
 

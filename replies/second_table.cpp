@@ -327,14 +327,14 @@ static_assert(wellFormed(kSecondTable) && endsNoChat(kSecondTable));
 struct AgeLine {
   int r;
   std::string_view text;
-  double waitSeconds;
+  int waitMs;
 };
 constexpr AgeLine kAgeLines[] = {
-    {1, "<{bot}> I am{age}year(s) old.", 3},
-    {2, "<{bot}> My status file says i'm{age}.", 3},
-    {3, "<{bot}> I'm pretty sure i'm{age} year(s) old, but I get confused when it Comes to numbers.", 4},
-    {4, "<{bot}>{age}... i'll turn{nextAge} soon...", 3},
-    {5, "<{bot}> I have been alive for{age}year(s).", 3},
+    {1, "<{bot}> I am{age}year(s) old.", 3000},
+    {2, "<{bot}> My status file says i'm{age}.", 3000},
+    {3, "<{bot}> I'm pretty sure i'm{age} year(s) old, but I get confused when it Comes to numbers.", 4000},
+    {4, "<{bot}>{age}... i'll turn{nextAge} soon...", 3000},
+    {5, "<{bot}> I have been alive for{age}year(s).", 3000},
 };
 
 constexpr bool ageLinesWellFormed() {
@@ -362,7 +362,7 @@ void sayAge(ChatState& st, int r) {
     render(line, a.text, v);
     c.printLine(Role::speech);
     c.printLine(Role::speech, line);
-    c.waitKeyFor(a.waitSeconds);
+    c.peekKey(a.waitMs);
     return;
   }
 }

@@ -39,5 +39,5 @@ int main(int argc, char** argv) {
   // Input that ends before the last answer leaves the profile as it was; so
   // does a profile that could not be written.
   const bool saved = mervo::runSetup(platform->services(), defaults);
-  mervo::platform::endProcess(platform->services().process, saved ? 0 : 1);
+  mervo::platform::exitingProcess().endProcess(saved ? 0 : 1);
 }

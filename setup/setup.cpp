@@ -97,7 +97,7 @@ bool runSetup(platform::Services& io, const BotProfile& defaults) {
   }
   c.setForeground(7);
   c.printLine(Role::keyPrompt, "Press a key..");
-  c.waitForKey();
+  c.takeKey();
   return static_cast<bool>(saved);
 }
 

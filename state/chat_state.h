@@ -265,11 +265,10 @@ struct ChatState {
     bool greetingShown = false;
     int turnsSinceSave = 0;
     // A periodic save that waits for streamed input to pause: the time it
-    // must be done by at the latest (monotonic ms), the profile as it stood
-    // when it fell due, and whether a pause has written the files since.
+    // must be done by at the latest (monotonic ms), and whether a pause has
+    // written the files since it fell due.
     struct DeferredSave {
       std::int64_t dueBy = 0;
-      BotProfile profile;
       bool written = false;
     };
     std::optional<DeferredSave> deferredSave;

@@ -74,8 +74,6 @@ void showStatusLine(ChatState& st) {
   c.printLine(Role::decoration, "Processing..");
 }
 
-void waitForKey(ChatState& st) { st.console().waitForKey(); }
-
 void promptLine(ChatState& st, std::string_view prompt, std::string& text) {
   auto& c = st.console();
   printPrompt(c, prompt);
@@ -107,7 +105,7 @@ void listPaged(ChatState& st, int count, const std::function<void(int)>& writeEn
       c.setForeground(memory::roundHalfEven(st.pickUniform() * 16 + 1));
       pageLimit += 10;
       c.printLine(Role::keyPrompt, "---- <more> ----");
-      if (c.waitForKey() == platform::kEscape) return;
+      if (c.takeKey() == platform::kEscape) return;
     }
   }
 }
@@ -139,7 +137,7 @@ void showListing(ChatState& st, const ListingForm& form, int count,
     c.printLine(Role::keyPrompt);
     c.printLine(Role::keyPrompt, "<Press any key to Continue>");
   }
-  waitForKey(st);
+  st.console().takeKey();
 }
 
 }  // namespace mervo

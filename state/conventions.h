@@ -1,5 +1,5 @@
 // The console conventions every part of the chat program shares: the status
-// line, the pick of a choice, key waits, the two prompt forms and the paged
+// line, the pick of a choice, the two prompt forms and the paged
 // listing.
 #pragma once
 
@@ -19,9 +19,6 @@ std::string botLine(const ChatState& st, std::string_view text);
 
 // The status line the engine and the save routine show on row 10.
 void showStatusLine(ChatState& st);
-
-// Waits until a key is pressed and takes it; nothing is printed.
-void waitForKey(ChatState& st);
 
 // The prompt of the user's own line in the commands: it only shows where to
 // type, so a stream of lines shows it to a person at a terminal only.

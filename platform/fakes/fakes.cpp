@@ -33,7 +33,8 @@ int withoutPasteFlag(int key) { return key >= 0 ? key & ~FakeTerminal::kPasted :
 
 }  // namespace
 
-int FakeTerminal::readKey(int timeoutMs) {
+int FakeTerminal::takeKey(int timeoutMs) {
+  if (timeoutMs == 0) return arrivedKey();
   if (keepScreens && lastGrid) screens.push_back(*lastGrid);
   if (timeoutMs < 0) {
     while (!keys.empty() && keys.front() == kTimeout) keys.pop_front();
@@ -60,7 +61,7 @@ int FakeTerminal::readKey(int timeoutMs) {
   return kNoKey;
 }
 
-int FakeTerminal::waitingKey() {
+int FakeTerminal::arrivedKey() {
   if (keys.empty() || keys.front() < 0 || !(keys.front() & kPasted)) return kNoKey;
   int k = keys.front();
   keys.pop_front();
@@ -68,7 +69,7 @@ int FakeTerminal::waitingKey() {
   return withoutPasteFlag(k);
 }
 
-bool FakeTerminal::keyWaiting() {
+bool FakeTerminal::lookForKey() {
   if (keys.empty()) {
     ++polls;
     return false;
@@ -83,7 +84,8 @@ bool FakeTerminal::keyWaiting() {
   return false;
 }
 
-bool FakeTerminal::awaitKey(int timeoutMs) {
+bool FakeTerminal::peekKey(int timeoutMs) {
+  if (timeoutMs == 0) return lookForKey();
   if (keepScreens && lastGrid) screens.push_back(*lastGrid);
   if (!keys.empty()) {
     if (keys.front() == kSignal) {
@@ -217,20 +219,7 @@ FileResult FakeProgramRunner::run(const std::string& program) {
   return {ENOENT};
 }
 
-void FakeProcess::endProcess(int endStatus) {
-  ++ends;
-  status = endStatus;
-  throw ProcessEnded{};
-}
-
-void FakeProcess::endAfterSignal(const std::vector<std::string>& report) {
-  ++ends;
-  endedBySignal = true;
-  signalReport = report;
-  throw ProcessEnded{};
-}
-
 FakeServices::FakeServices()
-    : services{console, clock, random, speaker, files, search, runner, process} {}
+    : services{console, clock, random, speaker, files, search, runner} {}
 
 }  // namespace mervo::platform

@@ -21,9 +21,6 @@ struct ScriptExhausted : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Thrown by FakeProcess in place of ending the process.
-struct ProcessEnded {};
-
 class FakeClock : public Clock {
  public:
   std::string timeOfDay() override;
@@ -39,12 +36,13 @@ class FakeClock : public Clock {
   std::int64_t monotonic = 0;
 };
 
-// Keys come from a script. A blocking read with an empty script throws
-// ScriptExhausted; a timed read with nothing scripted lets the time pass on
+// Keys come from a script. A take without limit with an empty script throws
+// ScriptExhausted; a timed wait with nothing scripted lets the time pass on
 // the fake clock and answers kNoKey, but after kMostIdleWaits of those in a
 // row it throws ScriptExhausted too: the program polls for a key that will
 // never come. Typed keys come one at a time, each once the program waits
-// for it; pasted keys have all arrived already, so waitingKey takes them.
+// for it, so a take of 0 ms finds none; pasted keys have all arrived
+// already, so it takes them. A peek sees either coming.
 class FakeTerminal : public TerminalDevice {
  public:
   static constexpr int kTimeout = -2;  // script entry: one timed wait expires
@@ -58,13 +56,10 @@ class FakeTerminal : public TerminalDevice {
   void present(const CellGrid& grid, int row, int col, bool visible) override;
   int rows() override { return rows_; }
   int cols() override { return cols_; }
-  int readKey(int timeoutMs) override;
-  int waitingKey() override;
-  // A scripted key counts as arrived; a timed-out entry is one poll that
-  // found nothing.
-  bool keyWaiting() override;
-  // As a timed read that leaves the key it finds in the script.
-  bool awaitKey(int timeoutMs) override;
+  int takeKey(int timeoutMs) override;
+  // A scripted key counts as arrived; a timed-out entry is one wait that
+  // found nothing. A look (0 ms) shows no screen and is no idle wait.
+  bool peekKey(int timeoutMs) override;
   void pause(int ms) override;
   void redraw() override { ++redraws; }
   void suspend() override { ++suspends; }
@@ -88,11 +83,14 @@ class FakeTerminal : public TerminalDevice {
   // The last grid presented (graphics frames included).
   std::unique_ptr<CellGrid> lastGrid;
   // With keepScreens set, the grid shown at every wait for a key (every
-  // readKey), in order.
+  // take but of 0 ms, every peek but a look), in order.
   bool keepScreens = false;
   std::vector<CellGrid> screens;
 
  private:
+  int arrivedKey();
+  bool lookForKey();
+
   FakeClock* clock_;
   int rows_ = 25, cols_ = 80;
   long idleReads_ = 0;
@@ -170,16 +168,6 @@ class FakeProgramRunner : public ProgramRunner {
   std::map<std::string, std::function<bool()>> programs;
 };
 
-class FakeProcess : public ProcessControl {
- public:
-  [[noreturn]] void endProcess(int status) override;
-  [[noreturn]] void endAfterSignal(const std::vector<std::string>& report) override;
-  int ends = 0;
-  int status = -1;  // of the last endProcess
-  bool endedBySignal = false;
-  std::vector<std::string> signalReport;
-};
-
 // Every fake wired together, with the Services bundle the programs take.
 struct FakeServices {
   FakeServices();
@@ -192,7 +180,6 @@ struct FakeServices {
   MemoryFiles files;
   FakeFileSearch search;
   FakeProgramRunner runner;
-  FakeProcess process;
   Services services;
 
   Screen& screen() { return console.screen(); }

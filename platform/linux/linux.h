@@ -210,8 +210,9 @@ class SpawnRunner : public ProgramRunner {
   InputRelay* relay_;
 };
 
-// For a platform of another form: the signal handling of makeLinuxPlatform,
-// and the process control that restores the terminal (if any) and ends.
+// For a platform of another form: the signal handling of makeLinuxPlatform.
+// For every main: the process control that restores the terminal (if any)
+// and ends the process.
 void catchSignalsToEnd(SignalHandling handling);
 ProcessControl& exitingProcess();
 

@@ -14,7 +14,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "platform/line_form.h"
@@ -32,7 +31,7 @@ Charset localeCharset() {
   return utf8 ? Charset::utf8 : Charset::ascii;
 }
 
-// How long the input must be quiet before a read counts it as paused.
+// How long the input must be quiet to count as paused.
 constexpr int kPauseMs = 100;
 
 // Where the output goes once a signal to end has come while, or before, the
@@ -119,15 +118,21 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
 
   bool typedAtTerminal() override { return typed_; }
   bool echoedWithOutput() override { return echoed_; }
-  void whenPaused(std::function<void()> task) override { pauseTask_ = std::move(task); }
+  bool inputPaused() override {
+    if (ended_ || inputDone_ || (!ahead_ && regular_) || waiting_ > 0) return false;
+    if (std::memchr(block_.data() + next_, '\n', held_ - next_) != nullptr) return false;
+    flush();
+    checkOutput();
+    return !inputWithin(kPauseMs);
+  }
 
   // TerminalDevice: no cells to show, and no keys; a program it starts
   // finds everything said so far on the output.
   void present(const CellGrid&, int, int, bool) override {}
   int rows() override { return 0; }
   int cols() override { return 0; }
-  int readKey(int) override { return kNoKey; }
-  bool keyWaiting() override { return false; }
+  int takeKey(int) override { return kNoKey; }
+  bool peekKey(int) override { return false; }
   // Nothing is paced in lines.
   void pause(int) override {}
   void suspend() override {
@@ -276,16 +281,10 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
 
   // Sends what was said, sleeps until input waits (or its end), and learns
   // how many bytes wait, so that an exact read takes those without a sleep
-  // each. Input that stays away for a moment is a pause, and the task that
-  // waits for one runs first.
+  // each.
   void waitForInput() {
     flush();
     checkOutput();
-    if (pauseTask_ && !inputWithin(kPauseMs)) {
-      std::function<void()> task = std::move(pauseTask_);
-      pauseTask_ = nullptr;
-      task();
-    }
     inputWithin(-1);
     int count = 0;
     waiting_ = ::ioctl(STDIN_FILENO, FIONREAD, &count) == 0 && count > 0 ? count : 1;
@@ -305,7 +304,6 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
   off_t blockStart_ = 0;
   std::size_t held_ = 0, next_ = 0, committed_ = 0;
   long waiting_ = 0;  // bytes of a stream known to wait
-  std::function<void()> pauseTask_;
   int relay_[2] = {-1, -1};
 };
 
@@ -381,7 +379,7 @@ class PlainPlatform final : public LinuxPlatform {
         console_(streams_, lines_),
         random_(XoshiroRandom::startedFrom(seed)),
         runner_(streams_, {"--plain"}, &streams_),
-        services_{console_, clock_, random_, speaker_, files_, search_, runner_, exitingProcess()} {
+        services_{console_, clock_, random_, speaker_, files_, search_, runner_} {
     catchSignalsToEnd(handling);
     // A reader that went away is told at the next read, as a hang-up.
     std::signal(SIGPIPE, SIG_IGN);

@@ -44,7 +44,7 @@ class RealPlatform final : public LinuxPlatform {
         random_(XoshiroRandom::startedFrom(seed)),
         speaker_(*terminal_),
         runner_(*terminal_),
-        services_{console_, clock_, random_, speaker_, files_, search_, runner_, process_} {
+        services_{console_, clock_, random_, speaker_, files_, search_, runner_} {
     catchSignalsToEnd(handling);
   }
 
@@ -61,7 +61,6 @@ class RealPlatform final : public LinuxPlatform {
   SparingFiles files_;
   FolderSearch search_;
   SpawnRunner runner_;
-  ExitProcess process_;
   Services services_;
 };
 

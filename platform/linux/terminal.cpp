@@ -147,13 +147,11 @@ class FullScreenTerminal final : public TerminalDevice {
     return ::ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 ? ws.ws_col : cols_;
   }
 
-  int readKey(int timeoutMs) override { return awaitDecoded(timeoutMs) ? decoder_.take() : kNoKey; }
-
-  bool keyWaiting() override { return awaitDecoded(0); }
+  int takeKey(int timeoutMs) override { return awaitDecoded(timeoutMs) ? decoder_.take() : kNoKey; }
 
   // Sleeps on the terminal without reading it, so that the key stays in the
   // terminal's queue: after the program's end the shell reads it.
-  bool awaitKey(int timeoutMs) override {
+  bool peekKey(int timeoutMs) override {
     if (!shown()) return false;
     const std::int64_t deadline = nowMs() + std::max(timeoutMs, 0);
     int phantoms = 0;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chat/chat.h"
 #include "platform/fakes/fakes.h"
@@ -60,12 +61,22 @@ struct ScriptedLines : platform::LineDevice {
     }
     std::string line = lines.front().substr(0, maxBytes);
     lines.pop_front();
+    lastRead = line;
     return line;
   }
   bool typedAtTerminal() override { return false; }
   bool echoedWithOutput() override { return false; }
+  // Whether the input has paused is the test's to say; every look is noted
+  // with the line read last.
+  bool inputPaused() override {
+    looksAfter.push_back(lastRead);
+    return pauses;
+  }
 
   std::deque<std::string> lines;
+  bool pauses = false;
+  std::string lastRead;
+  std::vector<std::string> looksAfter;
   bool signalAtEnd = false;
   int readsPastEnd = 0;
   std::string out, err;
@@ -78,7 +89,7 @@ struct PlainChatWorld {
   platform::LineForm form{lines, platform::Charset::utf8};
   platform::LineConsole console{f.terminal, form};
   platform::Services services{console, f.clock,  f.random, f.speaker,
-                              f.files, f.search, f.runner, f.process};
+                              f.files, f.search, f.runner};
   ChatState st{services};
 };
 

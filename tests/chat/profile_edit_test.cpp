@@ -72,7 +72,7 @@ struct ProfileWorld {
   platform::LineForm form{lines, platform::Charset::utf8};
   platform::LineConsole plainConsole{f.terminal, form};
   platform::Services plain{plainConsole, f.clock,  f.random, f.speaker,
-                           f.files,      f.search, f.runner, f.process};
+                           f.files,      f.search, f.runner};
 };
 
 struct ProfileCommand {
@@ -88,14 +88,14 @@ void typeAnswers(ProfileWorld& w, const ProfileCommand& c, std::size_t answered)
   for (std::size_t i = 0; i < answered; ++i) w.typeLine(c.answers[i]);
 }
 
-void runChatCommand(ProfileWorld& w, const std::string& command, const ProfileCommand& c,
-                    std::size_t answered) {
+ChatEnd runChatCommand(ProfileWorld& w, const std::string& command, const ProfileCommand& c,
+                       std::size_t answered) {
   w.typeLine("sam");
   w.typeLine(command);
   typeAnswers(w, c, answered);
   if (command == "/runsetup" && answered == c.answers.size()) w.key();  // the set-up's last key
   w.end();
-  EXPECT_THROW(chatMain(w.services()), platform::ProcessEnded);
+  return chatMain(w.services());
 }
 
 const ProfileCommand kCommands[] = {
@@ -147,7 +147,7 @@ TEST(ProfileEdit, EveryEndingAtEveryQuestionLeavesAProfileTheNextStartLoads) {
         next.f.files.files = w.f.files.files;
         next.f.random.fallback = 0.5f;
         next.f.terminal.typeLine("sam");
-        ASSERT_NO_THROW(startUp(next.st)) << w.f.files.files["botsetup"];
+        ASSERT_FALSE(startUp(next.st)) << w.f.files.files["botsetup"];
         expectSameProfile(next.st.profile, answered == command.answers.size() ? command.completed : kBefore);
       }
     }
@@ -158,8 +158,7 @@ TEST(ProfileEdit, EveryEndingAtEveryQuestionLeavesAProfileTheNextStartLoads) {
 // the master's age. What is saved is the profile as it was.
 TEST(ProfileEdit, AnEmptyMasterNameTypedIsNeverSaved) {
   ProfileWorld w(Ending::signalOnScreen);
-  runChatCommand(w, "/changestats", kCommands[0], 3);
-  EXPECT_TRUE(w.f.process.endedBySignal);
+  EXPECT_TRUE(runChatCommand(w, "/changestats", kCommands[0], 3).bySignal);
   EXPECT_EQ(w.f.files.files["botsetup"].substr(0, 16), "\"tom\",3,\"ann\",30");
 }
 

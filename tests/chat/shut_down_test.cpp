@@ -26,10 +26,10 @@ struct ShutDown : ChatFixture {
       st.memory.userHistory.append("line " + std::to_string(i));
     }
   }
-  void run() {
+  // Answers the exit status.
+  int run() {
     f.terminal.expire();  // the 2 second wait
-    EXPECT_THROW(shutDown(st), platform::ProcessEnded);
-    EXPECT_EQ(f.process.ends, 1);
+    return shutDown(st);
   }
 };
 
@@ -39,14 +39,14 @@ TEST_F(ShutDown, FourteenLinesRemoveTheHistoryFile) {
   f.files.files["sam.h"] = "old";
   typedLines(14);
   picks({pick(1, 12)});
-  run();
+  EXPECT_EQ(run(), 0);
   EXPECT_EQ(f.files.files.count("sam.h"), 0u);
 }
 
 TEST_F(ShutDown, FifteenLinesWriteFifteenRecords) {
   typedLines(15);
   picks({pick(1, 12)});
-  run();
+  EXPECT_EQ(run(), 0);
   const std::string& h = f.files.files["sam.h"];
   int records = 0;
   for (std::size_t at = 0; (at = h.find("\r\n", at)) != std::string::npos; at += 2) ++records;
@@ -57,7 +57,7 @@ TEST_F(ShutDown, FifteenLinesWriteFifteenRecords) {
 
 TEST_F(ShutDown, WritesProfileAndTimedate) {
   picks({pick(1, 12)});
-  run();
+  EXPECT_EQ(run(), 0);
   EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,-2\r\n");
   EXPECT_EQ(f.files.files["timedate"], "\"21:30:15\",\"12-25-2026\"\r\n");
   EXPECT_EQ(st.run.lastTime, "21:30:15");
@@ -67,7 +67,7 @@ TEST_F(ShutDown, EmptyFactsDeleteLearnCfgAndStermIsWritten) {
   f.files.files["learn.cfg"] = "old";
   st.memory.sterm.add("x", "y");
   picks({pick(1, 12)});
-  run();
+  EXPECT_EQ(run(), 0);
   EXPECT_EQ(f.files.files.count("learn.cfg"), 0u);
   EXPECT_EQ(f.files.files["sterm.s"], "\"x\",\"y\",1,1,\"yes\"\r\n");
 }
@@ -75,7 +75,7 @@ TEST_F(ShutDown, EmptyFactsDeleteLearnCfgAndStermIsWritten) {
 TEST_F(ShutDown, FactsAreWrittenEvenWithAnEmptyShortTermMemory) {
   st.memory.learn.add("cats", "furry");
   picks({pick(1, 12)});
-  run();
+  EXPECT_EQ(run(), 0);
   EXPECT_EQ(f.files.files["learn.cfg"], "\"cats\",\"furry\",1\r\n");
   EXPECT_EQ(f.files.files.count("sterm.s"), 0u);
 }
@@ -95,7 +95,7 @@ TEST_F(ShutDown, FarewellsAndTheScreen) {
     s.run.userName = "sam";
     s.turn.reply = "what was on the screen";
     g.random.add({ScriptedRandom::pick(c.r, 12)});
-    EXPECT_THROW(shutDown(s), platform::ProcessEnded) << c.r;
+    EXPECT_EQ(shutDown(s), 0) << c.r;
     EXPECT_EQ(s.turn.reply, c.farewell);
     // The farewell stands on the screen during the 2 second wait.
     std::string line = "<tom> " + std::string(c.farewell);
@@ -108,7 +108,7 @@ TEST_F(ShutDown, FarewellsAndTheScreen) {
 
 TEST_F(ShutDown, ShortRunPaintsRowsTenAndThirteenBlack) {
   picks({pick(4, 12)});
-  run();
+  EXPECT_EQ(run(), 0);
   const auto& s = *f.terminal.lastGrid;  // as shown during the 2 second wait
   EXPECT_EQ(s.rowText(1).substr(0, 18), "Unloading Mervo...");
   EXPECT_EQ(s.at(1, 0).fg, 15);
@@ -128,7 +128,7 @@ TEST_F(ShutDown, FilesThatCouldNotBeSavedAreListedAndAKeyIsAwaited) {
   picks({pick(1, 12)});
   f.terminal.expire();  // the 2 second wait
   f.terminal.press('k');
-  EXPECT_THROW(shutDown(st), platform::ProcessEnded);
+  EXPECT_EQ(shutDown(st), kUnsavedExitStatus);
   EXPECT_TRUE(f.terminal.keys.empty());
   EXPECT_EQ(memory::unsavedReport(st),
             (std::vector<std::string>{"Could not save timedate: Permission denied",
@@ -142,20 +142,18 @@ TEST_F(ShutDown, FilesThatCouldNotBeSavedAreListedAndAKeyIsAwaited) {
   ASSERT_LT(at + 3, text.end());
   EXPECT_EQ(*(at + 1), "Could not save sam.h: Permission denied");
   EXPECT_EQ(*(at + 3), "Press a key..");
-  EXPECT_EQ(f.process.status, kUnsavedExitStatus);
 }
 
 TEST_F(ShutDown, WithEverythingSavedThereIsNoExtraWait) {
   picks({pick(1, 12)});
-  run();  // only the 2 second wait is scripted
+  EXPECT_EQ(run(), 0);  // only the 2 second wait is scripted
   EXPECT_TRUE(st.run.unsavedFiles.empty());
-  EXPECT_EQ(f.process.status, 0);
 }
 
 TEST_F(ShutDown, TheHistoryFileIsTheOwnersAlone) {
   typedLines(15);
   picks({pick(1, 12)});
-  run();
+  EXPECT_EQ(run(), 0);
   EXPECT_EQ(f.files.access["sam.h"], platform::FileAccess::ownerOnly);
   EXPECT_EQ(f.files.access["botsetup"], platform::FileAccess::shared);
 }

@@ -32,11 +32,12 @@ struct SignalEnd : ChatFixture {
     f.terminal.typeLine("ping");
     say("pong");
   }
-  void runUntilSignal() {
+  // Answers the lines of the end's report.
+  std::vector<std::string> runUntilSignal() {
     f.terminal.interrupt();
-    EXPECT_THROW(chatMain(f.services), platform::ProcessEnded);
-    EXPECT_TRUE(f.process.endedBySignal);
-    EXPECT_EQ(f.process.ends, 1);
+    const ChatEnd end = chatMain(f.services);
+    EXPECT_TRUE(end.bySignal);
+    return end.report;
   }
   bool screenShows(const std::string& text) {
     auto all = rows();
@@ -55,27 +56,26 @@ TEST_F(SignalEnd, ALongConversationIsSavedAsAtTheNormalEnd) {
   say("sam");
   teachPair();
   for (int i = 2; i <= 15; ++i) say("line " + std::to_string(i));
-  runUntilSignal();
+  EXPECT_TRUE(runUntilSignal().empty());
   EXPECT_EQ(f.files.files["sterm.s"], "\"ping\",\"pong\",1,1,\"yes\"\r\n");
   EXPECT_EQ(f.files.files["timedate"], "\"21:30:15\",\"12-23-2026\"\r\n");
   EXPECT_EQ(records("sam.h"), 15);
   EXPECT_NE(f.files.files["sam.h"].find("\"line 15\",15,\"21:30:15\""), std::string::npos);
   EXPECT_FALSE(screenShows("Unloading Mervo..."));
-  EXPECT_TRUE(f.process.signalReport.empty());
 }
 
 TEST_F(SignalEnd, AShortConversationRemovesTheHistoryAsAtTheNormalEnd) {
   f.files.files["sam.h"] = "old";
   say("sam");
   say("hello");
-  runUntilSignal();
+  (void)runUntilSignal();
   EXPECT_EQ(f.files.files.count("sam.h"), 0u);
   EXPECT_EQ(f.files.files.count("timedate"), 1u);
 }
 
 TEST_F(SignalEnd, BeforeANameOnlyTheProfileAndTheTimeAreWritten) {
   f.files.files["_.h"] = "someone's";
-  runUntilSignal();  // at the name prompt
+  (void)runUntilSignal();  // at the name prompt
   EXPECT_EQ(f.files.files["_.h"], "someone's");
   EXPECT_EQ(f.files.files["botsetup"], "\"Tom\",3,\"ann\",30,0,0\r\n");
   EXPECT_EQ(f.files.files.count("timedate"), 1u);
@@ -83,7 +83,7 @@ TEST_F(SignalEnd, BeforeANameOnlyTheProfileAndTheTimeAreWritten) {
 
 TEST_F(SignalEnd, BeforeTheProfileIsLoadedNothingIsWritten) {
   f.files.files.erase("botsetup");
-  runUntilSignal();  // at the key wait of the profile error
+  (void)runUntilSignal();  // at the key wait of the profile error
   EXPECT_EQ(f.files.files.count("botsetup"), 0u);
   EXPECT_EQ(f.files.files.count("timedate"), 0u);
 }
@@ -92,8 +92,7 @@ TEST_F(SignalEnd, FilesThatCouldNotBeSavedAreReported) {
   f.files.readOnly = {"sterm.s"};
   say("sam");
   teachPair();
-  runUntilSignal();
-  EXPECT_EQ(f.process.signalReport,
+  EXPECT_EQ(runUntilSignal(),
             (std::vector<std::string>{"Could not save sterm.s: Permission denied"}));
 }
 
@@ -101,7 +100,7 @@ TEST_F(SignalEnd, ASignalDuringTheNormalEndDoesNotSaveAgain) {
   say("sam");
   f.terminal.typeLine("/exit");
   // The farewell's wait is where the signal comes.
-  runUntilSignal();
+  (void)runUntilSignal();
   EXPECT_TRUE(screenShows("Unloading Mervo..."));
   EXPECT_EQ(f.files.writeCounts["timedate"], 1);
 }
@@ -115,23 +114,22 @@ struct ExhaustedFiles : platform::MemoryFiles {
   }
 };
 
-// The exception leaves chatMain as ChatFailed, for main to end on after the
-// terminal is given back; the session loaded so far is saved first.
+// The exception leaves chatMain as an end with status 1 and its report, for
+// main to end on after the terminal is given back; the session loaded so
+// far is saved first.
 TEST_F(SignalEnd, AnErrorTheChatCannotGoOnFromSavesFirst) {
   ExhaustedFiles files;
   files.files = f.files.files;
   files.files["learn.cfg"] = "\"cat\",\"a pet\",1\r\n";
   files.failing = "sam.h";
   files.readOnly = {"timedate"};
-  platform::Services services{f.console, f.clock, f.random, f.speaker, files, f.search, f.runner, f.process};
+  platform::Services services{f.console, f.clock, f.random, f.speaker, files, f.search, f.runner};
   say("sam");
-  try {
-    chatMain(services);
-    FAIL() << "chatMain returned";
-  } catch (const ChatFailed& failed) {
-    EXPECT_EQ(failed.report, (std::vector<std::string>{"mervo: std::bad_alloc",
-                                                       "Could not save timedate: Permission denied"}));
-  }
+  const ChatEnd end = chatMain(services);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_FALSE(end.bySignal);
+  EXPECT_EQ(end.report, (std::vector<std::string>{"mervo: std::bad_alloc",
+                                                  "Could not save timedate: Permission denied"}));
   EXPECT_EQ(files.files["learn.cfg"], "\"cat\",\"a pet\",1\r\n");
   EXPECT_EQ(files.writeCounts["learn.cfg"], 1);
   EXPECT_EQ(files.writeCounts["botsetup"], 1);

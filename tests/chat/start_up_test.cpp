@@ -23,16 +23,14 @@ struct StartUp : ChatFixture {
 
 TEST_F(StartUp, WithoutAProfileItStopsWithTheMessageAndWritesNothing) {
   f.terminal.press('x');
-  try {
-    startUp(st);
-    FAIL() << "startUp returned";
-  } catch (const ChatFailed& failed) {
-    EXPECT_EQ(failed.report,
-              (std::vector<std::string>{
-                  "mervo: cannot start: there is no /home/user/chat/botsetup",
-                  "mervo: run mervo-setup in /home/user/chat to make a profile there, or mervo -C "
-                  "DIR for a folder DIR that has one"}));
-  }
+  const std::optional<ChatEnd> end = startUp(st);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status, 1);
+  EXPECT_EQ(end->report,
+            (std::vector<std::string>{
+                "mervo: cannot start: there is no /home/user/chat/botsetup",
+                "mervo: run mervo-setup in /home/user/chat to make a profile there, or mervo -C "
+                "DIR for a folder DIR that has one"}));
   EXPECT_EQ(trimmedRow(1), "Error loading botsetup file.  Run mervo-setup.");
   EXPECT_EQ(trimmedRow(2), "");
   EXPECT_EQ(trimmedRow(3), "<Press a key>");
@@ -67,13 +65,11 @@ TEST_F(StartUp, AnUnusableProfileIsToldByWhatIsWrongWithIt) {
     c.lay(w.f.files);
     const auto before = w.f.files.files;
     w.f.terminal.press('x');
-    try {
-      startUp(w.st);
-      ADD_FAILURE() << "startUp returned";
-    } catch (const ChatFailed& failed) {
-      ASSERT_EQ(failed.report.size(), 2u);
-      EXPECT_EQ(failed.report[0], std::string("mervo: cannot start: ") + c.why);
-    }
+    const std::optional<ChatEnd> end = startUp(w.st);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 1);
+    ASSERT_EQ(end->report.size(), 2u);
+    EXPECT_EQ(end->report[0], std::string("mervo: cannot start: ") + c.why);
     EXPECT_EQ(w.f.files.files, before);
   }
 }
@@ -84,8 +80,10 @@ TEST(StartUpInLines, TheEndOfInputAtTheNameEndsTheChatAtOnce) {
   PlainChatWorld w;
   w.f.files.files["botsetup"] = "\"Tom\",3,\"ann\",30,0,0\r\n";
   w.f.random.fallback = 0.5f;
-  EXPECT_THROW(startUp(w.st), platform::ProcessEnded);
-  EXPECT_EQ(w.f.process.status, 0);
+  const std::optional<ChatEnd> end = startUp(w.st);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status, 0);
+  EXPECT_TRUE(end->report.empty());
   EXPECT_EQ(w.lines.readsPastEnd, 1);
   EXPECT_TRUE(w.st.run.userName.empty());
   EXPECT_EQ(w.f.files.files.count("timedate"), 1u);  // the end's save
@@ -94,7 +92,7 @@ TEST(StartUpInLines, TheEndOfInputAtTheNameEndsTheChatAtOnce) {
 TEST_F(StartUp, SetUpShowsLoadingAndTakesTheClockBeforeTheProfileCheck) {
   f.clock.set(8, 15, 30);
   f.terminal.press('x');
-  EXPECT_THROW(runChat(st), ChatFailed);
+  EXPECT_EQ(runChat(st).status, 1);
   EXPECT_EQ(trimmedRow(1), "Loading..");
   EXPECT_EQ(trimmedRow(2), "Error loading botsetup file.  Run mervo-setup.");
   EXPECT_EQ(trimmedRow(4), "<Press a key>");
@@ -112,7 +110,7 @@ TEST_F(StartUp, WithoutTimedateTheStartTimeStands) {
   f.files.files["learn.cfg"] = "\"cats\",\"furry\",1\r\n";
   picks({pick(2, 14), pick(5, 33)});
   f.terminal.typeLine("bob");
-  startUp(st);
+  EXPECT_FALSE(startUp(st));
   EXPECT_EQ(st.run.lastTime, "08:15:30");
   EXPECT_EQ(st.run.lastDate, "12-23-2026");
   EXPECT_EQ(st.memory.learn.count(), 1);  // the later files are still loaded
@@ -121,14 +119,16 @@ TEST_F(StartUp, WithoutTimedateTheStartTimeStands) {
 TEST_F(StartUp, AnEmptyMasterNameIsNoProfileEither) {
   writeProfile("\"Tom\",3,\"\",30,0,0");
   f.terminal.press('x');
-  EXPECT_THROW(startUp(st), ChatFailed);
+  const std::optional<ChatEnd> end = startUp(st);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status, 1);
 }
 
 TEST_F(StartUp, FirstRunAsksTheNameAndGreets) {
   writeProfile("\"Tom\",3,\"bob\",30,0,0");
   picks({0.0f, pick(1, 14), pick(1, 33)});  // r = 0 picks the question again
   f.terminal.typeLine("Ann");
-  startUp(st);
+  EXPECT_FALSE(startUp(st));
   EXPECT_EQ(st.run.userName, "ann");
   EXPECT_EQ(st.run.greeting, "Hey ann.");
   EXPECT_EQ(st.profile.botName, "Tom");
@@ -154,7 +154,7 @@ TEST_F(StartUp, HelpAtTheNamePromptIsRefusedAndAnEmptyNameAskedAgain) {
   f.terminal.expire();  // the 6 second wait runs out
   f.terminal.typeLine("");
   f.terminal.typeLine("/HELP");
-  startUp(st);
+  EXPECT_FALSE(startUp(st));
   EXPECT_EQ(st.run.userName, "/help");  // only /help exactly is refused
   EXPECT_EQ(trimmedRow(9), "<Tom> What's your name?");  // the same question again
   EXPECT_EQ(trimmedRow(11), "** First name:");
@@ -167,7 +167,7 @@ TEST_F(StartUp, HelpRefusalText) {
   picks({pick(2, 14)});
   f.terminal.typeLine("/help");
   f.terminal.keepScreens = true;
-  EXPECT_THROW(startUp(st), platform::ScriptExhausted);  // at the name prompt again
+  EXPECT_THROW((void)startUp(st), platform::ScriptExhausted);  // at the name prompt again
   ASSERT_GE(f.terminal.screens.size(), 2u);
   const auto& atWait = f.terminal.screens[f.terminal.screens.size() - 2];
   EXPECT_EQ(atWait.rowText(12).substr(0, 42), "Dont type /help yet.  Type your name here.");
@@ -180,7 +180,7 @@ TEST_F(StartUp, TheMasterGetsTheMastersGreeting) {
   writeProfile();
   picks({pick(2, 14), 0.0f, pick(5, 8)});  // r = 0 picks again
   f.terminal.typeLine("ANN");
-  startUp(st);
+  EXPECT_FALSE(startUp(st));
   EXPECT_EQ(st.run.greeting, "Hey..it's ann...my master...hows it going?");
 }
 
@@ -190,7 +190,7 @@ TEST_F(StartUp, AMasterNameWithCapitalsIsRecognisedInAnyCase) {
     w.writeProfile("\"Tom\",3,\"Ann\",30,0,0");
     w.picks({pick(2, 14), pick(1, 8)});
     w.f.terminal.typeLine(typed);
-    startUp(w.st);
+    EXPECT_FALSE(startUp(w.st));
     EXPECT_EQ(w.st.run.greeting, "Hi Master ann..nice seeing you again.") << typed;
   }
 }
@@ -201,13 +201,13 @@ TEST_F(StartUp, AMasterStoredByChangestatsIsGreetedAsTheMasterNextTime) {
   for (const char* answer : {"Tom", "3", "Ann", "30"}) f.terminal.typeLine(answer);
   picks({pick(1, 4)});
   st.turn.inputLine = "/changestats";
-  carryOutCommand(st);
+  EXPECT_FALSE(carryOutCommand(st));
   ASSERT_EQ(f.files.files["botsetup"], "\"Tom\",3,\"Ann\",30,0,0\r\n");
 
   ChatState next{f.services};
   picks({pick(2, 14), pick(1, 8)});
   f.terminal.typeLine("Ann");
-  startUp(next);
+  EXPECT_FALSE(startUp(next));
   EXPECT_EQ(next.profile.masterName, "Ann");
   EXPECT_EQ(next.run.greeting, "Hi Master ann..nice seeing you again.");
 }
@@ -217,7 +217,7 @@ TEST_F(StartUp, AShortHistoryFillsOnlySlotOne) {
   writeHistory("ann", 9);
   picks({pick(2, 14), pick(5, 33)});
   f.terminal.typeLine("ann");
-  startUp(st);
+  EXPECT_FALSE(startUp(st));
   EXPECT_EQ(st.turn.reply, "");
   EXPECT_EQ(st.memory.botHistory.line(1), "b1");
   EXPECT_EQ(st.memory.userHistory.line(1), "u1");
@@ -249,7 +249,7 @@ TEST_F(StartUp, RecallOf25PairsPagesByTen) {
   f.terminal.press('1');  // after pair 10
   f.terminal.press('2');  // after pair 20
   f.terminal.press('3');  // the closing wait
-  startUp(st);
+  EXPECT_FALSE(startUp(st));
   EXPECT_TRUE(f.terminal.keys.empty());
   EXPECT_EQ(f.random.remaining(), 0u);
   EXPECT_EQ(st.turn.reply, "Hey, I remember you.  This is our last conversation...");
@@ -292,7 +292,7 @@ TEST_F(StartUp, RecallShowsNoMorePairsThanTheFileHolds) {
     fresh.terminal.expire();
     fresh.terminal.press('1');  // after pair 10
     fresh.terminal.press('2');  // the closing wait
-    startUp(state);
+    EXPECT_FALSE(startUp(state));
     EXPECT_TRUE(fresh.terminal.keys.empty()) << count;
     EXPECT_EQ(fresh.random.remaining(), 0u) << count;
     const std::vector<std::string> all = trimmedRows(fresh.screen().grid());
@@ -309,7 +309,7 @@ TEST_F(StartUp, RecallOf20PairsEndsWithAMoreLineBeforeDone) {
   f.terminal.press(' ');  // ends the 2 second wait early, and then the first <more>
   f.terminal.press('1');
   f.terminal.press('2');
-  startUp(st);
+  EXPECT_FALSE(startUp(st));
   EXPECT_TRUE(f.terminal.keys.empty());
   auto all = rows();
   EXPECT_EQ(all[21], "-------------------------- <Done> -----------------------------");
@@ -324,7 +324,7 @@ TEST_F(StartUp, TheRecallShowsTheHistoryFilesTimeNotTimedate) {
   picks({pick(2, 14), 0.0f, pick(3, 4)});  // r = 0 picks the recall line again
   f.terminal.typeLine("ann");
   f.terminal.press(' ');
-  EXPECT_THROW(startUp(st), platform::ScriptExhausted);  // at the first pick of a colour
+  EXPECT_THROW((void)startUp(st), platform::ScriptExhausted);  // at the first pick of a colour
   EXPECT_EQ(trimmedRow(1), "Time was: 07:06:05  Date was: 03-04-2025");
   // 82 characters: the last word goes onto row 3 whole.
   EXPECT_EQ(trimmedRow(2), "<Tom> Hey, I remember our last conversation, maybe this will refresh your");
@@ -340,7 +340,7 @@ TEST_F(StartUp, LoadsTheTablesAndTheLastRun) {
   f.files.files["learn.cfg"] = "\"cats\",\"furry\",1\r\n";
   picks({pick(2, 14), pick(5, 33)});
   f.terminal.typeLine("bob");
-  startUp(st);
+  EXPECT_FALSE(startUp(st));
   EXPECT_EQ(st.run.lastTime, "23:00:00");
   EXPECT_EQ(st.run.lastDate, "12-01-2026");
   EXPECT_EQ(st.memory.sterm.count(), 1);

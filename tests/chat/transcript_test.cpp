@@ -61,7 +61,7 @@ TEST_F(ChatFixture, ConversationTranscript) {
   f.terminal.expire();
   f.terminal.keepScreens = true;
 
-  EXPECT_THROW(runChat(st), platform::ProcessEnded);
+  EXPECT_EQ(runChat(st).status, 0);
 
   std::vector<std::string> shown;
   for (const auto& g : f.terminal.screens)

@@ -32,7 +32,8 @@ struct TurnScript : ChatWorld {
   // Runs until the prompt waits for a line the script does not hold.
   void run() {
     try {
-      runChat(st);
+      (void)runChat(st);
+      ADD_FAILURE() << "the chat ended";
     } catch (const platform::ScriptExhausted& e) {
       std::string what = e.what();
       EXPECT_NE(what.find("key"), std::string::npos) << what;  // stopped at the prompt
@@ -224,4 +225,31 @@ TEST_F(TurnLoop, AStermWithoutATriggerIsRefusedOnTheBotsLine) {
   EXPECT_EQ(trimmedRow(7), "<tom> Hrm..I need a word to hold onto.");
   EXPECT_EQ(st.memory.sterm.count(), 21);
   EXPECT_EQ(st.memory.botHistory.line(2), "Hrm..I need a word to hold onto.");
+}
+
+// On streamed input the fifth pass's save waits for a pause, which is looked
+// for only where the turn loop waits for the next line, never within a
+// command's reads. A pause writes the files, and the next pass saves in
+// full; without one nothing is written before the end.
+TEST(TurnLoopInLines, TheWaitingSaveIsWrittenAtThePromptWhenTheInputPauses) {
+  for (bool pauses : {false, true}) {
+    SCOPED_TRACE(pauses);
+    PlainChatWorld w;
+    w.f.files.files["botsetup"] = "\"Tom\",3,\"ann\",30,0,0\r\n";
+    std::string sterm;
+    for (int i = 1; i <= 6; ++i)
+      sterm += "\"<k" + std::to_string(i) + ">\",\"r" + std::to_string(i) + "\",6,6,\"yes\"\r\n";
+    w.f.files.files["sterm.s"] = sterm;
+    w.f.random.add({ScriptedRandom::pick(2, 14), ScriptedRandom::pick(5, 33), 0.0f,
+                    ScriptedRandom::pick(1, 30)});
+    w.f.random.fallback = 0.5f;
+    w.lines.lines = {"bob", "<k1>", "<k2>", "<k3>", "<k4>", "/sterm", "ping", "pong", "<k5>", "<k6>"};
+    w.lines.pauses = pauses;
+    EXPECT_EQ(runChat(w.st).status, 0);  // at the end of the input
+    ASSERT_FALSE(w.lines.looksAfter.empty());
+    EXPECT_EQ(w.lines.looksAfter.front(), "<k4>");  // the prompt of the fifth pass
+    for (const std::string& after : w.lines.looksAfter)
+      EXPECT_TRUE(after != "/sterm" && after != "ping") << after;
+    EXPECT_EQ(w.f.files.writeCounts["botsetup"], pauses ? 3 : 1);
+  }
 }

@@ -29,9 +29,10 @@ struct CommandWorld {
   }
 
   // Carries out one line as the reply engine hands it over.
-  void run(const std::string& line) {
+  // Answers the exit status when the command ended the chat.
+  std::optional<int> run(const std::string& line) {
     st.turn.inputLine = line;
-    carryOutCommand(st);
+    return carryOutCommand(st);
   }
 
   void picks(std::initializer_list<float> u) { f.random.add(u); }

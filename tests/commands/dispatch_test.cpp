@@ -62,7 +62,7 @@ TEST_F(Dispatch, CapitalsReachTheCommandThroughTheReplyEngine) {
   for (const char* line : {"/HELP", "/Help"}) {
     st.turn.inputLine = line;
     st.turn.reply.clear();
-    answerLine(st);
+    EXPECT_FALSE(answerLine(st)) << line;
     EXPECT_EQ(st.turn.reply, "Did you find what you needed?") << line;
   }
   EXPECT_EQ(f.runner.started, (std::vector<std::string>{"kavi", "kavi"}));
@@ -74,7 +74,6 @@ TEST_F(Dispatch, OnlyExitAsksForTheEndAndLeavesItToTheCaller) {
     st.turn.inputLine = line;
     const bool ends = runCommand(st);
     EXPECT_EQ(ends, std::string(line) == "/exit") << line;
-    EXPECT_EQ(f.process.ends, 0) << line;
   }
   EXPECT_TRUE(f.files.files.empty());
 }

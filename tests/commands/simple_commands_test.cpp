@@ -17,8 +17,7 @@ struct SimpleCommand : CommandFixture {};
 
 TEST_F(SimpleCommand, ExitSavesAndEndsTheProcess) {
   picks({0.0f});  // the farewell pick
-  EXPECT_THROW(run("/exit"), platform::ProcessEnded);
-  EXPECT_EQ(f.process.ends, 1);
+  EXPECT_EQ(run("/exit"), 0);
   EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,10\r\n");
 }
 

@@ -15,7 +15,8 @@ const std::string kDefaultRecord = "\"default\"\r\n";
 struct Kavi : ::testing::Test {
   RecordingServices r;
 
-  void run() { EXPECT_THROW(companionMain(r.services), ProcessEnded); }
+  // Answers the exit status.
+  int run() { return companionMain(r.services); }
   std::string modeFile() { return r.f.files.files.at("kavi.cfg"); }
   std::string row(int n) { return r.screen().rowText(n); }
 };
@@ -27,13 +28,12 @@ TEST_F(Kavi, HelpShowsThePagesAndLeavesDefault) {
   r.terminal.press('b');
   r.terminal.press('m');  // the pause on the last page
   r.terminal.press('c');
-  run();
+  EXPECT_EQ(run(), 0);
   ASSERT_EQ(r.terminal.grids.size(), 4u);  // one screen per key wait
   EXPECT_EQ(r.terminal.grids[0].rowText(0).substr(0, 8), "Command:");
   EXPECT_EQ(row(24), padded("Press a key.."));
   EXPECT_TRUE(r.terminal.keys.empty());
   EXPECT_EQ(modeFile(), kDefaultRecord);
-  EXPECT_EQ(r.f.process.ends, 1);
 }
 
 // Mode words are matched exactly and whole; anything but the four known
@@ -45,7 +45,7 @@ TEST_F(Kavi, UnknownAndDefaultModeWordsShowTheLostMessage) {
     fresh.profile("Tom", "ann");
     fresh.mode(word);
     fresh.terminal.press(' ');
-    EXPECT_THROW(companionMain(fresh.services), ProcessEnded);
+    EXPECT_EQ(companionMain(fresh.services), 0);
     EXPECT_EQ(fresh.screen().rowText(1), padded("Hello..I think your lost..run mervo"));
     EXPECT_EQ(fresh.screen().rowText(2), padded(""));
     EXPECT_EQ(fresh.screen().rowText(3), padded("(Type /help if you need help with Mervo."));
@@ -63,7 +63,7 @@ TEST_F(Kavi, SleepShowsTheSleepScreen) {
   r.terminal.expire();
   r.terminal.expire();
   r.terminal.press('k');
-  run();
+  EXPECT_EQ(run(), 0);
   EXPECT_EQ(row(1).substr(0, 24), "Tom is sleeping...Shhh..");
   EXPECT_EQ(row(5).substr(0, 20), "Started at: 12:00:00");
   EXPECT_TRUE(r.terminal.keys.empty());
@@ -84,7 +84,7 @@ TEST_F(Kavi, AboutRunsTheAnimationTextPageAndSweep) {
   for (int i = 0; i < 3; ++i) r.terminal.expire();
   r.terminal.press('x');  // ends the rings
   r.terminal.press('y');  // ends the text page at its first pause
-  run();
+  EXPECT_EQ(run(), 0);
   EXPECT_TRUE(r.terminal.keys.empty());
   EXPECT_EQ(row(1), padded(""));  // the text screen was never written
   EXPECT_TRUE(anyTextRowStarts(r.terminal.grids, "MERVO ver 1.0"));
@@ -120,7 +120,7 @@ TEST_F(Kavi, StartChecksShowTheErrorScreenAndLeaveDefault) {
     if (c.botsetup) fresh.f.files.files["botsetup"] = c.botsetup;
     if (c.kavi) fresh.f.files.files["kavi.cfg"] = c.kavi;
     fresh.terminal.press('q');
-    EXPECT_THROW(companionMain(fresh.services), ProcessEnded);
+    EXPECT_EQ(companionMain(fresh.services), 1);
     const Screen& s = fresh.screen();
     EXPECT_EQ(s.rowText(1), padded(c.errorText));
     EXPECT_EQ(s.rowText(2), padded(""));
@@ -139,13 +139,13 @@ TEST_F(Kavi, SecondRunAfterHelpShowsTheLostMessage) {
   r.profile("Tom", "ann");
   r.mode("help");
   for (int i = 0; i < 4; ++i) r.terminal.press('a');
-  run();
+  EXPECT_EQ(run(), 0);
   EXPECT_EQ(row(24), padded("Press a key.."));
 
   RecordingServices again;
   again.f.files = r.f.files;
   again.terminal.press('a');
-  EXPECT_THROW(companionMain(again.services), ProcessEnded);
+  EXPECT_EQ(companionMain(again.services), 0);
   EXPECT_EQ(again.screen().rowText(1), padded("Hello..I think your lost..run mervo"));
 }
 
@@ -154,8 +154,7 @@ TEST_F(Kavi, EndsEvenWhenKaviCfgCannotBeWritten) {
   r.mode("xyzzy");
   r.f.files.readOnly.push_back("kavi.cfg");
   r.terminal.press('a');
-  run();
-  EXPECT_EQ(r.f.process.ends, 1);
+  EXPECT_EQ(run(), 0);
   EXPECT_EQ(modeFile(), "\"xyzzy\"\r\n");
 }
 

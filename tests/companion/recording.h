@@ -32,7 +32,7 @@ struct RecordingServices {
   RecordingTerminal terminal{&f.clock};
   platform::ScreenConsole console{terminal};
   platform::Services services{console,    f.clock,  f.random, f.speaker,
-                              f.files,    f.search, f.runner, f.process};
+                              f.files,    f.search, f.runner};
 
   platform::Screen& screen() { return console.screen(); }
   void profile(const std::string& bot, const std::string& master) {

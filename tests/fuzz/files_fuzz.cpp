@@ -71,15 +71,17 @@ void feed(platform::FakeTerminal& terminal, const std::vector<std::string>& line
   for (int i = 0; i < kSpareKeys; ++i) terminal.press('k');
 }
 
-// A chat line with the turn loop's bookkeeping around the engine.
-void say(ChatState& st, const std::string& line) {
-  if (line.empty() || line[0] == '/') return;  // commands come from the script
+// A chat line with the turn loop's bookkeeping around the engine; answers
+// whether the chat ended at it.
+bool say(ChatState& st, const std::string& line) {
+  if (line.empty() || line[0] == '/') return false;  // commands come from the script
   st.memory.userHistory.append(line);
   st.turn.inputLine = line;
-  answerLine(st);
+  if (answerLine(st)) return true;
   clearTurn(st);
   st.turn.previousReply = st.turn.reply;
   st.memory.botHistory.append(st.turn.reply);
+  return false;
 }
 
 // Loads the files as start-up does (the history whatever its count) and
@@ -122,30 +124,27 @@ bool runSession(const std::vector<std::string>& parts, std::string_view data, Fi
   st.run.lastDate = f.clock.date();
 
   feed(f.terminal, {"ann"});
-  try {
-    startUp(st);
-  } catch (const ChatFailed&) {
-    return false;
-  }
+  if (startUp(st)) return false;
 
   const std::string script = parts.size() > kDataFiles.size() ? parts[kDataFiles.size()] : "";
-  try {
-    for (const Step& step : readScript(script)) {
-      feed(f.terminal, step.typed);
-      try {
-        if (step.command.empty()) {
-          say(st, step.typed.front());
-        } else {
-          st.turn.inputLine = step.command;
-          carryOutCommand(st);
-        }
-      } catch (const platform::ScriptExhausted&) {
-        // A prompt asked again and again; the next step goes on.
+  bool over = false;
+  for (const Step& step : readScript(script)) {
+    feed(f.terminal, step.typed);
+    try {
+      if (step.command.empty()) {
+        over = say(st, step.typed.front());
+      } else {
+        st.turn.inputLine = step.command;
+        over = carryOutCommand(st).has_value();
       }
+    } catch (const platform::ScriptExhausted&) {
+      // A prompt asked again and again; the next step goes on.
     }
+    if (over) break;
+  }
+  if (!over) {
     feed(f.terminal, {});
-    shutDown(st);
-  } catch (const platform::ProcessEnded&) {
+    (void)shutDown(st);
   }
   ended = f.files.files;
   return true;

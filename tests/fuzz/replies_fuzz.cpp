@@ -24,10 +24,8 @@ constexpr int kMostRepicks = 20;  // the turn loop picks again until the reply c
 // end, and an exit word ends the session.
 bool answer(ChatState& st) {
   try {
-    answerLine(st);
+    return !answerLine(st);
   } catch (const platform::ScriptExhausted&) {
-  } catch (const platform::ProcessEnded&) {
-    return false;
   }
   return true;
 }

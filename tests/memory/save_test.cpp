@@ -152,7 +152,7 @@ TEST_F(Save, TheNextStartLoadsWhatWasSaved) {
 namespace {
 
 // Input a program sends: the chat's console is a stream of lines, and the
-// test plays the pause at which the device would run the waiting task.
+// test says whether it has paused.
 struct StreamedInput : platform::LineDevice {
   void write(std::string_view bytes) override { out += bytes; }
   void flush() override {}
@@ -160,14 +160,12 @@ struct StreamedInput : platform::LineDevice {
   std::optional<std::string> readLine(std::size_t) override { return std::nullopt; }
   bool typedAtTerminal() override { return false; }
   bool echoedWithOutput() override { return false; }
-  void whenPaused(std::function<void()> task) override { paused = std::move(task); }
-  void pause() {
-    ASSERT_TRUE(paused);
-    std::function<void()> task = std::move(paused);
-    paused = nullptr;
-    task();
+  bool inputPaused() override {
+    ++looks;
+    return paused;
   }
-  std::function<void()> paused;
+  bool paused = false;
+  int looks = 0;
   std::string out;
 };
 
@@ -177,7 +175,7 @@ struct PeriodicSave : ::testing::Test {
   platform::LineForm lines{input, platform::Charset::utf8};
   platform::LineConsole console{f.terminal, lines};
   platform::Services services{console, f.clock, f.random, f.speaker, f.files,
-                              f.search, f.runner, f.process};
+                              f.search, f.runner};
   ChatState st{services};
   PeriodicSave() { st.profile = BotProfile{"tom", 3, "ann", 30, 0, 5}; }
   int writes(const std::string& name) { return f.files.writeCounts[name]; }
@@ -185,37 +183,57 @@ struct PeriodicSave : ::testing::Test {
 
 }  // namespace
 
-// A pause writes what fell due, the profile as it stood at the turn though
-// a command has changed it since; the next pass does the save proper, which
-// leaves nothing to wait.
+// A pause at the prompt writes what fell due, once; the next pass does the
+// save proper, which leaves nothing to wait.
 TEST_F(PeriodicSave, OnStreamedInputTheSaveWaitsForAPause) {
   st.memory.sterm.add("cat", "meow");
   periodicSave(st);
   catchUpSave(st);
+  saveAtPause(st);
   EXPECT_EQ(writes("botsetup"), 0);
   EXPECT_EQ(writes("sterm.s"), 0);
-  st.profile.botName = "half edited";
-  input.pause();
+  input.paused = true;
+  saveAtPause(st);
   EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,5\r\n");
   EXPECT_NE(f.files.files["sterm.s"].find("\"cat\",\"meow\""), std::string::npos);
+  saveAtPause(st);  // written already: no second look, no second write
+  EXPECT_EQ(input.looks, 2);
+  EXPECT_EQ(writes("botsetup"), 1);
+  st.profile.botName = "edited";
   catchUpSave(st);
-  EXPECT_EQ(f.files.files["botsetup"], "\"half edited\",3,\"ann\",30,0,5\r\n");
+  EXPECT_EQ(f.files.files["botsetup"], "\"edited\",3,\"ann\",30,0,5\r\n");
   EXPECT_FALSE(st.run.deferredSave);
-  EXPECT_FALSE(input.paused);
+  saveAtPause(st);  // nothing waits: the input is not even looked at
+  EXPECT_EQ(input.looks, 2);
 }
 
-// Input that never pauses: the pass that finds the save a second late does
-// it; until then the first time limit stands however many fall due.
+// Input that never pauses: the pass that finds the save a second late (as
+// the manual promises) does it; until then the first time limit stands
+// however many fall due.
 TEST_F(PeriodicSave, InALongBurstTheSaveIsAtMostASecondLate) {
   periodicSave(st);
   f.clock.advanceMs(600);
   periodicSave(st);
   catchUpSave(st);
   EXPECT_EQ(writes("botsetup"), 0);
-  f.clock.advanceMs(kLongestSaveDelayMs - 600);
+  f.clock.advanceMs(399);
+  catchUpSave(st);
+  EXPECT_EQ(writes("botsetup"), 0);
+  f.clock.advanceMs(1);
   catchUpSave(st);
   EXPECT_EQ(writes("botsetup"), 1);
-  EXPECT_FALSE(input.paused);
+  EXPECT_EQ(input.looks, 0);
+}
+
+// A save that falls due while one still waits: the pause writes the profile
+// of the later turn, not the one of five turns before.
+TEST_F(PeriodicSave, APauseWritesTheProfileOfTheLatestTurnTheSaveFellDueAt) {
+  periodicSave(st);
+  st.profile.score = 7;
+  periodicSave(st);
+  input.paused = true;
+  saveAtPause(st);
+  EXPECT_EQ(f.files.files["botsetup"], "\"tom\",3,\"ann\",30,0,7\r\n");
 }
 
 // The end and the commands save every file themselves: nothing is left to
@@ -225,7 +243,9 @@ TEST_F(PeriodicSave, ASaveOfItsOwnDropsTheWaitingOne) {
   saveState(st);
   EXPECT_EQ(writes("botsetup"), 1);
   EXPECT_FALSE(st.run.deferredSave);
-  EXPECT_FALSE(input.paused);
+  input.paused = true;
+  saveAtPause(st);
+  EXPECT_EQ(writes("botsetup"), 1);
 }
 
 // A stream of lines takes no key, so it is told no key prompt.

@@ -50,15 +50,30 @@ TEST(ConsoleDrawing, EveryTypedKeyIsReadOnAFreshDrawing) {
 TEST(ConsoleDrawing, AKeyWaitTakesAnArrivedKeyWithoutDrawingAndDrawsBeforeWaiting) {
   FakeServices pasted;
   pasted.terminal.paste("x");
-  EXPECT_EQ(pasted.console.waitForKey(), 'x');
+  EXPECT_EQ(pasted.console.takeKey(), 'x');
   EXPECT_EQ(pasted.terminal.presents, 0);
   EXPECT_EQ(pasted.clock.monotonicMs(), 0);
 
   FakeServices typed;
   typed.terminal.press('x');
-  EXPECT_EQ(typed.console.waitForKey(), 'x');
+  EXPECT_EQ(typed.console.takeKey(), 'x');
   EXPECT_EQ(typed.terminal.presents, 1);
   EXPECT_TRUE(typed.terminal.keys.empty());
+}
+
+TEST(ConsoleDrawing, ATimedTakeTakesTheKeyThatComesOrAnswersNoKeyWhenTheTimeRunsOut) {
+  FakeServices f;
+  f.terminal.expire();
+  f.terminal.press('x');
+  EXPECT_EQ(f.console.takeKey(500), kNoKey);
+  EXPECT_EQ(f.clock.monotonicMs(), 500);
+  EXPECT_EQ(f.terminal.presents, 1);
+  EXPECT_EQ(f.console.takeKey(500), 'x');
+  EXPECT_EQ(f.terminal.presents, 2);
+  // A take of no time only looks: nothing is drawn and nothing waits.
+  EXPECT_EQ(f.console.takeKey(0), kNoKey);
+  EXPECT_EQ(f.terminal.presents, 2);
+  EXPECT_EQ(f.clock.monotonicMs(), 500);
 }
 
 // The key that ends a timed wait early, arrived before it or during it, is
@@ -70,7 +85,7 @@ TEST(ConsoleDrawing, ATimedWaitEndsAtAKeyAndLeavesItForTheNextRead) {
       f.terminal.paste("x\r");
     else
       f.terminal.typeLine("x");
-    EXPECT_TRUE(f.console.waitKeyFor(2)) << pasted;
+    EXPECT_TRUE(f.console.peekKey(2000)) << pasted;
     EXPECT_EQ(f.clock.monotonicMs(), 0) << pasted;
     EXPECT_EQ(f.terminal.presents, 1) << pasted;
     EXPECT_EQ(f.console.readLine(), "x") << pasted;
@@ -79,13 +94,13 @@ TEST(ConsoleDrawing, ATimedWaitEndsAtAKeyAndLeavesItForTheNextRead) {
 
 TEST(ConsoleDrawing, APollDrawsAndLeavesTheKeyForTheNextRead) {
   FakeServices none;
-  EXPECT_FALSE(none.console.pollKey());
+  EXPECT_FALSE(none.console.peekKey(0));
   EXPECT_EQ(none.terminal.presents, 1);
 
   FakeServices typed;
   typed.terminal.typeLine("ab");
-  EXPECT_TRUE(typed.console.pollKey());
-  EXPECT_TRUE(typed.console.pollKey());
+  EXPECT_TRUE(typed.console.peekKey(0));
+  EXPECT_TRUE(typed.console.peekKey(0));
   EXPECT_EQ(typed.console.readLine(), "ab");
 }
 

@@ -110,9 +110,9 @@ TEST(LineForm, NoWaitWaitsAndTheModelThatNothingShowsStaysBlank) {
   Lines l;
   Console& c = l.console;
   c.printLine(Role::speech, "shown");
-  EXPECT_EQ(c.waitForKey(), kEnter);
-  EXPECT_TRUE(c.waitKeyFor(5));
-  EXPECT_FALSE(c.pollKey());
+  EXPECT_EQ(c.takeKey(), kEnter);
+  EXPECT_TRUE(c.peekKey(5000));
+  EXPECT_FALSE(c.peekKey(0));
   c.present();
   EXPECT_EQ(l.terminal.presents, 0);
   EXPECT_TRUE(l.terminal.keys.empty());

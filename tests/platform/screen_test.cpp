@@ -65,13 +65,13 @@ TEST(Console, ReadLineStopsAt255Bytes) {
 TEST(Console, TimedWaitAdvancesTheFakeClockWhenNoKeyComes) {
   FakeServices f;
   auto before = f.clock.monotonicMs();
-  EXPECT_FALSE(f.console.waitKeyFor(2));
+  EXPECT_FALSE(f.console.peekKey(2000));
   EXPECT_EQ(f.clock.monotonicMs() - before, 2000);
   f.terminal.press('x');
-  EXPECT_TRUE(f.console.waitKeyFor(2));
+  EXPECT_TRUE(f.console.peekKey(2000));
   EXPECT_EQ(f.clock.monotonicMs() - before, 2000);
-  EXPECT_EQ(f.console.waitForKey(), 'x');
-  EXPECT_THROW(f.console.waitForKey(), ScriptExhausted);
+  EXPECT_EQ(f.console.takeKey(), 'x');
+  EXPECT_THROW(f.console.takeKey(), ScriptExhausted);
 }
 
 // A screen that polls until a key comes (the clock of /time) would poll for
@@ -80,16 +80,16 @@ TEST(Console, PollingForAKeyThatIsNotScriptedEndsSoon) {
   FakeServices f;
   int polls = 0;
   EXPECT_THROW(
-      while (!f.console.waitKeyFor(0.2)) ++polls,
+      while (!f.console.peekKey(200)) ++polls,
       ScriptExhausted);
   EXPECT_LE(polls, 100);
   // A key, even one scripted late, starts the count again.
   polls = 0;
   f.terminal.press('x');
-  EXPECT_TRUE(f.console.waitKeyFor(0.2));
-  EXPECT_EQ(f.console.waitForKey(), 'x');
+  EXPECT_TRUE(f.console.peekKey(200));
+  EXPECT_EQ(f.console.takeKey(), 'x');
   EXPECT_THROW(
-      while (!f.console.waitKeyFor(0.2)) ++polls,
+      while (!f.console.peekKey(200)) ++polls,
       ScriptExhausted);
   EXPECT_EQ(polls, 100);
 }

@@ -118,7 +118,7 @@ TEST_F(FirstTable, ProfanityAtSixLosesItsTemperAndEndsTheProgram) {
   f.random.add({pick(6, 41), 0.0f /* farewell */});
   f.terminal.keepScreens = true;
   st.turn.inputLine = "you bitch";
-  EXPECT_THROW(answerLine(st), platform::ProcessEnded);
+  EXPECT_EQ(answerLine(st), 0);
   // The screen of its 2-second wait, before shutDown clears it.
   ASSERT_FALSE(f.terminal.screens.empty());
   const platform::CellGrid& angry = f.terminal.screens.front();
@@ -137,7 +137,7 @@ TEST_F(FirstTable, AKeyPressEndsTheAngryWaitEarly) {
   f.terminal.press('x');
   f.random.add({pick(6, 41), 0.0f});
   st.turn.inputLine = "fuck";
-  EXPECT_THROW(answerLine(st), platform::ProcessEnded);
+  EXPECT_EQ(answerLine(st), 0);
   EXPECT_EQ(f.clock.monotonic, 0);
   EXPECT_EQ(f.terminal.keys, std::deque<int>{'x'});
 }

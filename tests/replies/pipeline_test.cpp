@@ -73,8 +73,7 @@ TEST_F(Pipeline, ExitWordsAloneEndTheProgramWhateverTheirCase) {
     ReplyWorld w;
     w.f.random.add({kFarewell});
     w.st.turn.inputLine = line;
-    EXPECT_THROW(answerLine(w.st), platform::ProcessEnded) << line;
-    EXPECT_EQ(w.f.process.ends, 1) << line;
+    EXPECT_EQ(answerLine(w.st), 0) << line;
   }
 }
 
@@ -102,7 +101,6 @@ TEST(PipelineOutcome, CommandsAndTheEndAreLeftToTheCaller) {
     EXPECT_EQ(replyToLine(w.st), c.outcome) << c.line;
     EXPECT_EQ(w.f.random.remaining(), 0u) << c.line;
     EXPECT_EQ(w.st.turn.reply, c.reply) << c.line;
-    EXPECT_EQ(w.f.process.ends, 0) << c.line;
     EXPECT_TRUE(w.f.runner.started.empty()) << c.line;
     EXPECT_TRUE(w.f.files.files.empty()) << c.line;
   }
@@ -113,7 +111,7 @@ TEST_F(Pipeline, FarewellWordsInsideALineEndTheProgramUnlessAnEarlierFamilyAnswe
     ReplyWorld w;
     w.f.random.add({kFarewell});
     w.st.turn.inputLine = line;
-    EXPECT_THROW(answerLine(w.st), platform::ProcessEnded) << line;
+    EXPECT_EQ(answerLine(w.st), 0) << line;
   }
   // A capture answers first: "my" takes the line.
   say("my bye", {pick(5, 6)});

@@ -34,7 +34,7 @@ struct ReplyWorld {
   const std::string& say(const std::string& line, std::initializer_list<float> u = {}) {
     f.random.add(u);
     st.turn.inputLine = line;
-    answerLine(st);
+    EXPECT_FALSE(answerLine(st)) << "the chat ended at \"" << line << "\"";
     EXPECT_EQ(f.random.remaining(), 0u) << "picks left after \"" << line << "\"";
     return st.turn.reply;
   }

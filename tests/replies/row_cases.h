@@ -48,14 +48,14 @@ inline void runOneCase(const RowCase& c) {
   w.st.turn.inputLine = c.line;
   if (c.reply == nullptr) {
     w.f.random.add({0.0f});  // the farewell's pick
-    EXPECT_THROW(answerLine(w.st), platform::ProcessEnded) << c.line;
+    EXPECT_EQ(answerLine(w.st), 0) << c.line;
     EXPECT_EQ(w.f.random.remaining(), 0u) << c.line;
   } else {
     w.f.random.add({pick(c.r, c.n)});
     if (c.secondPassOnly)
       replySecondPass(w.st);
     else
-      answerLine(w.st);
+      EXPECT_FALSE(answerLine(w.st)) << c.line;
     EXPECT_EQ(w.f.random.remaining(), 0u) << c.line;
     EXPECT_EQ(w.st.turn.reply, c.reply) << c.line << " r = " << c.r;
   }

@@ -23,7 +23,7 @@ struct Transcript : ReplyFixture {
       if (*e.line) st.memory.userHistory.append(e.line);
       f.random.add(e.picks);
       st.turn.inputLine = e.line;
-      answerLine(st);
+      EXPECT_FALSE(answerLine(st)) << "turn " << turn << ": " << e.line;
       EXPECT_EQ(st.turn.reply, e.reply) << "turn " << turn << ": " << e.line;
       EXPECT_EQ(st.profile.score, e.score) << "turn " << turn << ": " << e.line;
       EXPECT_EQ(f.random.remaining(), 0u) << "turn " << turn << ": " << e.line;
@@ -70,6 +70,6 @@ TEST_F(Transcript, AConversationWithEveryKindOfAnswer) {
   f.random.add({0.0f});  // the farewell keeps the reply shown
   st.memory.userHistory.append("Bye");
   st.turn.inputLine = "Bye";
-  EXPECT_THROW(answerLine(st), platform::ProcessEnded);
+  EXPECT_EQ(answerLine(st), 0);
   EXPECT_EQ(f.files.files["botsetup"], "\"rex\",3,\"Ann\",30,0,10\r\n");
 }
