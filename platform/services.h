@@ -133,11 +133,11 @@ class Console {
   // is added to it.
   virtual std::string readLine(std::size_t maxLength = 255,
                                std::vector<std::string>* history = nullptr) = 0;
-  // The device's two key waits. The model is presented before a wait, but
-  // a key that has already arrived is taken without one, so keys that
-  // arrive together (a paste, typing ahead) are read together and drawn
-  // once. A key that ends a peek stays for the next take, so keys typed
-  // ahead lose nothing.
+  // The two key waits, as the device's. The model is presented before a
+  // wait, but a key that has already arrived is taken without one, so
+  // keys that arrive together (a paste, typing ahead) are read together
+  // and drawn once. A key that ends a peek stays for the next take, so
+  // keys typed ahead lose nothing.
   virtual int takeKey(int timeoutMs = kWithoutLimit) = 0;
   virtual bool peekKey(int timeoutMs) = 0;
   // Shows the model on the device now.
