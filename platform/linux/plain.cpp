@@ -118,6 +118,8 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
 
   bool typedAtTerminal() override { return typed_; }
   bool echoedWithOutput() override { return echoed_; }
+  // A line read ahead, bytes known to wait, the end or a file read exactly
+  // is no pause; otherwise the replies go out and the input has a moment.
   bool inputPaused() override {
     if (ended_ || inputDone_ || (!ahead_ && regular_) || waiting_ > 0) return false;
     if (std::memchr(block_.data() + next_, '\n', held_ - next_) != nullptr) return false;
