@@ -187,13 +187,21 @@ class InputRelay {
   // The descriptor to give the program as its standard input, or -1 to let
   // it share the parent's.
   virtual int open() = 0;
-  // Hands the program its input until it has ended (it is not reaped), then
-  // takes back what it left unread.
-  virtual void relayUntilEnd(pid_t pid) = 0;
+  // Hands the program its input until it has ended (it is not reaped) or a
+  // signal to end has come; the signals to end are held back but inside
+  // its waits, which let them in through waitMask.
+  virtual void relayWhileRunning(pid_t pid, const sigset_t& waitMask) = 0;
+  // Once the program has ended (or could not start): takes back what it
+  // left unread.
+  virtual void takeBack() = 0;
 };
 
 // Finds the program next to our own executable, then on the PATH (absolute
 // entries only), and runs it without a shell while the device is suspended.
+// A signal to end that comes while it runs is passed on to it, and one that
+// has not ended two seconds later is killed; run then returns, and the next
+// wait of the device throws Interrupted. One that came before the program
+// started keeps it from starting: run throws Interrupted.
 class SpawnRunner : public ProgramRunner {
  public:
   // The options go to every program started ("--plain").

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,7 +58,8 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
   explicit StandardStreams(SignalHandling handling)
       : handling_(handling), ahead_(handling == SignalHandling::fromMainFlow) {
     typed_ = ::isatty(STDIN_FILENO) == 1;
-    echoed_ = typed_ && ::isatty(STDOUT_FILENO) == 1;
+    outputAtTerminal_ = ::isatty(STDOUT_FILENO) == 1;
+    echoed_ = typed_ && outputAtTerminal_;
     struct stat st{};
     regular_ = ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode);
     if (fromMainFlow() && gOutputNullFd < 0) gOutputNullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -79,7 +81,7 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
 
   void finish() override {
     flush();
-    if (fromMainFlow() && outputError_ && outputError_ != EPIPE) throw OutputFailed{outputError_};
+    if (fromMainFlow() && outputError_ && !readerGone()) throw OutputFailed{outputError_};
   }
 
   void writeProblem(std::string_view line) override {
@@ -156,7 +158,8 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
     return relay_[0];
   }
 
-  void relayUntilEnd(pid_t pid) override;
+  void relayWhileRunning(pid_t pid, const sigset_t& waitMask) override;
+  void takeBack() override;
 
  private:
   bool fromMainFlow() const { return handling_ == SignalHandling::fromMainFlow; }
@@ -194,17 +197,13 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
         waiting_ = waiting_ > n ? waiting_ - n : 0;
         return true;
       }
-      if (n == 0) {
-        inputDone_ = true;
+      if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        endInput(n < 0 ? errno : 0);
         return false;
       }
       if (errno == EINTR) {
         checkSignal();
         continue;
-      }
-      if (errno != EAGAIN) {
-        inputDone_ = true;
-        return false;
       }
       waiting_ = 0;
     }
@@ -246,6 +245,26 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
     if (regular_) held_ = next_ = committed_ = 0;
   }
 
+  // Input that ends at a terminal whose other end has closed is a hang-up,
+  // whether or not SIGHUP has come yet (the terminal wakes its readers
+  // first): the program ends as that signal ends it. Ctrl-D at a terminal
+  // that stays is the end of the input.
+  void endInput(int error) {
+    inputDone_ = true;
+    if (!fromMainFlow() || !typed_) return;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    termios modes{};
+    const bool hungUp = error == EIO || (::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP)) ||
+                        (::tcgetattr(STDIN_FILENO, &modes) != 0 && errno == EIO);
+    if (!hungUp) return;
+    noteEndSignal(SIGHUP);
+    throw Interrupted{};
+  }
+
+  // Nobody takes what is said: a reader that went away, or a terminal that
+  // hung up.
+  bool readerGone() const { return outputError_ == EPIPE || (outputError_ == EIO && outputAtTerminal_); }
+
   void noteOutputError() {
     if (!outputError_) outputError_ = errno ? errno : EIO;
   }
@@ -254,7 +273,7 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
   // is the program's to tell.
   void checkOutput() {
     if (!outputError_ || !fromMainFlow()) return;
-    if (outputError_ != EPIPE) throw OutputFailed{outputError_};
+    if (!readerGone()) throw OutputFailed{outputError_};
     noteEndSignal(SIGHUP);
     throw Interrupted{};
   }
@@ -295,6 +314,7 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
   SignalHandling handling_;
   bool ahead_;
   bool typed_ = false, echoed_ = false, regular_ = false;
+  bool outputAtTerminal_ = false;  // standard output is a terminal
   int outputError_ = 0;
   bool ended_ = false;
   static constexpr std::size_t kBlockSize = 1 << 16;
@@ -307,6 +327,7 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
   std::size_t held_ = 0, next_ = 0, committed_ = 0;
   long waiting_ = 0;  // bytes of a stream known to wait
   int relay_[2] = {-1, -1};
+  std::string relayed_;  // read ahead or from standard input, not yet in the pipe
 };
 
 namespace {
@@ -321,14 +342,14 @@ bool hasEnded(pid_t pid) {
 }  // namespace
 
 // While the program runs: the bytes read ahead, then what comes on standard
-// input, go into its pipe as it takes them; once it has ended, what it left
-// in the pipe comes first again, then the rest of what was read ahead.
-void StandardStreams::relayUntilEnd(pid_t pid) {
-  std::string pending(block_.data() + next_, held_ - next_);
+// input, go into its pipe as it takes them. A signal to end stops it: the
+// program is about to be told to end, and the chat after it.
+void StandardStreams::relayWhileRunning(pid_t pid, const sigset_t& waitMask) {
+  relayed_.assign(block_.data() + next_, held_ - next_);
   next_ = held_ = 0;
-  // A program that could not start (no pid) reads nothing.
-  const int exitFd = pid > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)) : -1;
-  while (pid > 0) {
+  std::string& pending = relayed_;
+  const int exitFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  while (!pendingEndSignal()) {
     if (pending.empty() && inputDone_ && relay_[1] >= 0) {
       ::close(relay_[1]);  // the program finds the end of input too
       relay_[1] = -1;
@@ -337,7 +358,11 @@ void StandardStreams::relayUntilEnd(pid_t pid) {
                    {pending.empty() ? -1 : relay_[1], POLLOUT, 0},
                    {pending.empty() && !inputDone_ ? STDIN_FILENO : -1, POLLIN, 0}};
     // Without a pidfd, the end is looked for every tenth of a second.
-    if (::poll(p, 3, exitFd >= 0 ? -1 : 100) < 0 && errno != EINTR) break;
+    const timespec tenth{0, 100000000L};
+    if (::ppoll(p, 3, exitFd >= 0 ? nullptr : &tenth, &waitMask) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
     if (exitFd >= 0 ? p[0].revents != 0 : hasEnded(pid)) break;
     if (p[1].revents & (POLLOUT | POLLERR)) {
       const ssize_t n = ::write(relay_[1], pending.data(), pending.size());
@@ -353,18 +378,28 @@ void StandardStreams::relayUntilEnd(pid_t pid) {
     }
   }
   if (exitFd >= 0) ::close(exitFd);
+}
+
+// What the program left in its pipe comes first again, then the rest of
+// what was read ahead.
+void StandardStreams::takeBack() {
   if (relay_[1] >= 0) ::close(relay_[1]);
   std::string left;
-  ::fcntl(relay_[0], F_SETFL, O_NONBLOCK);
-  for (char in[1 << 16];;) {
-    const ssize_t n = ::read(relay_[0], in, sizeof in);
-    if (n <= 0) break;
-    left.append(in, static_cast<std::size_t>(n));
+  if (relay_[0] >= 0) {
+    ::fcntl(relay_[0], F_SETFL, O_NONBLOCK);
+    for (char in[1 << 16];;) {
+      const ssize_t n = ::read(relay_[0], in, sizeof in);
+      if (n <= 0) break;
+      left.append(in, static_cast<std::size_t>(n));
+    }
+    ::close(relay_[0]);
   }
-  ::close(relay_[0]);
   relay_[0] = relay_[1] = -1;
-  left += pending;
+  if (relayed_.empty() && left.empty()) return;  // a program that could not start read nothing
+  left += relayed_;
+  relayed_.clear();
   block_ = std::move(left);
+  next_ = 0;
   held_ = block_.size();
 }
 

@@ -1,13 +1,17 @@
 // Starting the other programs of this system, without a shell.
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -54,17 +58,98 @@ std::string SpawnRunner::findProgram(const std::string& program) {
   return std::string();
 }
 
-// While the child owns the terminal, a signal to end (Ctrl-C, a hang-up,
-// kill) is held back and reaches this process once the child has ended and
-// the terminal is back.
+namespace {
+
+// How long a program may take to end once a signal to end has been passed
+// on to it; then it is killed. kavi takes up to a second to give back a
+// terminal that takes no output.
+constexpr int kChildEndMs = 2000;
+
+// The signals to end, held back while a program runs except inside the
+// waits, whose mask (waitMask) lets them in: one that comes between a look
+// at pendingEndSignal and the wait wakes the wait instead of being lost.
+class HeldEndSignals {
+ public:
+  HeldEndSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : kEndSignals) sigaddset(&held, sig);
+    sigprocmask(SIG_BLOCK, &held, &old_);
+    waitMask_ = old_;
+    for (int sig : kEndSignals) sigdelset(&waitMask_, sig);
+  }
+  ~HeldEndSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  HeldEndSignals(const HeldEndSignals&) = delete;
+  HeldEndSignals& operator=(const HeldEndSignals&) = delete;
+
+  const sigset_t& waitMask() const { return waitMask_; }
+
+ private:
+  sigset_t old_, waitMask_;
+};
+
+std::int64_t nowMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Whether the program has ended; it is not reaped.
+bool hasEnded(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
+// Sleeps until the program has ended or the time is up (negative: no
+// limit), or a signal comes.
+void sleepOnChild(int exitFd, int timeoutMs, const sigset_t& waitMask) {
+  // Without a pidfd, the end is looked for every twentieth of a second.
+  if (exitFd < 0 && (timeoutMs < 0 || timeoutMs > 50)) timeoutMs = 50;
+  timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+  pollfd p{exitFd, POLLIN, 0};
+  ::ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, &waitMask);
+}
+
+// Waits for the program to end and reaps it. A signal to end that comes
+// meanwhile is passed on to it (with SIGCONT, for a program that was
+// stopped); one that has not ended kChildEndMs later is killed.
+void awaitChild(pid_t pid, const sigset_t& waitMask) {
+  const int exitFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  std::int64_t deadline = -1;
+  while (!hasEnded(pid)) {
+    if (deadline < 0 && pendingEndSignal()) {
+      ::kill(pid, pendingEndSignal());
+      ::kill(pid, SIGCONT);
+      deadline = nowMs() + kChildEndMs;
+    }
+    const std::int64_t left = deadline < 0 ? -1 : deadline - nowMs();
+    if (deadline >= 0 && left <= 0) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    sleepOnChild(exitFd, static_cast<int>(left), waitMask);
+  }
+  if (exitFd >= 0) ::close(exitFd);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
 FileResult SpawnRunner::run(const std::string& program) {
   const std::string path = findProgram(program);
   if (path.empty()) return {ENOENT};
 
-  sigset_t held, oldMask;
-  sigemptyset(&held);
-  for (int sig : kEndSignals) sigaddset(&held, sig);
-  sigprocmask(SIG_BLOCK, &held, &oldMask);
+  // What was said goes out first, while a signal can still end a write
+  // that waits for a reader.
+  device_.suspend();
+  const HeldEndSignals held;
+  if (pendingEndSignal()) {
+    device_.resume();
+    throw Interrupted{};
+  }
 
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -77,7 +162,6 @@ FileResult SpawnRunner::run(const std::string& program) {
   posix_spawnattr_setsigmask(&attr, &empty);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  device_.suspend();
   std::vector<std::string> words{program};
   words.insert(words.end(), options_.begin(), options_.end());
   std::vector<char*> argv;
@@ -88,17 +172,13 @@ FileResult SpawnRunner::run(const std::string& program) {
   posix_spawn_file_actions_init(&actions);
   if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
-  if (input >= 0) relay_->relayUntilEnd(rc == 0 ? pid : -1);
-  if (rc == 0) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+  const int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
+  if (input >= 0 && rc == 0) relay_->relayWhileRunning(pid, held.waitMask());
+  if (rc == 0) awaitChild(pid, held.waitMask());
+  if (input >= 0) relay_->takeBack();
   device_.resume();
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  sigprocmask(SIG_SETMASK, &oldMask, nullptr);
   return {rc};
 }
 

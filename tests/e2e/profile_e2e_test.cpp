@@ -99,10 +99,9 @@ TEST(ProfileEdit, ASignalAtEachQuestionOfMervoSetupLeavesAWholeProfile) {
   }
 }
 
-// While /runsetup's mervo-setup asks, a signal typed or a hang-up ends the
-// set-up at once and mervo after it, with the profile as it was; SIGTERM to
-// mervo alone waits until the set-up has ended normally, and the end saves
-// the profile the set-up wrote.
+// While /runsetup's mervo-setup asks, a signal typed, a hang-up or SIGTERM
+// to mervo alone (passed on to the set-up) ends the set-up at once and
+// mervo after it, with the profile as it was.
 TEST(ProfileEdit, ASignalInRunsetupSavesTheProfileBeforeOrAfterIt) {
   for (const EndingSignal& sig : kEndingSignals) {
     SCOPED_TRACE(sig.name);
@@ -115,20 +114,10 @@ TEST(ProfileEdit, ASignalInRunsetupSavesTheProfileBeforeOrAfterIt) {
     s.sendLine("Rex");
     ASSERT_TRUE(s.waitFor("Bot's age [3]: ")) << s.screenUtf8();
     deliver(s, sig);
-    const bool completed = sig.number == SIGTERM;
-    if (completed) {
-      s.sendLine("4");
-      ASSERT_TRUE(s.waitFor("Master's first name [ann]: ")) << s.screenUtf8();
-      s.sendLine("bob");
-      ASSERT_TRUE(s.waitFor("Master's age [30]: ")) << s.screenUtf8();
-      s.sendLine("31");
-      ASSERT_TRUE(s.waitFor("Press a key..")) << s.screenUtf8();
-      s.send(" ");
-    }
     ASSERT_TRUE(s.waitExit()) << s.screenUtf8();
     EXPECT_EQ(s.endSignal(), sig.number);
     // /runsetup takes the profile back from botsetup, as the set-up left it.
-    EXPECT_EQ(withoutScore(dir), completed ? "\"Rex\",4,\"bob\",31,0" : "\"Tom\",3,\"ann\",30,0");
+    EXPECT_EQ(withoutScore(dir), "\"Tom\",3,\"ann\",30,0");
     EXPECT_TRUE(nextStartLoads(dir));
   }
 }

@@ -77,8 +77,9 @@ TEST(Reliability, EverySignalToEndSavesTheSession) {
   }
 }
 
-// The help pages own the terminal; the signal waits until they end.
-TEST(Reliability, ASignalWhileTheCompanionRunsEndsMervoAfterIt) {
+// The help pages own the terminal; the signal is passed on to them, and
+// once they have ended mervo saves and ends by it, without a key.
+TEST(Reliability, ASignalWhileTheCompanionRunsEndsItAndThenMervo) {
   TempFolder dir;
   dir.write("botsetup", kProfile);
   PtySession s(MERVO_BIN, dir.path());
@@ -87,19 +88,11 @@ TEST(Reliability, ASignalWhileTheCompanionRunsEndsMervoAfterIt) {
   ASSERT_TRUE(type(s, "/help"));
   ASSERT_TRUE(s.waitFor("Press a key to see more..")) << s.screenUtf8();
   s.signal(SIGTERM);
-  s.settle(300);
-  EXPECT_TRUE(s.running());
-  EXPECT_FALSE(dir.exists("timedate"));
-  // Through the help pages to their end, a key at a time; a slow machine
-  // gets its time. The terminal closes a moment before the process is gone,
-  // so the end itself is awaited with waitExit.
-  for (int i = 0; i < 15 && s.running(); ++i) {
-    s.send(" ");
-    if (s.waitUntil([&] { return !s.running(); }, 1000)) break;
-  }
   ASSERT_TRUE(s.waitExit()) << s.screenUtf8();
   EXPECT_EQ(s.endSignal(), SIGTERM);
+  EXPECT_TRUE(s.lineMode());
   EXPECT_EQ(dir.read("sterm.s"), record("ping", "pong", 1, 1, "yes"));
+  EXPECT_TRUE(dir.exists("timedate"));
 }
 
 TEST(Reliability, OneCopyPerFolder) {

@@ -98,9 +98,11 @@ TEST(PlainStreams, AKillAtAnyMomentAroundASaveLeavesFilesThatLoad) {
   }
 }
 
-// The manual: a signal to end that comes while mervo-setup runs takes
-// effect once it has ended; the profile it wrote is kept.
-TEST(PlainStreams, ASignalWhileRunsetupRunsEndsTheChatWhenSetupEnds) {
+// The manual: a signal to end that comes while mervo-setup runs is passed
+// on to it, and the chat ends by it too. The answers sent right after it
+// race with it: the profile is the one from before or the one they make,
+// whole either way.
+TEST(PlainStreams, ASignalWhileRunsetupRunsEndsSetupAndTheChat) {
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
     TempFolder dir;
@@ -112,7 +114,8 @@ TEST(PlainStreams, ASignalWhileRunsetupRunsEndsTheChatWhenSetupEnds) {
     s.send("4\nann\n31\n");
     // The input stays open: only the signal can end the chat.
     EXPECT_EQ(s.waitExit(), 128 + sig) << s.out() << s.err();
-    EXPECT_TRUE(has(dir.read("botsetup").value_or(""), "\",4,\"ann\",31,")) << *dir.read("botsetup");
+    const std::string profile = dir.read("botsetup").value_or("");
+    EXPECT_TRUE(has(profile, "\",3,\"ann\",30,") || has(profile, "\",4,\"ann\",31,")) << profile;
     EXPECT_TRUE(dir.exists("timedate"));
   }
 }

@@ -1,0 +1,252 @@
+// The real mervo told to end while a program it started waits on something
+// that never comes, at a plain terminal that closes, and by signals at
+// random moments in each of its waits.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/chat_session.h"
+#include "tests/e2e/harness.h"
+#include "tests/e2e/pipes.h"
+
+namespace mervo::e2e {
+
+namespace {
+
+const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
+const std::string kPair = record("ping", "pong", 1, 1, "yes");
+// What the chat's lines teach: the pair above.
+const std::string kTeaching = "/sterm\nping\npong\n";
+
+// Long enough for a signal passed on, the child's end (at most two seconds)
+// and the save, on a loaded machine; far below "for ever".
+constexpr int kEndMs = 8000;
+
+std::int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string procLine(pid_t pid, const char* file) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The first program the process has started and not yet reaped, or -1.
+pid_t childOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  long child = -1;
+  return in >> child ? static_cast<pid_t>(child) : -1;
+}
+
+// Waits until the process has a child that satisfies the test; its pid, or
+// -1 when the time ran out.
+pid_t awaitChild(pid_t parent, const std::function<bool(pid_t)>& test, int timeoutMs = kWaitMs) {
+  for (const std::int64_t end = nowMs() + timeoutMs; nowMs() < end;) {
+    const pid_t child = childOf(parent);
+    if (child > 0 && test(child)) return child;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+// The system call the process sleeps in, as "read" or "write" say it: -1
+// when it runs (or is gone).
+long sleepingIn(pid_t pid) {
+  std::istringstream call(procLine(pid, "syscall"));
+  long number = -1;
+  return call >> number ? number : -1;
+}
+
+// Asleep until input comes, as a program waiting for a line is.
+bool waitsForInput(pid_t pid) {
+  const long call = sleepingIn(pid);
+  return call == SYS_ppoll || call == SYS_read || call == SYS_pselect6
+#ifdef SYS_poll
+         || call == SYS_poll || call == SYS_select
+#endif
+      ;
+}
+
+// Asleep in a write that the reader does not take.
+bool waitsToWrite(pid_t pid) {
+  const long call = sleepingIn(pid);
+  return call == SYS_write || call == SYS_writev;
+}
+
+std::string waitChannel(pid_t pid) { return procLine(pid, "syscall") + " in " + procLine(pid, "wchan"); }
+
+bool gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// A FIFO in a folder of its own, held open for writing by the test (as a
+// bridge holds it) until the end.
+struct HeldFifo {
+  TempFolder dir;
+  std::string path = dir.path() + "/in";
+  int fd = -1;
+  HeldFifo() {
+    if (::mkfifo(path.c_str(), 0600) == 0) fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  }
+  ~HeldFifo() {
+    if (fd >= 0) ::close(fd);
+  }
+  bool send(const std::string& bytes) const {
+    return fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  }
+};
+
+}  // namespace
+
+// mervo-setup, started by /runsetup, waits for an answer that only mervo
+// relays from a FIFO that stays open: the signal reaches it (stopped, it is
+// continued to take it), it ends, and mervo saves and ends by the signal.
+// The profile is the one from before.
+TEST(ChildEnding, ASignalWhileSetupWaitsForAnAnswerFromAHeldFifoEndsBoth) {
+  struct Case {
+    int sig;
+    bool stopped;  // mervo-setup was stopped (SIGSTOP) first
+  };
+  for (const Case& c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGINT, false}, Case{SIGTERM, true}}) {
+    const int sig = c.sig;
+    SCOPED_TRACE(std::string(strsignal(sig)) + (c.stopped ? ", stopped" : ""));
+    TempFolder dir;
+    dir.write("botsetup", kProfile);
+    HeldFifo fifo;
+    ASSERT_GE(fifo.fd, 0) << fifo.path;
+    PipeSession s(MERVO_BIN, dir.path(), {.args = {"--plain"}, .inputFile = fifo.path});
+    s.closeInput();
+    ASSERT_TRUE(fifo.send("ann\n" + kTeaching + "/runsetup\nBob\n"));
+    ASSERT_TRUE(s.waitForOut("Bot's age [3]:")) << s.out();
+    const pid_t setup = awaitChild(s.pid(), waitsForInput);
+    ASSERT_GT(setup, 0) << "mervo-setup does not wait for its answer: " << waitChannel(childOf(s.pid()));
+    if (c.stopped) {
+      ::kill(setup, SIGSTOP);
+      const std::int64_t end = nowMs() + kWaitMs;
+      while (procLine(setup, "stat").find(") T ") == std::string::npos && nowMs() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    s.signal(sig);
+    EXPECT_EQ(s.waitExit(kEndMs), 128 + sig) << s.err();
+    EXPECT_TRUE(gone(setup));
+    EXPECT_EQ(dir.read("sterm.s"), kPair);
+    EXPECT_TRUE(dir.exists("timedate"));
+    std::string profile = dir.read("botsetup").value_or("");
+    for (char& ch : profile) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(profile.rfind("\"tom\",3,\"ann\",30,", 0), 0u) << profile;
+    EXPECT_EQ(s.err(), "");
+  }
+}
+
+// kavi --plain, started by /help, waits to write into a pipe that nobody
+// reads (a bridge that hangs): the signal ends it, and mervo saves and ends.
+TEST(ChildEnding, ASignalWhileTheCompanionWaitsForAReaderEndsBoth) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  // A pipe of one page: three help texts fill it, the last one half way.
+  PipeSession s(MERVO_BIN, dir.path(),
+                {.args = {"--plain"}, .beforeExec = [] { ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 4096); }});
+  s.send("ann\n" + kTeaching);
+  // Everything up to the reply after the teaching is taken; nothing after it.
+  const std::string asked = "How should I reply to that? (Word or Phrase)\n<tom> ";
+  ASSERT_TRUE(s.waitForOut(asked)) << s.out();
+  ASSERT_TRUE(s.waitForOut("\n", s.out().find(asked) + asked.size())) << s.out();
+  const std::int64_t idle = nowMs() + kWaitMs;
+  while (!waitsForInput(s.pid()) && nowMs() < idle) s.waitForOut("never said", 0, 10);
+  ASSERT_TRUE(waitsForInput(s.pid())) << waitChannel(s.pid());
+  s.send("/help\n/help\n/help\n");
+  const pid_t kavi = awaitChild(s.pid(), waitsToWrite);
+  ASSERT_GT(kavi, 0) << "kavi does not wait for its reader: " << waitChannel(childOf(s.pid()));
+  ASSERT_FALSE(s.waitsToWrite()) << "mervo itself waits for its reader";
+  s.signal(SIGTERM);
+  EXPECT_EQ(s.waitExitUnread(kEndMs), 128 + SIGTERM);
+  EXPECT_TRUE(gone(kavi));
+  EXPECT_EQ(dir.read("sterm.s"), kPair);
+  EXPECT_TRUE(dir.exists("timedate"));
+}
+
+// The full screen: the about screen's kavi waits to draw on a terminal that
+// takes no output; the signal ends it within its second to give the
+// terminal back, and mervo saves and ends.
+TEST(ChildEnding, ASignalWhileTheCompanionCannotDrawEndsBoth) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  PtySession s(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = noCoreFiles});
+  ASSERT_TRUE(startAs(s, "Sam"));
+  ASSERT_TRUE(type(s, "/sterm"));
+  ASSERT_TRUE(s.waitFor("What should I hold")) << s.screenUtf8();
+  s.sendLine("ping");
+  ASSERT_TRUE(s.waitFor("How should I reply")) << s.screenUtf8();
+  s.sendLine("pong");
+  ASSERT_TRUE(backAtPrompt(s));
+  ASSERT_TRUE(type(s, "/about"));
+  s.settle(300);
+  s.stopReading();
+  const pid_t kavi = awaitChild(s.pid(), waitsToWrite);
+  ASSERT_GT(kavi, 0) << "kavi does not wait to draw: " << waitChannel(childOf(s.pid()));
+  s.signal(SIGTERM);
+  ASSERT_TRUE(s.waitExit(kEndMs));
+  EXPECT_EQ(s.endSignal(), SIGTERM);
+  EXPECT_TRUE(gone(kavi));
+  EXPECT_TRUE(s.lineMode());
+  EXPECT_EQ(dir.read("sterm.s"), kPair);
+  EXPECT_TRUE(dir.exists("timedate"));
+}
+
+// Plain mode at a terminal whose other end closes: at the chat line and
+// inside questions alike a hang-up, after the save; Ctrl-D at a terminal
+// that stays is the end of the input, as /exit.
+TEST(PlainHangUp, AClosedTerminalEndsAsAHangUpWhereverMervoWaits) {
+  struct Case {
+    const char* where;
+    const char* typed;  // after the name and the teaching
+    const char* shown;  // then shown, where mervo waits
+    bool closes;        // the terminal closes; else Ctrl-D
+    int signal;         // that ended mervo (0: it exited)
+  };
+  const Case cases[] = {
+      {"chat line", "hello\r", "\r\n<You> ", true, SIGHUP},
+      {"a question", "/sterm\r", "What should I hold", true, SIGHUP},
+      {"the master question", "/changestats\rTom\r3\r", "Masters Name: ", true, SIGHUP},
+      {"chat line, Ctrl-D", "hello\r", "\r\n<You> ", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    TempFolder dir;
+    dir.write("botsetup", kProfile);
+    PtySession s(MERVO_BIN, dir.path(), SessionOptions{.args = {"--plain"}});
+    ASSERT_TRUE(s.waitFor("** First name: ")) << s.screenUtf8();
+    s.send("ann\r/sterm\rping\rpong\r");
+    ASSERT_TRUE(s.waitUntil([&] { return s.output().find("reply to that") != std::string::npos; }));
+    s.settle(100);
+    const std::size_t from = s.output().size();
+    s.send(c.typed);
+    ASSERT_TRUE(s.waitUntil([&] {
+      return s.output().find(c.shown, from) != std::string::npos && waitsForInput(s.pid());
+    })) << s.output().substr(from) << waitChannel(s.pid());
+    if (c.closes)
+      s.hangUp();
+    else
+      s.send("\x04");
+    ASSERT_TRUE(s.waitExit(kEndMs));
+    EXPECT_EQ(s.endSignal(), c.signal);
+    EXPECT_EQ(dir.read("sterm.s"), kPair);
+    EXPECT_TRUE(dir.exists("timedate"));
+  }
+}
+
+}  // namespace mervo::e2e
