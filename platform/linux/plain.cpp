@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/line_form.h"
+#include "platform/linux/held_signals.h"
 #include "platform/linux/plain.h"
 
 namespace mervo::platform {
@@ -286,10 +287,12 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
   // limit); a signal to end wakes the wait and ends it through checkSignal.
   bool inputWithin(int timeoutMs) {
     const int wake = fromMainFlow() ? endSignalWakeFd() : -1;
+    const HeldEndSignals held(fromMainFlow());
+    const timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
     for (;;) {
       checkSignal();
       pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
-      const int n = ::poll(p, wake >= 0 ? 2 : 1, timeoutMs);
+      const int n = ::ppoll(p, wake >= 0 ? 2 : 1, timeoutMs < 0 ? nullptr : &limit, &held.waitMask());
       if (n == 0) return false;
       if (n < 0) continue;  // a signal: looked at above
       if (wake >= 0 && (p[1].revents & POLLIN)) {

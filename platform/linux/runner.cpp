@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/held_signals.h"
 #include "platform/linux/linux.h"
 
 extern char** environ;
@@ -64,29 +65,6 @@ namespace {
 // on to it; then it is killed. kavi takes up to a second to give back a
 // terminal that takes no output.
 constexpr int kChildEndMs = 2000;
-
-// The signals to end, held back while a program runs except inside the
-// waits, whose mask (waitMask) lets them in: one that comes between a look
-// at pendingEndSignal and the wait wakes the wait instead of being lost.
-class HeldEndSignals {
- public:
-  HeldEndSignals() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int sig : kEndSignals) sigaddset(&held, sig);
-    sigprocmask(SIG_BLOCK, &held, &old_);
-    waitMask_ = old_;
-    for (int sig : kEndSignals) sigdelset(&waitMask_, sig);
-  }
-  ~HeldEndSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  HeldEndSignals(const HeldEndSignals&) = delete;
-  HeldEndSignals& operator=(const HeldEndSignals&) = delete;
-
-  const sigset_t& waitMask() const { return waitMask_; }
-
- private:
-  sigset_t old_, waitMask_;
-};
 
 std::int64_t nowMs() {
   timespec now{};

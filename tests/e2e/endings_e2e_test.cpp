@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -65,8 +67,8 @@ pid_t awaitChild(pid_t parent, const std::function<bool(pid_t)>& test, int timeo
   return -1;
 }
 
-// The system call the process sleeps in, as "read" or "write" say it: -1
-// when it runs (or is gone).
+// The number of the system call the process sleeps in (SYS_read,
+// SYS_write, ...): -1 when it runs or is gone.
 long sleepingIn(pid_t pid) {
   std::istringstream call(procLine(pid, "syscall"));
   long number = -1;
@@ -89,7 +91,8 @@ bool waitsToWrite(pid_t pid) {
   return call == SYS_write || call == SYS_writev;
 }
 
-std::string waitChannel(pid_t pid) { return procLine(pid, "syscall") + " in " + procLine(pid, "wchan"); }
+// For failure messages: the call and the kernel's wait channel.
+std::string whereAsleep(pid_t pid) { return procLine(pid, "syscall") + " in " + procLine(pid, "wchan"); }
 
 bool gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
@@ -133,7 +136,7 @@ TEST(ChildEnding, ASignalWhileSetupWaitsForAnAnswerFromAHeldFifoEndsBoth) {
     ASSERT_TRUE(fifo.send("ann\n" + kTeaching + "/runsetup\nBob\n"));
     ASSERT_TRUE(s.waitForOut("Bot's age [3]:")) << s.out();
     const pid_t setup = awaitChild(s.pid(), waitsForInput);
-    ASSERT_GT(setup, 0) << "mervo-setup does not wait for its answer: " << waitChannel(childOf(s.pid()));
+    ASSERT_GT(setup, 0) << "mervo-setup does not wait for its answer: " << whereAsleep(childOf(s.pid()));
     if (c.stopped) {
       ::kill(setup, SIGSTOP);
       const std::int64_t end = nowMs() + kWaitMs;
@@ -167,10 +170,10 @@ TEST(ChildEnding, ASignalWhileTheCompanionWaitsForAReaderEndsBoth) {
   ASSERT_TRUE(s.waitForOut("\n", s.out().find(asked) + asked.size())) << s.out();
   const std::int64_t idle = nowMs() + kWaitMs;
   while (!waitsForInput(s.pid()) && nowMs() < idle) s.waitForOut("never said", 0, 10);
-  ASSERT_TRUE(waitsForInput(s.pid())) << waitChannel(s.pid());
+  ASSERT_TRUE(waitsForInput(s.pid())) << whereAsleep(s.pid());
   s.send("/help\n/help\n/help\n");
   const pid_t kavi = awaitChild(s.pid(), waitsToWrite);
-  ASSERT_GT(kavi, 0) << "kavi does not wait for its reader: " << waitChannel(childOf(s.pid()));
+  ASSERT_GT(kavi, 0) << "kavi does not wait for its reader: " << whereAsleep(childOf(s.pid()));
   ASSERT_FALSE(s.waitsToWrite()) << "mervo itself waits for its reader";
   s.signal(SIGTERM);
   EXPECT_EQ(s.waitExitUnread(kEndMs), 128 + SIGTERM);
@@ -197,7 +200,7 @@ TEST(ChildEnding, ASignalWhileTheCompanionCannotDrawEndsBoth) {
   s.settle(300);
   s.stopReading();
   const pid_t kavi = awaitChild(s.pid(), waitsToWrite);
-  ASSERT_GT(kavi, 0) << "kavi does not wait to draw: " << waitChannel(childOf(s.pid()));
+  ASSERT_GT(kavi, 0) << "kavi does not wait to draw: " << whereAsleep(childOf(s.pid()));
   s.signal(SIGTERM);
   ASSERT_TRUE(s.waitExit(kEndMs));
   EXPECT_EQ(s.endSignal(), SIGTERM);
@@ -237,7 +240,7 @@ TEST(PlainHangUp, AClosedTerminalEndsAsAHangUpWhereverMervoWaits) {
     s.send(c.typed);
     ASSERT_TRUE(s.waitUntil([&] {
       return s.output().find(c.shown, from) != std::string::npos && waitsForInput(s.pid());
-    })) << s.output().substr(from) << waitChannel(s.pid());
+    })) << s.output().substr(from) << whereAsleep(s.pid());
     if (c.closes)
       s.hangUp();
     else
@@ -247,6 +250,108 @@ TEST(PlainHangUp, AClosedTerminalEndsAsAHangUpWhereverMervoWaits) {
     EXPECT_EQ(dir.read("sterm.s"), kPair);
     EXPECT_TRUE(dir.exists("timedate"));
   }
+}
+
+}  // namespace mervo::e2e
+
+namespace mervo::e2e {
+
+namespace {
+
+// A wait of mervo, and the input that leads into it from the chat line.
+struct Wait {
+  const char* name;
+  std::string lead;
+};
+
+// When the signal comes after the lead was sent: mostly within the first
+// milliseconds, while mervo answers and goes into the wait, where a signal
+// between a look and the sleep would be lost; else anywhere in the wait,
+// through the save that falls due once the input pauses.
+int signalDelayUs(std::mt19937& random) {
+  if (random() % 4 != 0) return static_cast<int>(random() % 5000);
+  return static_cast<int>(random() % 150000);
+}
+
+int randomEndSignal(std::mt19937& random) {
+  constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+  return kSignals[random() % 3];
+}
+
+// Repeats until `rounds` are done or the time is up; the rounds done.
+int repeat(int rounds, std::int64_t until, const std::function<bool(int)>& round) {
+  int done = 0;
+  while (done < rounds && nowMs() < until && round(done)) ++done;
+  return done;
+}
+
+}  // namespace
+
+// Signals at random moments in each wait of both modes: every one ends
+// mervo by that signal, after the save, within the bound. A few hundred
+// in all, within a minute.
+TEST(SignalStress, ASignalAtARandomMomentInAnyWaitEndsMervo) {
+  std::random_device entropy;
+  const unsigned seed = entropy();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const std::int64_t until = nowMs() + 50000;
+
+  const Wait plainWaits[] = {{"chat line", "hello\n"},
+                             {"question", "/sterm\n"},
+                             {"master question", "/changestats\nTom\n3\n"},
+                             {"mervo-setup", "/runsetup\n"},
+                             {"kavi", "/sleep\n"}};
+  int total = 0;
+  for (const Wait& wait : plainWaits) {
+    total += repeat(50, until, [&](int round) {
+      const int sig = randomEndSignal(random);
+      const int delayUs = signalDelayUs(random);
+      SCOPED_TRACE(std::string("plain, ") + wait.name + ", round " + std::to_string(round) + ", " +
+                   strsignal(sig) + " after " + std::to_string(delayUs) + " us");
+      TempFolder dir;
+      dir.write("botsetup", kProfile);
+      PipeSession s(MERVO_BIN, dir.path(), {.args = {"--plain"}});
+      s.send("ann\n");
+      if (!s.waitForOut("<tom> ")) {
+        ADD_FAILURE() << "no greeting: " << s.out();
+        return false;
+      }
+      s.send(wait.lead);
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+      s.signal(sig);
+      const std::optional<int> status = s.waitExit(kEndMs);
+      EXPECT_EQ(status, 128 + sig) << s.out() << s.err();
+      EXPECT_TRUE(dir.exists("timedate"));
+      return status == 128 + sig;
+    });
+  }
+
+  const Wait screenWaits[] = {{"chat line", "hello\r"}, {"question", "/sterm\r"}, {"kavi", "/help\r"}};
+  for (const Wait& wait : screenWaits) {
+    total += repeat(30, until, [&](int round) {
+      const int sig = randomEndSignal(random);
+      const int delayUs = signalDelayUs(random);
+      SCOPED_TRACE(std::string("full screen, ") + wait.name + ", round " + std::to_string(round) +
+                   ", " + strsignal(sig) + " after " + std::to_string(delayUs) + " us");
+      TempFolder dir;
+      dir.write("botsetup", kProfile);
+      PtySession s(MERVO_BIN, dir.path());
+      if (!startAs(s, "Sam")) {
+        ADD_FAILURE() << "no turn screen: " << s.screenUtf8();
+        return false;
+      }
+      s.send(wait.lead);
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+      s.signal(sig);
+      const std::optional<int> status = s.waitExit(kEndMs);
+      EXPECT_TRUE(status) << s.screenUtf8();
+      EXPECT_EQ(s.endSignal(), sig);
+      EXPECT_TRUE(dir.exists("timedate"));
+      return status && s.endSignal() == sig;
+    });
+  }
+  std::cout << "[ SIGNALS  ] " << total << " signals, every one obeyed\n";
 }
 
 }  // namespace mervo::e2e
