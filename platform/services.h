@@ -307,7 +307,9 @@ class ProgramRunner {
   virtual ~ProgramRunner() = default;
   // Runs a program of this system ("kavi", "mervo-setup") without a shell,
   // handing it the terminal, and waits for it. The error is the errno of
-  // the step that kept it from starting (ENOENT when there is none).
+  // the step that kept it from starting (ENOENT when there is none). A
+  // signal to end ends the program too; one that came before the start
+  // throws Interrupted instead.
   virtual FileResult run(const std::string& program) = 0;
 };
 

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "platform/line_form.h"
-#include "platform/linux/held_signals.h"
 #include "platform/linux/plain.h"
+#include "platform/linux/waits.h"
 
 namespace mervo::platform {
 
@@ -333,17 +333,6 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
   std::string relayed_;  // read ahead or from standard input, not yet in the pipe
 };
 
-namespace {
-
-// Whether the program has ended; it is not reaped.
-bool hasEnded(pid_t pid) {
-  siginfo_t info{};
-  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-         info.si_pid == pid;
-}
-
-}  // namespace
-
 // While the program runs: the bytes read ahead, then what comes on standard
 // input, go into its pipe as it takes them. A signal to end stops it: the
 // program is about to be told to end, and the chat after it.
@@ -366,7 +355,7 @@ void StandardStreams::relayWhileRunning(pid_t pid, const sigset_t& waitMask) {
       if (errno == EINTR) continue;
       break;
     }
-    if (exitFd >= 0 ? p[0].revents != 0 : hasEnded(pid)) break;
+    if (exitFd >= 0 ? p[0].revents != 0 : childHasEnded(pid)) break;
     if (p[1].revents & (POLLOUT | POLLERR)) {
       const ssize_t n = ::write(relay_[1], pending.data(), pending.size());
       if (n > 0) pending.erase(0, static_cast<std::size_t>(n));

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/held_signals.h"
 #include "platform/linux/linux.h"
+#include "platform/linux/waits.h"
 
 extern char** environ;
 
@@ -72,13 +72,6 @@ std::int64_t nowMs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// Whether the program has ended; it is not reaped.
-bool hasEnded(pid_t pid) {
-  siginfo_t info{};
-  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-         info.si_pid == pid;
-}
-
 // Sleeps until the program has ended or the time is up (negative: no
 // limit), or a signal comes.
 void sleepOnChild(int exitFd, int timeoutMs, const sigset_t& waitMask) {
@@ -95,7 +88,7 @@ void sleepOnChild(int exitFd, int timeoutMs, const sigset_t& waitMask) {
 void awaitChild(pid_t pid, const sigset_t& waitMask) {
   const int exitFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   std::int64_t deadline = -1;
-  while (!hasEnded(pid)) {
+  while (!childHasEnded(pid)) {
     if (deadline < 0 && pendingEndSignal()) {
       ::kill(pid, pendingEndSignal());
       ::kill(pid, SIGCONT);

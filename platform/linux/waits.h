@@ -1,7 +1,9 @@
-// Holding the signals to end back outside a wait, so that none is lost.
+// What the waits of the line form and of the program runner share.
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 
 #include "platform/linux/linux.h"
 
@@ -32,5 +34,12 @@ class HeldEndSignals {
  private:
   sigset_t old_, waitMask_;
 };
+
+// Whether the program started has ended; it is not reaped.
+inline bool childHasEnded(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
 
 }  // namespace mervo::platform
