@@ -273,13 +273,37 @@ int signalDelayUs(std::mt19937& random) {
   return static_cast<int>(random() % 150000);
 }
 
-int randomEndSignal(std::mt19937& random) {
+// One signal of the stress test: which, when, and where (for the trace).
+struct Shot {
+  int sig;
+  int delayUs;
+  std::string where;
+};
+
+Shot drawShot(std::mt19937& random, const char* mode, const Wait& wait, int round) {
   constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
-  return kSignals[random() % 3];
+  Shot shot{kSignals[random() % 3], signalDelayUs(random), ""};
+  shot.where = std::string(mode) + ", " + wait.name + ", round " + std::to_string(round) + ", " +
+               strsignal(shot.sig) + " after " + std::to_string(shot.delayUs) + " us";
+  return shot;
 }
 
-// Repeats until `rounds` are done or the time is up; the rounds done.
-int repeat(int rounds, std::int64_t until, const std::function<bool(int)>& round) {
+// Sends the lead into the wait, and the signal after the shot's delay.
+template <typename Session>
+void fire(Session& s, const Wait& wait, const Shot& shot) {
+  s.send(wait.lead);
+  std::this_thread::sleep_for(std::chrono::microseconds(shot.delayUs));
+  s.signal(shot.sig);
+}
+
+// Each wait's share of the time: eight of them stay within a minute on a
+// slow machine, where fewer rounds are done.
+constexpr int kWaitShareMs = 6000;
+
+// Repeats until `rounds` are done, one fails or the wait's share of the
+// time is used up; the rounds done.
+int repeat(int rounds, const std::function<bool(int)>& round) {
+  const std::int64_t until = nowMs() + kWaitShareMs;
   int done = 0;
   while (done < rounds && nowMs() < until && round(done)) ++done;
   return done;
@@ -295,7 +319,6 @@ TEST(SignalStress, ASignalAtARandomMomentInAnyWaitEndsMervo) {
   const unsigned seed = entropy();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  const std::int64_t until = nowMs() + 50000;
 
   const Wait plainWaits[] = {{"chat line", "hello\n"},
                              {"question", "/sterm\n"},
@@ -304,11 +327,9 @@ TEST(SignalStress, ASignalAtARandomMomentInAnyWaitEndsMervo) {
                              {"kavi", "/sleep\n"}};
   int total = 0;
   for (const Wait& wait : plainWaits) {
-    total += repeat(50, until, [&](int round) {
-      const int sig = randomEndSignal(random);
-      const int delayUs = signalDelayUs(random);
-      SCOPED_TRACE(std::string("plain, ") + wait.name + ", round " + std::to_string(round) + ", " +
-                   strsignal(sig) + " after " + std::to_string(delayUs) + " us");
+    total += repeat(50, [&](int round) {
+      const Shot shot = drawShot(random, "plain", wait, round);
+      SCOPED_TRACE(shot.where);
       TempFolder dir;
       dir.write("botsetup", kProfile);
       PipeSession s(MERVO_BIN, dir.path(), {.args = {"--plain"}});
@@ -317,23 +338,19 @@ TEST(SignalStress, ASignalAtARandomMomentInAnyWaitEndsMervo) {
         ADD_FAILURE() << "no greeting: " << s.out();
         return false;
       }
-      s.send(wait.lead);
-      std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-      s.signal(sig);
+      fire(s, wait, shot);
       const std::optional<int> status = s.waitExit(kEndMs);
-      EXPECT_EQ(status, 128 + sig) << s.out() << s.err();
+      EXPECT_EQ(status, 128 + shot.sig) << s.out() << s.err();
       EXPECT_TRUE(dir.exists("timedate"));
-      return status == 128 + sig;
+      return status == 128 + shot.sig;
     });
   }
 
   const Wait screenWaits[] = {{"chat line", "hello\r"}, {"question", "/sterm\r"}, {"kavi", "/help\r"}};
   for (const Wait& wait : screenWaits) {
-    total += repeat(30, until, [&](int round) {
-      const int sig = randomEndSignal(random);
-      const int delayUs = signalDelayUs(random);
-      SCOPED_TRACE(std::string("full screen, ") + wait.name + ", round " + std::to_string(round) +
-                   ", " + strsignal(sig) + " after " + std::to_string(delayUs) + " us");
+    total += repeat(30, [&](int round) {
+      const Shot shot = drawShot(random, "full screen", wait, round);
+      SCOPED_TRACE(shot.where);
       TempFolder dir;
       dir.write("botsetup", kProfile);
       PtySession s(MERVO_BIN, dir.path());
@@ -341,14 +358,12 @@ TEST(SignalStress, ASignalAtARandomMomentInAnyWaitEndsMervo) {
         ADD_FAILURE() << "no turn screen: " << s.screenUtf8();
         return false;
       }
-      s.send(wait.lead);
-      std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-      s.signal(sig);
+      fire(s, wait, shot);
       const std::optional<int> status = s.waitExit(kEndMs);
       EXPECT_TRUE(status) << s.screenUtf8();
-      EXPECT_EQ(s.endSignal(), sig);
+      EXPECT_EQ(s.endSignal(), shot.sig);
       EXPECT_TRUE(dir.exists("timedate"));
-      return status && s.endSignal() == sig;
+      return status && s.endSignal() == shot.sig;
     });
   }
   std::cout << "[ SIGNALS  ] " << total << " signals, every one obeyed\n";
