@@ -199,8 +199,17 @@ TEST(ChildEnding, ASignalWhileTheCompanionCannotDrawEndsBoth) {
   ASSERT_TRUE(type(s, "/about"));
   s.settle(300);
   s.stopReading();
-  const pid_t kavi = awaitChild(s.pid(), waitsToWrite);
-  ASSERT_GT(kavi, 0) << "kavi does not wait to draw: " << whereAsleep(childOf(s.pid()));
+  // The rings are drawn all the time: output that waits unread and grows
+  // no more is a kavi that cannot draw.
+  int unread = -1, still = 0;
+  const pid_t kavi = awaitChild(s.pid(), [&](pid_t) {
+    const int now = s.unreadOutput();
+    still = now > 0 && now == unread ? still + 1 : 0;
+    unread = now;
+    return still >= 30;
+  });
+  ASSERT_GT(kavi, 0) << "kavi does not wait to draw: " << whereAsleep(childOf(s.pid())) << ", "
+                     << unread << " bytes unread";
   s.signal(SIGTERM);
   ASSERT_TRUE(s.waitExit(kEndMs));
   EXPECT_EQ(s.endSignal(), SIGTERM);

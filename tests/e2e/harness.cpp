@@ -442,6 +442,11 @@ void PtySession::signal(int sig) {
   if (!status_ && pid_ > 0) ::kill(pid_, sig);
 }
 
+int PtySession::unreadOutput() const {
+  int n = 0;
+  return master_ >= 0 && ::ioctl(master_, FIONREAD, &n) == 0 ? n : 0;
+}
+
 void PtySession::hangUp() {
   if (master_ >= 0) ::close(master_);
   master_ = -1;

@@ -154,6 +154,8 @@ class PtySession {
   // From now on nothing the program writes is read, as with a terminal that
   // hangs: once the buffers are full, the program's writes block.
   void stopReading() { reading_ = false; }
+  // The bytes the program has written that wait in the terminal unread.
+  int unreadOutput() const;
   pid_t pid() const { return pid_; }
 
  private:
