@@ -99,8 +99,8 @@ void catchSignalsToEnd(SignalHandling handling) {
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
   for (int sig : kEndSignals) sigaddset(&sa.sa_mask, sig);
-  // Blocking calls go on (a save, the wait for a child); the waits sleep
-  // on the wake-up pipe as well, so they end at once.
+  // Blocking calls go on (a save); the waits sleep on the wake-up pipe as
+  // well, or let the signals in only while they sleep, so they end at once.
   sa.sa_flags = SA_RESTART;
   sa.sa_handler = handling == SignalHandling::fromMainFlow ? onEndFromMainFlow : onEndAtOnce;
   for (int sig : kEndSignals) sigaction(sig, &sa, nullptr);
