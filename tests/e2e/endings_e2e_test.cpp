@@ -118,17 +118,29 @@ struct HeldFifo {
 // mervo-setup, started by /runsetup, waits for an answer that only mervo
 // relays from a FIFO that stays open: the signal reaches it (stopped, it is
 // continued to take it), it ends, and mervo saves and ends by the signal.
-// The profile is the one from before.
+// The profile is the one from before; what could not be saved (a folder in
+// the place of timedate) is listed on standard error, as after any signal.
 TEST(ChildEnding, ASignalWhileSetupWaitsForAnAnswerFromAHeldFifoEndsBoth) {
   struct Case {
     int sig;
-    bool stopped;  // mervo-setup was stopped (SIGSTOP) first
+    bool stopped;          // mervo-setup was stopped (SIGSTOP) first
+    bool timedateBlocked;  // a folder stands where timedate is saved
   };
-  for (const Case& c : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGINT, false}, Case{SIGTERM, true}}) {
+  const Case cases[] = {{SIGTERM, false, false},
+                        {SIGHUP, false, false},
+                        {SIGINT, false, false},
+                        {SIGTERM, true, false},
+                        {SIGTERM, false, true}};
+  const std::string unsaved = "Could not save timedate: Is a directory\n";
+  for (const Case& c : cases) {
     const int sig = c.sig;
-    SCOPED_TRACE(std::string(strsignal(sig)) + (c.stopped ? ", stopped" : ""));
+    SCOPED_TRACE(std::string(strsignal(sig)) + (c.stopped ? ", stopped" : "") +
+                 (c.timedateBlocked ? ", timedate blocked" : ""));
     TempFolder dir;
     dir.write("botsetup", kProfile);
+    if (c.timedateBlocked) {
+      ASSERT_EQ(::mkdir((dir.path() + "/timedate").c_str(), 0700), 0);
+    }
     HeldFifo fifo;
     ASSERT_GE(fifo.fd, 0) << fifo.path;
     PipeSession s(MERVO_BIN, dir.path(), {.args = {"--plain"}, .inputFile = fifo.path});
@@ -147,11 +159,15 @@ TEST(ChildEnding, ASignalWhileSetupWaitsForAnAnswerFromAHeldFifoEndsBoth) {
     EXPECT_EQ(s.waitExit(kEndMs), 128 + sig) << s.err();
     EXPECT_TRUE(gone(setup));
     EXPECT_EQ(dir.read("sterm.s"), kPair);
-    EXPECT_TRUE(dir.exists("timedate"));
     std::string profile = dir.read("botsetup").value_or("");
     for (char& ch : profile) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     EXPECT_EQ(profile.rfind("\"tom\",3,\"ann\",30,", 0), 0u) << profile;
-    EXPECT_EQ(s.err(), "");
+    if (c.timedateBlocked) {
+      EXPECT_TRUE(s.err().ends_with(unsaved)) << s.err();
+    } else {
+      EXPECT_TRUE(dir.exists("timedate"));
+      EXPECT_EQ(s.err(), "");
+    }
   }
 }
 
@@ -217,6 +233,29 @@ TEST(ChildEnding, ASignalWhileTheCompanionCannotDrawEndsBoth) {
   EXPECT_TRUE(s.lineMode());
   EXPECT_EQ(dir.read("sterm.s"), kPair);
   EXPECT_TRUE(dir.exists("timedate"));
+}
+
+// The full screen: a signal while the about screen's kavi runs ends it,
+// and what could not be saved (a folder in the place of timedate) is
+// listed on the terminal given back, as after any signal.
+TEST(ChildEnding, AfterASignalThatEndsTheAboutScreenTheUnsavedFilesAreListed) {
+  TempFolder dir;
+  dir.write("botsetup", kProfile);
+  ASSERT_EQ(::mkdir((dir.path() + "/timedate").c_str(), 0700), 0);
+  PtySession s(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = noCoreFiles});
+  ASSERT_TRUE(startAs(s, "Sam"));
+  ASSERT_TRUE(type(s, "/about"));
+  const pid_t kavi = awaitChild(s.pid(), [](pid_t) { return true; });
+  ASSERT_GT(kavi, 0) << s.screenUtf8();
+  s.settle(300);
+  ASSERT_TRUE(s.running());
+  s.signal(SIGTERM);
+  ASSERT_TRUE(s.waitExit(kEndMs)) << s.screenUtf8();
+  s.settle();
+  EXPECT_EQ(s.endSignal(), SIGTERM);
+  EXPECT_TRUE(gone(kavi));
+  EXPECT_TRUE(s.lineMode());
+  EXPECT_TRUE(s.shows("Could not save timedate: Is a directory")) << s.screenUtf8();
 }
 
 // Plain mode at a terminal whose other end closes: at the chat line and
