@@ -20,6 +20,24 @@ void saveModeWord(ChatState& st, std::string_view word) {
   noteWrite(st, kModeFile, writeModeWord(st.io.files, word));
 }
 
+namespace {
+
+// Whether the file holds what a save would write now: what it was written
+// from has not changed since, and nobody has touched the file.
+bool upToDate(ChatState& st, bool changed, const std::string& name) {
+  return !changed && st.io.files.untouchedSinceWritten(name);
+}
+
+bool profileUpToDate(ChatState& st) {
+  return upToDate(st, st.run.savedProfile != st.profile, kProfileFile);
+}
+
+bool learnUpToDate(ChatState& st) {
+  return upToDate(st, st.memory.learn.changedSinceWritten(), kLearnFile);
+}
+
+}  // namespace
+
 platform::FileResult writeSterm(platform::Files& files, const StermTable& t) {
   const float count = static_cast<float>(t.count());
   RecordWriter out;
@@ -29,8 +47,12 @@ platform::FileResult writeSterm(platform::Files& files, const StermTable& t) {
 }
 
 bool saveSterm(ChatState& st) {
-  return st.memory.sterm.count() != 0 &&
-         saveFile(st, kStermFile, [&] { return writeSterm(st.io.files, st.memory.sterm); });
+  StermTable& t = st.memory.sterm;
+  if (t.count() == 0) return false;
+  if (upToDate(st, t.changedSinceWritten(), kStermFile)) return true;
+  if (!saveFile(st, kStermFile, [&] { return writeSterm(st.io.files, t); })) return false;
+  t.markWritten();
+  return true;
 }
 
 platform::FileResult writeLearn(platform::Files& files, const LearnTable& t) {
@@ -45,11 +67,15 @@ bool saveProfile(ChatState& st) {
   // Start-up lets no state without a usable profile run, and no command
   // leaves one: such a state has no profile to save.
   if (!usableProfile(st.profile)) return false;
+  if (profileUpToDate(st)) return true;
   return saveFile(st, kProfileFile, [&] { return writeProfile(st.io.files, st.profile); });
 }
 
+// The table is marked written only once it has been read back (saveState):
+// until then it may hold what its file cannot (a double quote).
 bool saveLearn(ChatState& st) {
-  return st.memory.learn.count() != 0 &&
+  if (st.memory.learn.count() == 0) return false;
+  return learnUpToDate(st) ||
          saveFile(st, kLearnFile, [&] { return writeLearn(st.io.files, st.memory.learn); });
 }
 
@@ -130,11 +156,19 @@ void saveState(ChatState& st) {
   dropDeferredSave(st);
   showStatusLine(st);
 
-  if (saveProfile(st)) reloadProfile(st.io.files, st.profile);
+  // A file that holds what would be written is neither written nor read
+  // back: the read-back would give the state it already has.
+  if (!profileUpToDate(st) && saveProfile(st)) {
+    reloadProfile(st.io.files, st.profile);
+    st.run.savedProfile = st.profile;
+  }
 
   saveSterm(st);
 
-  if (saveLearn(st)) readLearnBack(st);
+  if (!learnUpToDate(st) && saveLearn(st)) {
+    readLearnBack(st);
+    st.memory.learn.markWritten();
+  }
 
   if (st.memory.learn.full()) {
     warnFull(st, kLearnFull);

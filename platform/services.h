@@ -283,6 +283,14 @@ class Files {
   // <name>.damaged.1, .2 ..., and answers that name in keptAs. The copy is
   // whole and on disk, or not made.
   virtual FileResult keepAside(const std::string& name, std::string& keptAs) = 0;
+  // Whether the file still holds the bytes this program last wrote there
+  // (or found there when it was to write them), untouched since as far as
+  // one look can tell; false when that is not known. A writer whose bytes
+  // have not changed since may leave such a file alone.
+  virtual bool untouchedSinceWritten(const std::string& name) {
+    (void)name;
+    return false;
+  }
 };
 
 struct DirEntry {

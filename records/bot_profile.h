@@ -12,6 +12,7 @@ struct BotProfile {
   float masterAge = 0;
   float reservedNumber = 0;  // kept and written back unchanged
   float score = 0;           // the bot's mood; may be negative
+  bool operator==(const BotProfile&) const = default;
 };
 
 }  // namespace mervo

@@ -43,6 +43,10 @@ struct TextSummary {
 // operations below, and a slot outside 0..capacity reads as empty text.
 // Slots past the count keep their old texts, as a removal leaves them.
 //
+// A table knows whether its pairs or its count changed since it was last
+// marked written (a new table has changed): the saves leave the file of an
+// unchanged table alone.
+//
 // The lookups of the first texts go through indexes of pairs 1..count. An
 // index is a cache of the texts: built at its first lookup, extended by add,
 // and built again at the next lookup after any other change to the first
@@ -59,6 +63,7 @@ class TextPairs {
   // Stores a pair at count + 1; refused (false) when the table is full.
   bool add(std::string first, std::string second) {
     if (full()) return false;
+    changed_ = true;
     ++count_;
     if (equal_.fresh) equal_.index.add(static_cast<std::uint16_t>(count_), first);
     if (within_.fresh) within_.index.add(static_cast<std::uint16_t>(count_), first);
@@ -69,6 +74,7 @@ class TextPairs {
   // Removes pair i of 1..count; the later pairs move down one slot.
   void remove(int i) {
     if (i < 1 || i > count_) return;
+    changed_ = true;
     for (int k = i; k < count_; ++k) {
       firsts_[k] = std::move(firsts_[k + 1]);
       seconds_[k] = std::move(seconds_[k + 1]);
@@ -79,13 +85,17 @@ class TextPairs {
   void clear() { setCount(0); }
   void setCount(int n) {
     n = n < 0 ? 0 : n > capacity ? capacity : n;
-    if (n != count_) staleIndexes();
+    if (n != count_) {
+      staleIndexes();
+      changed_ = true;
+    }
     count_ = n;
   }
   // Fills slot i (0..capacity) without touching the count; loaders use it.
   void put(int i, std::string first, std::string second) {
     if (i < 0 || i > capacity) return;
     if (i >= 1 && i <= count_ && first != firsts_[i]) staleIndexes();
+    if (i >= 1 && (first != firsts_[i] || second != seconds_[i])) changed_ = true;
     firsts_[i] = std::move(first);
     seconds_[i] = std::move(second);
   }
@@ -101,6 +111,8 @@ class TextPairs {
   // Text 0 (the first) or 1 (the second) of pair i, for the routines that
   // show or remove a pair of either table.
   const std::string& text(int i, int which) const { return which == 0 ? first(i) : second(i); }
+  bool changedSinceWritten() const { return changed_; }
+  void markWritten() { changed_ = false; }
 
  protected:
   const std::string& first(int i) const { return slot(firsts_, i); }
@@ -134,6 +146,7 @@ class TextPairs {
   std::vector<std::string> firsts_ = std::vector<std::string>(capacity + 1);
   std::vector<std::string> seconds_ = std::vector<std::string>(capacity + 1);
   int count_ = 0;
+  bool changed_ = true;
   mutable Cached<EqualTextIndex> equal_;
   mutable Cached<TextWithinIndex> within_;
 };
@@ -272,6 +285,10 @@ struct ChatState {
       bool written = false;
     };
     std::optional<DeferredSave> deferredSave;
+    // The profile as botsetup held it after the latest save that wrote and
+    // read it back: while the two are equal and the file is untouched, a
+    // save leaves it alone.
+    std::optional<BotProfile> savedProfile;
     int factAnswerCount = 0;
     int remarkCount = 0;
     Stage stage = Stage::settingUp;

@@ -1,5 +1,6 @@
 #include "platform/fakes/fakes.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <cstdio>
@@ -162,12 +163,22 @@ FileResult MemoryFiles::write(const std::string& name, std::string_view data, Fi
   if (allWritesFail) return {allWritesFail};
   if (!files.count(name)) access[name] = how;
   files[name] = std::string(data);
+  written_[name] = files[name];
   ++writeCounts[name];
   return {};
 }
 
+bool MemoryFiles::untouchedSinceWritten(const std::string& name) {
+  const auto file = files.find(name);
+  const auto known = written_.find(name);
+  return file != files.end() && known != written_.end() && file->second == known->second &&
+         !held(name) && !readErrors.count(name) &&
+         std::find(special.begin(), special.end(), name) == special.end();
+}
+
 FileResult MemoryFiles::remove(const std::string& name) {
   if (held(name)) return {EACCES};
+  written_.erase(name);
   return files.erase(name) > 0 ? FileResult{} : FileResult{ENOENT};
 }
 

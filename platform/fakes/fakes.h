@@ -129,6 +129,9 @@ class MemoryFiles : public Files {
                    FileAccess access = FileAccess::shared) override;
   FileResult remove(const std::string& name) override;
   FileResult keepAside(const std::string& name, std::string& keptAs) override;
+  // A file still as this fake last wrote it, and not made unwritable or
+  // unreadable since.
+  bool untouchedSinceWritten(const std::string& name) override;
 
   std::map<std::string, std::string> files;
   std::map<std::string, FileAccess> access;  // of every file written
@@ -144,6 +147,7 @@ class MemoryFiles : public Files {
 
  private:
   bool held(const std::string& name) const;
+  std::map<std::string, std::string> written_;  // the bytes of each file's latest write
 };
 
 class FakeFileSearch : public FileSearch {

@@ -156,16 +156,18 @@ class SparingFiles : public Files {
   FileResult keepAside(const std::string& name, std::string& keptAs) override {
     return files_.keepAside(name, keptAs);
   }
+  bool untouchedSinceWritten(const std::string& name) override;
 
   struct Known {
     std::string data;
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t modified = 0, changed = 0;  // nanoseconds
+    bool written = false;  // the bytes were written, or found when they were to be
     bool operator==(const Known&) const = default;
   };
 
  private:
-  void remember(const std::string& name, std::string data);
+  void remember(const std::string& name, std::string data, bool written);
   FolderFiles files_;
   std::map<std::string, Known> known_;
 };

@@ -28,13 +28,14 @@ bool untouched(const std::string& name, const SparingFiles::Known& known) {
 
 }  // namespace
 
-void SparingFiles::remember(const std::string& name, std::string data) {
+void SparingFiles::remember(const std::string& name, std::string data, bool written) {
   std::optional<Known> now = standing(name);
   if (!now || now->size != data.size()) {
     known_.erase(name);
     return;
   }
   now->data = std::move(data);
+  now->written = written;
   known_[name] = std::move(*now);
 }
 
@@ -44,21 +45,28 @@ FileContents SparingFiles::readUpTo(const std::string& name, std::size_t limit) 
     return FileContents{.data = it->second.data};
   FileContents contents = files_.readUpTo(name, limit);
   if (contents.data && !contents.cut)
-    remember(name, *contents.data);
+    remember(name, *contents.data, false);
   else
     known_.erase(name);
   return contents;
 }
 
 FileResult SparingFiles::write(const std::string& name, std::string_view data, FileAccess access) {
-  if (auto it = known_.find(name); it != known_.end() && it->second.data == data && untouched(name, it->second))
+  if (auto it = known_.find(name); it != known_.end() && it->second.data == data && untouched(name, it->second)) {
+    it->second.written = true;
     return FileResult{};
+  }
   const FileResult result = files_.write(name, data, access);
   if (result)
-    remember(name, std::string(data));
+    remember(name, std::string(data), true);
   else
     known_.erase(name);
   return result;
+}
+
+bool SparingFiles::untouchedSinceWritten(const std::string& name) {
+  const auto it = known_.find(name);
+  return it != known_.end() && it->second.written && untouched(name, it->second);
 }
 
 FileResult SparingFiles::remove(const std::string& name) {

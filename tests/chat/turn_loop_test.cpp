@@ -250,6 +250,7 @@ TEST(TurnLoopInLines, TheWaitingSaveIsWrittenAtThePromptWhenTheInputPauses) {
     EXPECT_EQ(w.lines.looksAfter.front(), "<k4>");  // the prompt of the fifth pass
     for (const std::string& after : w.lines.looksAfter)
       EXPECT_TRUE(after != "/sterm" && after != "ping") << after;
-    EXPECT_EQ(w.f.files.writeCounts["botsetup"], pauses ? 3 : 1);
+    // The end finds the profile as the save after the pause left it.
+    EXPECT_EQ(w.f.files.writeCounts["botsetup"], pauses ? 2 : 1);
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 
 #include "memory/loaders.h"
 #include "memory/save.h"
@@ -147,6 +148,95 @@ TEST_F(Save, TheNextStartLoadsWhatWasSaved) {
   EXPECT_EQ(next.memory.sterm.trigger(1), "x");
   EXPECT_EQ(next.memory.sterm.count(), 1);
   EXPECT_EQ(next.memory.learn.description(1), "furry");
+}
+
+namespace {
+
+// A memory that has been saved once.
+struct SavedMemory : Save {
+  SavedMemory() {
+    st.memory.sterm.add("cat", "meow");
+    st.memory.learn.add("rex", "a dog");
+    saveState(st);
+  }
+  std::map<std::string, int> writes() const { return f.files.writeCounts; }
+  std::map<std::string, std::string> files() const { return f.files.files; }
+};
+
+}  // namespace
+
+// A save writes the files whose part of the memory changed since they were
+// written, and no other: the files hold after it what they held before.
+TEST_F(SavedMemory, ASaveWritesOnlyWhatChanged) {
+  const auto first = files();
+  saveState(st);
+  EXPECT_EQ(writes(), (std::map<std::string, int>{{"botsetup", 1}, {"learn.cfg", 1}, {"sterm.s", 1}}));
+  EXPECT_EQ(files(), first);
+
+  struct Case {
+    const char* file;
+    void (*edit)(ChatState&);
+  } cases[] = {
+      {"botsetup", [](ChatState& s) { s.profile.score += 1; }},
+      {"sterm.s", [](ChatState& s) { s.memory.sterm.add("dog", "woof"); }},
+      {"sterm.s", [](ChatState& s) { s.memory.sterm.put(1, "cat", "purr"); }},
+      {"learn.cfg", [](ChatState& s) { s.memory.learn.add("tom", "a cat"); }},
+      {"learn.cfg", [](ChatState& s) { s.memory.learn.remove(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(&c - cases));
+    auto expected = writes();
+    ++expected[c.file];
+    c.edit(st);
+    saveState(st);
+    EXPECT_EQ(writes(), expected);
+    ChatState back(f.services);
+    loadProfile(f.files, back.profile);
+    loadSterm(back);
+    loadLearn(back);
+    EXPECT_EQ(back.profile, st.profile);
+    EXPECT_EQ(back.memory.sterm.count(), st.memory.sterm.count());
+    EXPECT_EQ(back.memory.sterm.reply(1), st.memory.sterm.reply(1));
+    EXPECT_EQ(back.memory.learn.count(), st.memory.learn.count());
+    EXPECT_EQ(back.memory.learn.subject(1), st.memory.learn.subject(1));
+  }
+}
+
+// A file changed from outside is written over at the next save, as though
+// the memory had changed.
+TEST_F(SavedMemory, AFileChangedFromOutsideIsWrittenOver) {
+  const auto saved = files();
+  for (const char* name : {"botsetup", "sterm.s", "learn.cfg"}) {
+    SCOPED_TRACE(name);
+    f.files.files[name] = "\"changed\",\"elsewhere\",1\r\n";
+    saveState(st);
+    EXPECT_EQ(files(), saved);
+    EXPECT_EQ(st.profile.botName, "tom");
+    EXPECT_EQ(st.memory.learn.subject(1), "rex");
+  }
+}
+
+// What a writer without a read-back wrote, the next save reads back: the
+// memory then holds what the file does, as it always has.
+TEST_F(Save, AFactWrittenWithoutItsReadBackIsReadBackAtTheNextSave) {
+  st.memory.learn.add("a \"quoted\" word", "");
+  ASSERT_TRUE(saveLearn(st));
+  EXPECT_EQ(st.memory.learn.subject(1), "a \"quoted\" word");
+  saveState(st);
+  EXPECT_EQ(st.memory.learn.subject(1), "a 'quoted' word");
+}
+
+// A table whose write failed is written at the next save, though it has
+// not changed since.
+TEST_F(Save, ATableThatFailedToBeWrittenIsWrittenNextTime) {
+  st.memory.sterm.add("cat", "meow");
+  f.files.allWritesFail = ENOSPC;
+  saveState(st);
+  EXPECT_FALSE(has("sterm.s"));
+  f.files.allWritesFail = 0;
+  saveState(st);
+  EXPECT_TRUE(has("sterm.s"));
+  EXPECT_TRUE(unsavedReport(st).empty());
 }
 
 namespace {

@@ -37,6 +37,44 @@ TEST(Tables, RemovalShiftsBothListsTogether) {
   EXPECT_EQ(t.subject(1), "a");  // cleared counts keep their old texts
 }
 
+// Whatever changes what the table's file would hold marks it; what leaves
+// that as it was does not.
+TEST(Tables, EveryEditAndNoOtherCallMarksATableChanged) {
+  struct Case {
+    const char* what;
+    void (*edit)(LearnTable&);
+    bool changes;
+  } cases[] = {
+      {"an add", [](LearnTable& t) { t.add("c", "3"); }, true},
+      {"a removal", [](LearnTable& t) { t.remove(1); }, true},
+      {"a new count", [](LearnTable& t) { t.setCount(1); }, true},
+      {"a clear", [](LearnTable& t) { t.clear(); }, true},
+      {"a new first text", [](LearnTable& t) { t.put(2, "x", "2"); }, true},
+      {"a new second text", [](LearnTable& t) { t.put(2, "b", "x"); }, true},
+      {"the same count", [](LearnTable& t) { t.setCount(2); }, false},
+      {"the same texts", [](LearnTable& t) { t.put(1, "a", "1"); }, false},
+      {"slot 0", [](LearnTable& t) { t.put(0, "x", "y"); }, false},
+      {"a removal out of range", [](LearnTable& t) { t.remove(3); }, false},
+      {"lookups", [](LearnTable& t) { t.firstEqual("a"), t.firstWithin("b"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LearnTable t;
+    EXPECT_TRUE(t.changedSinceWritten());  // a new table is not in its file
+    t.add("a", "1");
+    t.add("b", "2");
+    t.markWritten();
+    EXPECT_FALSE(t.changedSinceWritten());
+    c.edit(t);
+    EXPECT_EQ(t.changedSinceWritten(), c.changes);
+  }
+  LearnTable full;
+  full.setCount(LearnTable::capacity);
+  full.markWritten();
+  EXPECT_FALSE(full.add("no", "room"));
+  EXPECT_FALSE(full.changedSinceWritten());
+}
+
 TEST(Tables, RingAndHistoryStopAtTheirCapacity) {
   CaptureRing ring;
   for (int i = 1; i <= CaptureRing::capacity; ++i) EXPECT_TRUE(ring.add("1x"));

@@ -272,6 +272,37 @@ TEST_F(InFolder, SparedWritesAndReadsSeeAFileChangedSince) {
   }
 }
 
+// A file is untouched since written while it holds what this program
+// wrote, or found when it was to write just that; a read alone, a removal
+// and any change from outside leave that unknown.
+TEST_F(InFolder, AFileIsUntouchedSinceWrittenOnlyAsItWasWritten) {
+  SparingFiles files;
+  EXPECT_FALSE(files.untouchedSinceWritten("f"));
+  ASSERT_TRUE(files.write("f", "a"));
+  EXPECT_TRUE(files.untouchedSinceWritten("f"));
+  EXPECT_EQ(files.read("f"), "a");
+  EXPECT_TRUE(files.untouchedSinceWritten("f"));
+  put("other", "b");
+  fs::rename("other", "f");
+  EXPECT_FALSE(files.untouchedSinceWritten("f"));
+
+  // Read, it is known but not as written; a write of the same bytes finds
+  // them there and makes it so without a rewrite.
+  SparingFiles reader;
+  EXPECT_EQ(reader.read("f"), "b");
+  EXPECT_FALSE(reader.untouchedSinceWritten("f"));
+  struct stat before{}, after{};
+  ASSERT_EQ(::stat("f", &before), 0);
+  ASSERT_TRUE(reader.write("f", "b"));
+  ASSERT_EQ(::stat("f", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
+  EXPECT_TRUE(reader.untouchedSinceWritten("f"));
+  ASSERT_TRUE(reader.remove("f"));
+  EXPECT_FALSE(reader.untouchedSinceWritten("f"));
+  put("f", "b");
+  EXPECT_FALSE(reader.untouchedSinceWritten("f"));
+}
+
 // On a read-only file system (EROFS) nothing can be saved and nothing
 // overwritten: without a lock file there the chat runs without a lock, and
 // one that is there is still taken. The folder is bound read-only onto
