@@ -99,6 +99,12 @@ class SystemClock : public Clock {
   std::string date() override;
   double secondsSinceMidnight() override;
   std::int64_t monotonicMs() override;
+
+ private:
+  // The local time of day of the whole second read last: a read within the
+  // same second (the re-seeds of a line) needs no local-time conversion.
+  std::int64_t lastSecond_ = -1;
+  double lastSecondOfDay_ = 0;
 };
 
 // xoshiro128**, seeded from the system's entropy; a re-seed mixes the clock

@@ -50,9 +50,15 @@ std::string SystemClock::timeOfDay() { return format("%H:%M:%S"); }
 std::string SystemClock::date() { return format("%m-%d-%Y"); }
 
 double SystemClock::secondsSinceMidnight() {
-  long ns = 0;
-  std::tm tm = localNow(&ns);
-  return tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + ns / 1e9;
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  if (ts.tv_sec != lastSecond_) {
+    std::tm tm{};
+    localtime_r(&ts.tv_sec, &tm);
+    lastSecond_ = ts.tv_sec;
+    lastSecondOfDay_ = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec;
+  }
+  return lastSecondOfDay_ + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 std::int64_t SystemClock::monotonicMs() {

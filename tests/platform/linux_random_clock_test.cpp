@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <ctime>
 #include <regex>
 
 #include "platform/fakes/fakes.h"
@@ -71,6 +72,30 @@ TEST(SystemClock, FormatsTimeAndDate) {
   EXPECT_TRUE((gap >= 0 && gap <= 1) || gap < -86000) << shown << " vs " << before;
   std::int64_t t0 = clock.monotonicMs();
   EXPECT_GE(clock.monotonicMs(), t0);
+}
+
+// The time of day as the local time has it, at each read and across the
+// turn of a second.
+TEST(SystemClock, TheTimeOfDayFollowsTheLocalTimeAcrossSeconds) {
+  SystemClock clock;
+  auto local = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm tm{};
+    localtime_r(&ts.tv_sec, &tm);
+    return tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + ts.tv_nsec / 1e9;
+  };
+  const std::time_t start = std::time(nullptr);
+  for (int i = 0; i < 80 && std::time(nullptr) < start + 2; ++i) {
+    const double before = local();
+    const double read = clock.secondsSinceMidnight();
+    const double after = local();
+    // Unless midnight passed in between.
+    if (after < before) continue;
+    EXPECT_GE(read, before);
+    EXPECT_LE(read, after);
+    ::usleep(15000);
+  }
 }
 
 // Off a Linux virtual console (a pipe, a pseudo-terminal) a tone is one bell
