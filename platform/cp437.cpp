@@ -106,10 +106,26 @@ int unicodeToCp437(char32_t ch) {
   return it->second;
 }
 
+// The printable ASCII bytes are themselves in code page 437.
+constexpr bool printableAscii(std::uint8_t b) { return b >= 0x20 && b < 0x7F; }
+static_assert([] {
+  for (int b = 0; b < 256; ++b)
+    if (printableAscii(static_cast<std::uint8_t>(b)) && kToUnicode[b] != static_cast<char32_t>(b))
+      return false;
+  return true;
+}());
+
 std::string cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 3);
-  for (char b : bytes) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(b)));
+  // Runs of printable ASCII, most of any line, go across whole.
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t run = i;
+    while (run < bytes.size() && printableAscii(static_cast<std::uint8_t>(bytes[run]))) ++run;
+    out.append(bytes.data() + i, run - i);
+    if (run < bytes.size()) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(bytes[run++])));
+    i = run;
+  }
   return out;
 }
 

@@ -181,6 +181,12 @@ std::string typedTextFromUtf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) {
+      // As typedForm has it: printable ASCII is itself, a control is dropped.
+      if (lead >= 0x20 && lead != 0x7F) out.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
     const int extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
                       : lead >= 0xF0 && lead <= 0xF4 ? 3 : -1;
     if (extra < 0) {

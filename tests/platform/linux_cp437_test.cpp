@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "platform/cp437.h"
 
 using namespace mervo::platform;
@@ -41,6 +44,35 @@ TEST(Cp437, UnmappedCharactersAnswerMinusOne) {
 
 TEST(Cp437, TextsConvertToUtf8) {
   EXPECT_EQ(cp437ToUtf8("\xDA\xC4\xBF ok \x82"), "┌─┐ ok é");
+}
+
+// Each byte among runs of plain text gives its own character, whatever its
+// neighbours.
+TEST(Cp437, EveryByteAmongPlainTextGoesToUtf8AsItsCharacter) {
+  auto utf8 = [](char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+  };
+  std::string all, expected;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    all += "ab";
+    all += static_cast<char>(byte);
+    expected += "ab" + utf8(cp437ToUnicode(byte));
+    EXPECT_EQ(cp437ToUtf8(std::string(1, static_cast<char>(byte))), utf8(cp437ToUnicode(byte))) << b;
+  }
+  EXPECT_EQ(cp437ToUtf8(all), expected);
+  EXPECT_EQ(cp437ToUtf8(""), "");
 }
 
 TEST(Cp437, AsciiFormsAreLinesLettersAndPrintables) {

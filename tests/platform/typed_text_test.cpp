@@ -39,6 +39,13 @@ TEST(TypedText, NoCharacterBecomesAControlByteOrTheBlankBytes) {
   }
 }
 
+TEST(TypedText, EveryAsciiByteInATextGivesItsOwnForm) {
+  for (char32_t ch = 0; ch < 0x80; ++ch) {
+    const std::string text = std::string("a") + static_cast<char>(ch) + "b";
+    EXPECT_EQ(typedTextFromUtf8(text), "a" + typedForm(ch) + "b") << static_cast<unsigned>(ch);
+  }
+}
+
 TEST(TypedText, UtfEightTextsGiveTheirCharactersForms) {
   struct Case {
     const char* utf8;
