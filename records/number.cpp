@@ -18,7 +18,8 @@ std::string formatNumber(float value) {
   char buf[48];
   const double v = static_cast<double>(value);
   const bool whole = std::floor(value) == value && std::fabs(value) < 1e7f;
-  const auto done = whole ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 0)
+  // A whole number below 1e7 is exact as an integer, and much quicker so.
+  const auto done = whole ? std::to_chars(buf, buf + sizeof buf, static_cast<long>(value))
                           : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
   std::string s(buf, done.ptr);
   if (whole) return s;
@@ -49,7 +50,16 @@ std::string screenNumber(float value) {
   return s;
 }
 
-std::string screenNumber(int count) { return screenNumber(static_cast<float>(count)); }
+std::string screenNumber(int count) {
+  // A count that a float holds exactly, as the float form writes it.
+  if (count <= -10000000 || count >= 10000000) return screenNumber(static_cast<float>(count));
+  char buf[16];
+  char* at = buf;
+  if (count >= 0) *at++ = ' ';
+  at = std::to_chars(at, buf + sizeof buf - 1, count).ptr;
+  *at++ = ' ';
+  return std::string(buf, at);
+}
 
 int roundHalfEven(float value) {
   if (std::isnan(value)) return 0;

@@ -43,6 +43,13 @@ TEST(NumberForm, OnScreenANumberHasItsSpaces) {
   EXPECT_EQ(screenNumber(12345678), screenNumber(12345678.0f));
 }
 
+// Counts near and past the largest a float holds exactly, either side.
+TEST(NumberForm, ACountHasTheFormOfTheSameValue) {
+  for (int count : {0, 1, -1, 7, 999, 1000, -1000, 9999999, -9999999, 10000000, -10000000,
+                    16777217, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
+    EXPECT_EQ(screenNumber(count), screenNumber(static_cast<float>(count))) << count;
+}
+
 TEST(NumberForm, RoundsHalvesToEven) {
   EXPECT_EQ(roundHalfEven(0.5f), 0);
   EXPECT_EQ(roundHalfEven(1.5f), 2);
