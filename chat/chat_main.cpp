@@ -121,11 +121,16 @@ int runTurns(ChatState& st) {
     if (st.turn.reply.empty())
       if (const auto ended = answerLine(st)) return *ended;
     clearTurn(st);
+    // The save that falls due waits until the reply is out, but for the
+    // warning of a full table, which waits for a key ahead of the reply.
+    bool saveDue = false;
     if (++st.run.turnsSinceSave == 5) {
-      memory::periodicSave(st);
       st.run.turnsSinceSave = 0;
+      if (memory::warnsOfFullTable(st))
+        memory::periodicSave(st);
+      else
+        saveDue = true;
     }
-    memory::catchUpSave(st);
     while (st.turn.reply == st.turn.previousReply)
       if (const auto ended = answerLine(st)) return *ended;
     st.turn.previousReply = st.turn.reply;
@@ -139,6 +144,8 @@ int runTurns(ChatState& st) {
       st.display.background = 0;
     }
     drawTurnScreen(st);
+    memory::saveOnceAnswered(st, saveDue);
+    if (!st.run.freshFailures.empty()) showNotice(st);
 
     auto& c = st.console();
     c.setForeground(10);

@@ -121,41 +121,9 @@ constexpr const char* kStermFull[5] = {
     "of your /sterm entries.",
 };
 
-}  // namespace
-
-void dropDeferredSave(ChatState& st) { st.run.deferredSave.reset(); }
-
-void periodicSave(ChatState& st) {
-  if (!st.console().streamedInput()) {
-    saveState(st);
-    return;
-  }
-  // One that waits already keeps its time limit.
-  if (!st.run.deferredSave)
-    st.run.deferredSave =
-        ChatState::Run::DeferredSave{st.io.clock.monotonicMs() + kLongestSaveDelayMs, false};
-  st.run.deferredSave->written = false;
-}
-
-void saveAtPause(ChatState& st) {
-  auto& due = st.run.deferredSave;
-  if (!due || due->written || !st.console().inputPaused()) return;
-  saveProfile(st);
-  saveSterm(st);
-  saveLearn(st);
-  due->written = true;
-}
-
-void catchUpSave(ChatState& st) {
-  const auto& due = st.run.deferredSave;
-  if (due && (due->written || st.io.clock.monotonicMs() >= due->dueBy)) saveState(st);
-}
-
-void saveState(ChatState& st) {
+// saveState's writes and read-backs, and its warnings of a full table.
+void writeMemory(ChatState& st) {
   auto& c = st.console();
-  dropDeferredSave(st);
-  showStatusLine(st);
-
   // A file that holds what would be written is neither written nor read
   // back: the read-back would give the state it already has.
   if (!profileUpToDate(st) && saveProfile(st)) {
@@ -178,6 +146,64 @@ void saveState(ChatState& st) {
     warnFull(st, kStermFull);
     c.takeKey();
   }
+}
+
+// Whether a waiting save has been written at a pause, or is late.
+bool caughtUp(ChatState& st) {
+  const auto& due = st.run.deferredSave;
+  return due && (due->written || st.io.clock.monotonicMs() >= due->dueBy);
+}
+
+}  // namespace
+
+bool warnsOfFullTable(const ChatState& st) {
+  return st.memory.learn.full() || st.memory.sterm.full();
+}
+
+void dropDeferredSave(ChatState& st) { st.run.deferredSave.reset(); }
+
+void periodicSave(ChatState& st) {
+  if (!st.console().streamedInput()) {
+    // The status line would be drawn only for the turn screen to clear it.
+    writeMemory(st);
+    return;
+  }
+  // One that waits already keeps its time limit.
+  if (!st.run.deferredSave)
+    st.run.deferredSave =
+        ChatState::Run::DeferredSave{st.io.clock.monotonicMs() + kLongestSaveDelayMs, false};
+  st.run.deferredSave->written = false;
+}
+
+void saveAtPause(ChatState& st) {
+  auto& due = st.run.deferredSave;
+  if (!due || due->written || !st.console().inputPaused()) return;
+  saveProfile(st);
+  saveSterm(st);
+  saveLearn(st);
+  due->written = true;
+}
+
+void catchUpSave(ChatState& st) {
+  if (caughtUp(st)) saveState(st);
+}
+
+void saveOnceAnswered(ChatState& st, bool due) {
+  auto& c = st.console();
+  if (due) {
+    if (!c.streamedInput()) c.present();
+    periodicSave(st);
+  }
+  if (caughtUp(st)) {
+    c.present();
+    saveState(st);
+  }
+}
+
+void saveState(ChatState& st) {
+  dropDeferredSave(st);
+  showStatusLine(st);
+  writeMemory(st);
 }
 
 }  // namespace mervo::memory

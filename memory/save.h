@@ -45,9 +45,13 @@ void saveState(ChatState& st);
 // without a word, and saveState follows at the next pass (costing no disk
 // write when nothing changed); when the input does not pause for
 // kLongestSaveDelayMs, saveState runs at the pass that finds it late.
-// Elsewhere saveState runs at once.
+// Elsewhere it does saveState's work at once, without the status line: the
+// turn loop runs it once the turn's reply is out, when a key would find
+// the turn screen, unless a table is full (warnsOfFullTable), whose
+// warning waits for a key ahead of the turn screen.
 inline constexpr std::int64_t kLongestSaveDelayMs = 1000;
 void periodicSave(ChatState& st);
+bool warnsOfFullTable(const ChatState& st);
 // Where the turn loop waits for the next line: writes the waiting save's
 // files (botsetup, sterm.s, learn.cfg) without a word when the input has
 // paused, which it asks the console (a wait of a moment at most).
@@ -55,6 +59,11 @@ void saveAtPause(ChatState& st);
 // At every pass of the turn loop: saveState when the waiting save was
 // written by a pause or is late.
 void catchUpSave(ChatState& st);
+// At every pass of the turn loop once the turn screen is drawn: the
+// periodic save when it fell due with the pass (due), then catchUpSave. The
+// screen goes to the terminal before anything is written, so that no save
+// holds up a reply, and the save is done before the next prompt takes a key.
+void saveOnceAnswered(ChatState& st, bool due);
 // Forgets a waiting save: the caller saves every file itself.
 void dropDeferredSave(ChatState& st);
 

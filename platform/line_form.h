@@ -73,6 +73,8 @@ class LineForm {
   // On streamed input, whether it has paused (LineDevice::inputPaused).
   bool inputPaused() { return streamed() && device_.inputPaused(); }
   void finish() { device_.finish(); }
+  // Sends what has been said so far.
+  void flush() { device_.flush(); }
 
  private:
   std::string encode(std::string_view cp437) const;

@@ -140,7 +140,8 @@ class Console {
   // keys typed ahead lose nothing.
   virtual int takeKey(int timeoutMs = kWithoutLimit) = 0;
   virtual bool peekKey(int timeoutMs) = 0;
-  // Shows the model on the device now.
+  // Shows the model on the device now; the line form sends the lines said
+  // so far.
   virtual void present() = 0;
 
   // Whether a read found the input at its end; a terminal never ends.
@@ -201,7 +202,7 @@ class LineConsole final : public Console {
   // lines are read only where a line is asked for.
   int takeKey(int = kWithoutLimit) override { return kEnter; }
   bool peekKey(int timeoutMs) override { return timeoutMs != 0; }
-  void present() override {}
+  void present() override { lines_.flush(); }
 
   bool inputEnded() const override { return lines_.inputEnded(); }
   void finishOutput() override { lines_.finish(); }

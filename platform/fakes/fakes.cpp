@@ -159,6 +159,7 @@ FileContents MemoryFiles::readUpTo(const std::string& name, std::size_t limit) {
 }
 
 FileResult MemoryFiles::write(const std::string& name, std::string_view data, FileAccess how) {
+  if (beforeWrite) beforeWrite(name);
   if (held(name)) return {EACCES};
   if (allWritesFail) return {allWritesFail};
   if (!files.count(name)) access[name] = how;

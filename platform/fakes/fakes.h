@@ -144,6 +144,9 @@ class MemoryFiles : public Files {
   std::vector<std::string> special;  // names that are not regular files
   std::map<std::string, std::size_t> readLimits;  // the limit of the latest read
   int keepFails = 0;  // an errno every keepAside fails with
+  // Called with the name before each write is tried, to see what else
+  // stands at that moment.
+  std::function<void(const std::string&)> beforeWrite;
 
  private:
   bool held(const std::string& name) const;

@@ -51,7 +51,7 @@ struct ChatFixture : ::testing::Test, ChatWorld {};
 // gets ScriptExhausted.
 struct ScriptedLines : platform::LineDevice {
   void write(std::string_view bytes) override { out += bytes; }
-  void flush() override {}
+  void flush() override { sent = out; }
   void writeProblem(std::string_view line) override { err += line; }
   std::optional<std::string> readLine(std::size_t maxBytes) override {
     if (lines.empty()) {
@@ -64,7 +64,7 @@ struct ScriptedLines : platform::LineDevice {
     lastRead = line;
     return line;
   }
-  bool typedAtTerminal() override { return false; }
+  bool typedAtTerminal() override { return typed; }
   bool echoedWithOutput() override { return false; }
   // Whether the input has paused is the test's to say; every look is noted
   // with the line read last.
@@ -77,9 +77,11 @@ struct ScriptedLines : platform::LineDevice {
   bool pauses = false;
   std::string lastRead;
   std::vector<std::string> looksAfter;
+  bool typed = false;  // by a person at a terminal, not sent by a program
   bool signalAtEnd = false;
   int readsPastEnd = 0;
   std::string out, err;
+  std::string sent;  // what out held at the latest flush
 };
 
 // A chat state whose console is the line form (plain mode) over the fakes.

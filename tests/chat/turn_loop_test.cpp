@@ -10,16 +10,22 @@ namespace {
 struct TurnScript : ChatWorld {
   TurnScript() {
     writeProfile();
+    f.files.files["sterm.s"] = keyedSterm();
+    addStartPicks(f.random);
+    f.terminal.typeLine("bob");
+  }
+  static std::string key(int i) { return "<k" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ">"; }
+  static std::string keyedSterm() {
     std::string sterm;
     for (int i = 1; i <= 20; ++i)
       sterm += "\"" + key(i) + "\",\"r" + std::to_string(i) + "\",21,21,\"yes\"\r\n";
     sterm += "\"<e>\",\"\",21,21,\"yes\"\r\n";  // answers with the empty text
-    f.files.files["sterm.s"] = sterm;
-    // start-up: question, greeting "Hello."; first pass: a default remark.
-    picks({pick(2, 14), pick(5, 33), 0.0f, pick(1, 30)});
-    f.terminal.typeLine("bob");
+    return sterm;
   }
-  static std::string key(int i) { return "<k" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ">"; }
+  // start-up: question, greeting "Hello."; first pass: a default remark.
+  static void addStartPicks(ScriptedRandom& random) {
+    random.add({pick(2, 14), pick(5, 33), 0.0f, pick(1, 30)});
+  }
   // A typed line, answered before the next one is typed: the poll after the
   // engine finds no key waiting.
   void say(const std::string& line) {
@@ -116,6 +122,71 @@ TEST_F(TurnLoop, TheStateIsSavedAfterTheFourthLineAndEveryFifthAfter) {
     EXPECT_EQ(botsetup.rfind("\"tom\"", 0) == 0, c.savedLowerCase) << c.lines;
     EXPECT_EQ(t.st.run.turnsSinceSave, (c.lines + 1) % 5) << c.lines;
   }
+}
+
+// No save holds up a reply: the terminal shows the fourth line's reply
+// before the save that fell due with it writes a file, and the save is done
+// when the prompt waits for the next line. A save that fails is told on
+// that same screen.
+TEST_F(TurnLoop, TheReplyIsOnTheTerminalBeforeTheSaveWritesAFile) {
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "a save that fails" : "a save");
+    TurnScript t;
+    if (fails) t.f.files.readOnly = {"botsetup"};
+    t.typeKeys(1, 4);
+    std::vector<std::string> shown;
+    t.f.files.beforeWrite = [&](const std::string& name) {
+      if (name == "botsetup") shown.push_back(trimmedRows(*t.f.terminal.lastGrid)[6]);
+    };
+    t.run();
+    EXPECT_EQ(shown, std::vector<std::string>{"<tom> r4"});
+    EXPECT_EQ(t.f.files.files["botsetup"].rfind("\"tom\"", 0) == 0, !fails);
+    EXPECT_EQ(t.trimmedRow(7), "<tom> r4");
+    EXPECT_EQ(t.trimmedRow(9), "<You>");
+    EXPECT_EQ(t.trimmedRow(10), "");  // no status line is left behind
+    EXPECT_EQ(t.trimmedRow(25), fails ? "Could not save botsetup: Permission denied" : "");
+  }
+}
+
+// Lines typed at a terminal in plain mode: the reply has been sent when the
+// save writes.
+TEST(TurnLoopInLines, TheReplyIsSentBeforeTheSaveWritesAFile) {
+  PlainChatWorld w;
+  w.lines.typed = true;
+  w.f.files.files["botsetup"] = "\"Tom\",3,\"ann\",30,0,0\r\n";
+  w.f.files.files["sterm.s"] = TurnScript::keyedSterm();
+  TurnScript::addStartPicks(w.f.random);
+  w.f.random.fallback = 0.5f;  // the farewell at the end of the input
+  w.lines.lines = {"bob"};
+  for (int i = 1; i <= 4; ++i) w.lines.lines.push_back(TurnScript::key(i));
+  std::vector<std::string> sent;
+  w.f.files.beforeWrite = [&](const std::string& name) {
+    if (name == "botsetup") sent.push_back(w.lines.sent);
+  };
+  EXPECT_EQ(runChat(w.st).status, 0);  // at the end of the input
+  ASSERT_FALSE(sent.empty());
+  EXPECT_NE(sent[0].find("<tom> r4\n"), std::string::npos) << sent[0];
+}
+
+// A full table's warning waits for a key ahead of the reply, as it always
+// has.
+TEST_F(TurnLoop, AFullTableIsWarnedOfBeforeTheReply) {
+  TurnScript t;
+  std::string sterm;
+  for (int i = 1; i <= StermTable::capacity; ++i)
+    sterm += "\"" + key(i) + "\",\"r" + std::to_string(i) + "\",1000,1000,\"yes\"\r\n";
+  t.f.files.files["sterm.s"] = sterm;
+  t.typeKeys(1, 4);
+  t.f.terminal.press(' ');  // the key the warning waits for
+  t.f.terminal.keepScreens = true;
+  t.run();
+  const auto& screens = t.f.terminal.screens;
+  const auto warned = std::find_if(screens.begin(), screens.end(), [](const platform::CellGrid& g) {
+    return trimmedRows(g)[0] == "The /sterm array if full (1000 entries).";
+  });
+  ASSERT_NE(warned, screens.end());
+  EXPECT_EQ(trimmedRows(*(warned - 1))[6], "<tom> r3");
+  EXPECT_EQ(t.trimmedRow(7), "<tom> r4");
 }
 
 TEST_F(TurnLoop, AnEmptyLineShowsThePromptAgainOneRowLower) {
