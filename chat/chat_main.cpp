@@ -19,25 +19,35 @@ using platform::Role;
 
 namespace {
 
+constexpr std::size_t kTypedLineLength = 255;
+
 // u * 20 + 1 rounded: 1 to 21.
 float randomColour(ChatState& st) {
   return static_cast<float>(memory::roundHalfEven(st.pickUniform() * 20.0f + 1.0f));
 }
 
-// The failures go on the bottom row, kept within it so that nothing
+// A notice goes on a row near the bottom, kept within it so that nothing
 // scrolls, and the cursor goes back to where the prompt follows.
-void showNotice(ChatState& st) {
+void showNotice(ChatState& st, int rowsUp, const std::string& text) {
   auto& c = st.console();
   const int row = c.screen().cursorRow();
   const int col = c.screen().cursorCol();
-  c.locate(c.screen().rows(), 1);
+  c.locate(c.screen().rows() - rowsUp, 1);
   c.setForeground(12);
-  c.print(Role::problem, memory::failureNotice(st).substr(0, c.screen().cols() - 1));
+  c.print(Role::problem, text.substr(0, c.screen().cols() - 1));
   c.locate(row, col);
-  st.run.freshFailures.clear();
 }
 
-void drawTurnScreen(ChatState& st) {
+// The failures take the bottom row, a line cut on the screen the row above.
+void showNotices(ChatState& st, bool lineCut) {
+  if (!st.run.freshFailures.empty()) {
+    showNotice(st, 0, memory::failureNotice(st));
+    st.run.freshFailures.clear();
+  }
+  if (lineCut) showNotice(st, 1, platform::lineCutNotice(kTypedLineLength));
+}
+
+void drawTurnScreen(ChatState& st, bool lineCut) {
   auto& c = st.console();
   const int fg = memory::roundHalfEven(st.display.foreground);
   const int bg = memory::roundHalfEven(st.display.background);
@@ -63,7 +73,7 @@ void drawTurnScreen(ChatState& st) {
     c.printLine(Role::speech, st.turn.reply);
   }
   c.printLine(Role::decoration);
-  if (!st.run.freshFailures.empty()) showNotice(st);
+  showNotices(st, lineCut);
 }
 
 // After an error the chat cannot go on from, saves a memory that start-up
@@ -116,6 +126,7 @@ int runTurns(ChatState& st) {
   bool fromFirstStep = true;
   // The lines typed at the prompt in this run, for Up and Down.
   std::vector<std::string> typedLines;
+  bool lineCut = false;
   for (;;) {
     if (fromFirstStep) st.reseed();
     if (st.turn.reply.empty())
@@ -143,17 +154,19 @@ int runTurns(ChatState& st) {
       st.display.foreground = 3;
       st.display.background = 0;
     }
-    drawTurnScreen(st);
+    drawTurnScreen(st, lineCut);
     memory::saveOnceAnswered(st, saveDue);
-    if (!st.run.freshFailures.empty()) showNotice(st);
+    // What the save that followed the reply could not write.
+    showNotices(st, false);
 
     auto& c = st.console();
     c.setForeground(10);
     do {
       memory::saveAtPause(st);
       c.print(Role::prompt, "<You> ");
-      st.turn.inputLine = c.readLine(255, &typedLines);
+      st.turn.inputLine = c.readLine(kTypedLineLength, &typedLines);
     } while (st.turn.inputLine.empty() && !c.inputEnded());
+    lineCut = c.lineCut();
     // The end of the input ends the chat as /exit does.
     if (st.turn.inputLine.empty()) return shutDown(st);
     st.memory.userHistory.append(st.turn.inputLine);

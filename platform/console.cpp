@@ -71,6 +71,7 @@ std::string ScreenConsole::readLine(std::size_t maxLength, std::vector<std::stri
     editor.apply(key);
   }
   editor.apply(kEnd);
+  lineCut_ = editor.cut();
   screen_.newline();
   if (history && !editor.line().empty()) history->push_back(editor.line());
   return editor.line();

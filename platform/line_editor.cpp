@@ -62,7 +62,10 @@ void LineEditor::apply(int key) {
 }
 
 void LineEditor::insert(char byte) {
-  if (line_.size() >= maxLength_) return;
+  if (line_.size() >= maxLength_) {
+    cut_ = true;
+    return;
+  }
   const std::size_t old = line_.size();
   line_.insert(cursor_, 1, byte);
   ++cursor_;

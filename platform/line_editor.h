@@ -24,6 +24,8 @@ class LineEditor {
   // Applies one key other than Enter.
   void apply(int key);
   const std::string& line() const { return line_; }
+  // Whether a printable key came while the line was full, and was left out.
+  bool cut() const { return cut_; }
   std::size_t cursor() const { return cursor_; }
 
  private:
@@ -47,6 +49,7 @@ class LineEditor {
   std::string draft_;     // the line being typed while the history is walked
   std::string line_;
   std::size_t cursor_ = 0;
+  bool cut_ = false;
   long start_;  // the cell where the line begins
 };
 

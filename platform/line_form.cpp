@@ -1,5 +1,7 @@
 #include "platform/line_form.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 #include "platform/typed_text.h"
 
@@ -16,24 +18,17 @@ constexpr std::size_t kReadSlack = 256;
 
 }  // namespace
 
+std::string lineCutNotice(std::size_t maxLength) {
+  return "The line was longer than " + std::to_string(maxLength) +
+         " characters: the rest was left out.";
+}
+
 std::string LineForm::encode(std::string_view cp437) const {
   if (charset_ == Charset::utf8) return cp437ToUtf8(cp437);
   std::string out;
   out.reserve(cp437.size());
   for (char b : cp437) out.push_back(cp437ToAscii(static_cast<std::uint8_t>(b)));
   return out;
-}
-
-std::string LineForm::decode(std::string_view input) const {
-  if (charset_ == Charset::utf8) return typedTextFromUtf8(input);
-  std::string kept;
-  kept.reserve(input.size());
-  for (char c : input) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) continue;  // a terminal's line editing is done already
-    kept.push_back(b >= 0x80 ? '?' : c);
-  }
-  return kept;
 }
 
 void LineForm::emitLine(std::string_view cp437) {
@@ -103,13 +98,18 @@ std::string LineForm::readLine(std::size_t maxLength) {
     line_.clear();
   }
   touched_ = false;
-  std::optional<std::string> raw = device_.readLine(4 * maxLength + kReadSlack);
+  // One byte past the room tells a line that was longer.
+  const std::size_t room = 4 * maxLength + kReadSlack;
+  std::optional<std::string> raw = device_.readLine(room + 1);
   if (!raw) {
     ended_ = true;
     return std::string();
   }
-  std::string line = decode(*raw);
-  if (line.size() > maxLength) line.resize(maxLength);
+  std::string line = typedTextFromTerminalLine(std::string_view(*raw).substr(0, room));
+  if (line.size() > maxLength || raw->size() > room) {
+    line.resize(std::min(line.size(), maxLength));
+    problem(lineCutNotice(maxLength));
+  }
   return line;
 }
 

@@ -2,7 +2,8 @@
 // text, for screen readers, pipes, scripts and terminals that cannot carry
 // the full screen. Only text and line feeds go out: no escape sequence, no
 // other control byte, at most one blank line in a row and no trailing
-// blanks. Lines in, lines out, in the locale's characters.
+// blanks. Lines out in the locale's characters; lines in as UTF-8 in every
+// locale, since that is what terminals send.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +49,10 @@ class LineDevice {
 
 enum class Charset : bool { ascii, utf8 };
 
+// What tells the user that a line longer than maxLength characters was cut
+// to them.
+std::string lineCutNotice(std::size_t maxLength);
+
 class LineForm {
  public:
   LineForm(LineDevice& device, Charset charset) : device_(device), charset_(charset) {}
@@ -64,8 +69,9 @@ class LineForm {
   void clear(bool decoration);
   void prompt(std::string_view bytes);
   void problem(std::string_view bytes);
-  // Reads a line of input as code page 437, control characters dropped and
-  // cut to maxLength bytes; the empty line at the end of input.
+  // Reads a line of input as code page 437, escape sequences and control
+  // characters dropped (typedTextFromTerminalLine) and cut to maxLength
+  // bytes, which is told as a problem; the empty line at the end of input.
   std::string readLine(std::size_t maxLength);
   bool inputEnded() const { return ended_; }
   // Input that a program sends rather than a person types.
@@ -78,7 +84,6 @@ class LineForm {
 
  private:
   std::string encode(std::string_view cp437) const;
-  std::string decode(std::string_view input) const;
   void emitLine(std::string_view cp437);
 
   LineDevice& device_;

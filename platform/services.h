@@ -133,6 +133,10 @@ class Console {
   // is added to it.
   virtual std::string readLine(std::size_t maxLength = 255,
                                std::vector<std::string>* history = nullptr) = 0;
+  // Whether keys were left out of the last line read because it was full
+  // (a long paste); the caller tells the user. The line form tells that
+  // itself, on standard error, and answers false.
+  virtual bool lineCut() const { return false; }
   // The two key waits, as the device's. The model is presented before a
   // wait, but a key that has already arrived is taken without one, so
   // keys that arrive together (a paste, typing ahead) are read together
@@ -179,9 +183,13 @@ class ScreenConsole final : public Console {
   void printWrappedLine(Role role, std::string_view bytes) override;
   std::string readLine(std::size_t maxLength = 255,
                        std::vector<std::string>* history = nullptr) override;
+  bool lineCut() const override { return lineCut_; }
   int takeKey(int timeoutMs = kWithoutLimit) override;
   bool peekKey(int timeoutMs) override;
   void present() override;
+
+ private:
+  bool lineCut_ = false;
 };
 
 // The line form (plain mode): what is printed goes out as lines and the

@@ -212,4 +212,31 @@ std::string typedTextFromUtf8(std::string_view s) {
   return out;
 }
 
+std::string typedTextFromTerminalLine(std::string_view line) {
+  constexpr char kEscape = '\x1B';
+  auto within = [](char c, char low, char high) { return c >= low && c <= high; };
+  std::string kept;
+  kept.reserve(line.size());
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] != kEscape) {
+      kept.push_back(line[i++]);
+      continue;
+    }
+    ++i;
+    if (i < line.size() && line[i] == '[') {
+      // Parameter bytes, then intermediate bytes, then the final byte.
+      ++i;
+      while (i < line.size() && within(line[i], 0x30, 0x3F)) ++i;
+      while (i < line.size() && within(line[i], 0x20, 0x2F)) ++i;
+      if (i < line.size() && within(line[i], 0x40, 0x7E)) ++i;
+    } else if (i < line.size() && line[i] == 'O') {
+      ++i;
+      if (i < line.size() && within(line[i], 0x40, 0x7E)) ++i;
+    }
+    // Any other escape is a lone control byte, dropped with the others.
+  }
+  return typedTextFromUtf8(kept);
+}
+
 }  // namespace mervo::platform

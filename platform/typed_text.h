@@ -26,4 +26,10 @@ std::string typedForm(char32_t ch);
 // forms; a byte that is no part of a well-formed character gives "?".
 std::string typedTextFromUtf8(std::string_view utf8);
 
+// A line as a terminal sends it (in plain mode), taken as UTF-8 whatever the
+// locale says, since terminals send that, as its characters' forms. The
+// escape sequences of keys (CSI, ESC [ ... final byte, and SS3, ESC O and
+// one byte) are dropped whole, so that an arrow key leaves nothing behind.
+std::string typedTextFromTerminalLine(std::string_view line);
+
 }  // namespace mervo::platform

@@ -325,3 +325,22 @@ TEST(TurnLoopInLines, TheWaitingSaveIsWrittenAtThePromptWhenTheInputPauses) {
     EXPECT_EQ(w.f.files.writeCounts["botsetup"], pauses ? 2 : 1);
   }
 }
+
+// A paste longer than the line is told on the next turn screen, above the
+// failures' row, and on that screen only.
+TEST_F(TurnLoop, ALineCutToItsLengthIsToldOnTheNextScreen) {
+  const std::string pasted = key(1) + std::string(300, 'p');
+  say(pasted);
+  run();
+  EXPECT_EQ(st.memory.userHistory.line(1), pasted.substr(0, 255));
+  EXPECT_EQ(trimmedRow(7), "<tom> r1");
+  EXPECT_EQ(trimmedRow(24), "The line was longer than 255 characters: the rest was left out.");
+  EXPECT_EQ(f.screen().cell(24, 1).fg, 12);
+  EXPECT_EQ(trimmedRow(9), "<You>");
+  TurnScript next;
+  next.say(pasted);
+  next.say(key(2));
+  next.run();
+  EXPECT_EQ(next.trimmedRow(7), "<tom> r2");
+  EXPECT_EQ(next.trimmedRow(24), "");
+}

@@ -271,7 +271,7 @@ TEST(PlainMode, SigtermWhileWaitingForALineSavesAndEnds) {
   EXPECT_TRUE(bot.dir.exists("timedate"));
 }
 
-TEST(PlainMode, InputIsDecodedByTheLocaleAndLongLinesAreCut) {
+TEST(PlainMode, InputIsDecodedAsUtfEightAndLongLinesAreCut) {
   struct Case {
     const char* locale;
     std::string typed, listed;
@@ -279,7 +279,8 @@ TEST(PlainMode, InputIsDecodedByTheLocaleAndLongLinesAreCut) {
   const std::string longLine(100 * 1024, 'x');
   const Case cases[] = {
       {"C.UTF-8", "caf\xC3\xA9 ab\xFF" "cd", "caf\xC3\xA9 ab?cd"},
-      {"C", "caf\xC3\xA9 ab\xFF" "cd", "caf?? ab?cd"},
+      // Well-formed UTF-8 is taken as such in every locale.
+      {"C", "caf\xC3\xA9 ab\xFF" "cd", "cafe ab?cd"},
       // Characters of the console's control bytes are text; marks plain.
       {"C.UTF-8", "ab♪cd I’m fine", "ab*cd I'm fine"},
       {"C.UTF-8", longLine, std::string(255, 'x')},

@@ -159,7 +159,9 @@ TEST(LineForm, TextIsConvertedByTheCharsetBothWays) {
       {Charset::utf8, "ab\xFF" "c", "ab?c", std::string("x\0y", 3), "x y"},
       // Characters of the console's control bytes are text, marks plain.
       {Charset::utf8, "ab♪cd§ I’m “Łukasz”…", "ab*cdS I'm \"Lukasz\"...", "\x82", "\xC3\xA9"},
-      {Charset::ascii, "caf\xC3\xA9", "caf??", "\x82\x01\xC4", "e*-"},
+      // Terminals send UTF-8 whatever the locale; what is no UTF-8 is "?".
+      {Charset::ascii, "caf\xC3\xA9", "caf\x82", "\x82\x01\xC4", "e*-"},
+      {Charset::ascii, "caf\xE9!", "caf?!", "x", "x"},
   };
   for (const Case& k : cases) {
     Lines l(k.charset);
@@ -170,13 +172,45 @@ TEST(LineForm, TextIsConvertedByTheCharsetBothWays) {
   }
 }
 
-TEST(LineForm, ALongLineIsCutAndTheEndOfInputIsAnEmptyLine) {
+TEST(LineForm, ALongLineIsCutAndToldAndTheEndOfInputIsAnEmptyLine) {
   Lines l;
-  l.device.input = {std::string(5000, 'x')};
+  l.device.input = {std::string(5000, 'x'), std::string(255, 'y'),
+                    std::string(255, 'z') + "\x1B[A\t\x1B[D"};
   EXPECT_EQ(l.console.readLine(), std::string(255, 'x'));
+  EXPECT_EQ(l.device.err, "The line was longer than 255 characters: the rest was left out.\n");
+  EXPECT_FALSE(l.console.lineCut());  // told already
+  l.device.err.clear();
+  EXPECT_EQ(l.console.readLine(), std::string(255, 'y'));
+  EXPECT_EQ(l.console.readLine(), std::string(255, 'z'));
+  EXPECT_EQ(l.device.err, "");  // what is left out unasked is no cut
   EXPECT_FALSE(l.console.inputEnded());
   EXPECT_EQ(l.console.readLine(), "");
   EXPECT_TRUE(l.console.inputEnded());
+}
+
+// The keys a terminal sends as escape sequences leave nothing in the line,
+// whole or cut at its end; an escape before anything else goes alone.
+TEST(LineForm, EscapeSequencesOfKeysAreDroppedWhole) {
+  struct Case {
+    std::string typed, read;
+  };
+  const Case cases[] = {
+      {"\x1B[ATom\x1B[D\x1B[D", "Tom"},          // Up, Left
+      {"ki\x1B[A\x1B[D\x1B[Cwi", "kiwi"},
+      {"a\x1BOAb\x1BOPc", "abc"},                // SS3: arrows, F1
+      {"x\x1B[1;5Dy\x1B[3~z", "xyz"},            // Ctrl-Left, Delete
+      {"x\x1B[200~pasted\x1B[201~", "xpasted"},  // bracketed paste
+      {"Jos\xC3\xA9\x1B[D", "Jos\x82"},
+      {"cut\x1B[1;", "cut"},
+      {"cut\x1B", "cut"},
+      {"alt\x1Bx", "altx"},
+  };
+  for (Charset charset : {Charset::utf8, Charset::ascii})
+    for (const Case& k : cases) {
+      Lines l(charset);
+      l.device.input = {k.typed};
+      EXPECT_EQ(l.console.readLine(), k.read) << k.read;
+    }
 }
 
 }  // namespace
