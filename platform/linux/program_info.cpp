@@ -1,5 +1,7 @@
+#include <getopt.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -93,8 +95,28 @@ std::optional<std::uint32_t> seedValue(const std::string& text) {
   return static_cast<std::uint32_t>(value);
 }
 
+// The values getopt_long answers for the options without a short form.
+enum LongOnly : int { kPlainOption = 256, kSeedOption };
+
+constexpr std::array<option, 6> kOptions{{
+    {"folder", required_argument, nullptr, 'C'},
+    {"plain", no_argument, nullptr, kPlainOption},
+    {"seed", required_argument, nullptr, kSeedOption},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+}};
+// mervo-setup picks nothing at random: the same table without --seed.
+constexpr std::array<option, 5> kSetupOptions{{
+    kOptions[0], kOptions[1], kOptions[3], kOptions[4], kOptions[5],
+}};
+
 }  // namespace
 
+// Read as getopt_long reads them (clustered short options, "--name=value",
+// unambiguous abbreviations, "--" to end them), and acted on in order: the
+// first of --help, --version and a wrong argument ends the reading, as with
+// the GNU tools.
 ArgumentsOutcome readArguments(Program program, const std::vector<std::string>& args) {
   ArgumentsOutcome outcome;
   const std::string name(programName(program));
@@ -105,48 +127,56 @@ ArgumentsOutcome readArguments(Program program, const std::vector<std::string>& 
     outcome.err = name + ": " + why + "; try '" + name + " --help'\n";
     return outcome;
   };
-  // Help or version, whichever comes first, once every argument is known.
-  std::string answer;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    // An option's value: glued on ("-CDIR", "--folder=DIR") or the next argument.
-    auto value = [&](std::string_view option, std::string& into) {
-      if (arg.size() > option.size()) {
-        into = arg.substr(option.size() + (arg[option.size()] == '=' ? 1 : 0));
-        return true;
-      }
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
-      return true;
-    };
-    auto is = [&](std::string_view option, bool glued) {
-      return arg == option ||
-             (glued && arg.size() > option.size() && arg.compare(0, option.size(), option) == 0 &&
-              (option.size() == 2 || arg[option.size()] == '='));
-    };
-    if (arg == "-h" || arg == "--help" || arg == "-V" || arg == "--version") {
-      if (answer.empty()) answer = arg;
-    } else if (arg == "--plain") {
-      outcome.options.plain = true;
-    } else if (is("-C", true) || is("--folder", true)) {
-      const std::string option = arg.compare(0, 2, "-C") == 0 ? "-C" : "--folder";
-      if (!value(option, outcome.options.folder) || outcome.options.folder.empty())
-        return refuse("option '" + option + "' needs a folder");
-    } else if (program != Program::setup && is("--seed", true)) {
-      std::string text;
-      if (!value("--seed", text)) return refuse("option '--seed' needs a number");
-      outcome.options.seed = seedValue(text);
-      if (!outcome.options.seed)
-        return refuse("the seed must be a whole number from 0 to 4294967295, not '" + text + "'");
-    } else {
-      const bool option = arg.size() > 1 && arg[0] == '-';
-      return refuse((option ? "unknown option '" : "unexpected argument '") + arg + "'");
+  std::vector<std::string> words;
+  words.reserve(args.size() + 1);
+  words.push_back(name);
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+  const option* options = program == Program::setup ? kSetupOptions.data() : kOptions.data();
+  // A leading ':' tells a missing value apart; the messages are ours.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    const int got = ::getopt_long(argc, argv.data(), ":C:hV", options, nullptr);
+    if (got == -1) break;
+    // The argument just read, as typed ("--seed=1", "-C", "-hx").
+    const std::string typed = argv[std::min(optind, argc) - 1];
+    const bool typedLong = typed.rfind("--", 0) == 0;
+    switch (got) {
+      case 'h':
+      case 'V':
+        outcome.endNow = true;
+        outcome.out = got == 'h' ? usageText(program) : versionText(program);
+        return outcome;
+      case kPlainOption:
+        outcome.options.plain = true;
+        break;
+      case 'C':
+        outcome.options.folder = optarg;
+        if (outcome.options.folder.empty())
+          return refuse("option '" + std::string(typedLong ? "--folder" : "-C") + "' needs a folder");
+        break;
+      case kSeedOption:
+        outcome.options.seed = seedValue(optarg);
+        if (!outcome.options.seed)
+          return refuse("the seed must be a whole number from 0 to 4294967295, not '" +
+                        std::string(optarg) + "'");
+        break;
+      case ':':
+        if (optopt == kSeedOption) return refuse("option '--seed' needs a number");
+        return refuse("option '" + std::string(typedLong ? "--folder" : "-C") + "' needs a folder");
+      default:  // '?'
+        if (!typedLong && optopt != 0)
+          return refuse("unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'");
+        if (optopt != 0 && typed.find('=') != std::string::npos)
+          return refuse("option '" + typed.substr(0, typed.find('=')) + "' takes no value");
+        return refuse("unknown option '" + typed + "'");
     }
   }
-  if (!answer.empty()) {
-    outcome.endNow = true;
-    outcome.out = answer == "-h" || answer == "--help" ? usageText(program) : versionText(program);
-  }
+  if (optind < argc) return refuse("unexpected argument '" + std::string(argv[optind]) + "'");
   return outcome;
 }
 

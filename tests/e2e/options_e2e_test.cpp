@@ -109,6 +109,27 @@ TEST(Options, OfHelpAndVersionTheFirstIsAnswered) {
   EXPECT_EQ(withFolder.out.rfind("kavi " MERVO_VERSION "\n", 0), 0u);
 }
 
+// Options as the other tools take them: clustered, ended by "--", and the
+// help shown for --help whatever follows it.
+TEST(Options, EachProgramTakesItsOptionsAsGetoptLongDoes) {
+  for (const ProgramCase& p : kPrograms) {
+    TempFolder dir;
+    const std::string name = p.name, usage = "Usage: " + name + " [OPTION]...\n";
+    Piped clustered = runPiped(p.path, {"-hV"}, dir.path());
+    EXPECT_EQ(clustered.status, 0) << name << clustered.err;
+    EXPECT_EQ(clustered.out.rfind(usage, 0), 0u) << name;
+    Piped helpFirst = runPiped(p.path, {"--help", "--bogus"}, dir.path());
+    EXPECT_EQ(helpFirst.status, 0) << name << helpFirst.err;
+    EXPECT_EQ(helpFirst.out.rfind(usage, 0), 0u) << name;
+    Piped ended = runPiped(p.path, {"--", "-V"}, dir.path());
+    EXPECT_EQ(ended.status, 2) << name;
+    EXPECT_EQ(ended.err, name + ": unexpected argument '-V'; try '" + name + " --help'\n");
+    Piped versionAfter = runPiped(p.path, {"--plain", "--", "--version"}, dir.path());
+    EXPECT_EQ(versionAfter.status, 2) << name;
+    EXPECT_TRUE(entries(dir).empty()) << name;
+  }
+}
+
 TEST(Options, ASeedIsAWholeNumberThatFitsIn32Bits) {
   for (const char* bad : {"-1", "4294967296", "1.5", "x", "", "12345678901"}) {
     TempFolder dir;
