@@ -2,12 +2,20 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/linux/linux.h"
 #include "platform/linux/plain.h"
 #include "platform/program_info.h"
 #include "setup/setup.h"
+
+namespace {
+
+// The status mervo ends with when its output fails.
+constexpr int kOutputFailedStatus = 4;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   mervo::platform::openStandardStreams();
@@ -39,5 +47,15 @@ int main(int argc, char** argv) {
   // Input that ends before the last answer leaves the profile as it was; so
   // does a profile that could not be written.
   const bool saved = mervo::runSetup(platform->services(), defaults);
-  mervo::platform::exitingProcess().endProcess(saved ? 0 : 1);
+  int status = saved ? 0 : 1;
+  try {
+    platform->services().console.finishOutput();
+  } catch (const mervo::platform::OutputFailed& failed) {
+    // As the GNU tools tell it; the profile is saved or not as said above.
+    std::fprintf(stderr, "mervo-setup: write error: %s\n", std::strerror(failed.error));
+    status = kOutputFailedStatus;
+  }
+  // A run that wrote no profile leaves no lock file either.
+  if (!saved) mervo::platform::removeMadeLockFile();
+  mervo::platform::exitingProcess().endProcess(status);
 }

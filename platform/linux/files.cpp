@@ -311,9 +311,49 @@ int openLockFile() {
   return fd;
 }
 
+// The lock this process took, and whether it made the lock file for it.
+int gHeldLockFd = -1;
+bool gMadeLockFile = false;
+
+// Whether the descriptor is the file the lock file's name stands for now:
+// a lock on a file that was removed or replaced keeps nobody out.
+bool isLockFileNow(int fd) {
+  struct stat held{}, named{};
+  return ::fstat(fd, &held) == 0 && ::lstat(kFolderLockFile, &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+FolderLock lockDataFolderOnce(std::string* problem);
+
 }  // namespace
 
 FolderLock lockDataFolder(std::string* problem) {
+  // A lock file removed (removeMadeLockFile) or replaced between the open
+  // and the lock is opened again.
+  for (int tries = 1;; ++tries) {
+    struct stat st{};
+    const bool existed = ::lstat(kFolderLockFile, &st) == 0 || errno != ENOENT;
+    const FolderLock lock = lockDataFolderOnce(problem);
+    if (lock != FolderLock::held) return lock;
+    if (isLockFileNow(gHeldLockFd) || tries == 100) {
+      gMadeLockFile = !existed;
+      return lock;
+    }
+    ::flock(gHeldLockFd, LOCK_UN);
+    ::close(gHeldLockFd);
+    gHeldLockFd = -1;
+    ::unsetenv(kLockFdVariable);
+  }
+}
+
+void removeMadeLockFile() {
+  // Removed while it is still held, so that no other process holds it.
+  if (gHeldLockFd >= 0 && gMadeLockFile && isLockFileNow(gHeldLockFd)) ::unlink(kFolderLockFile);
+}
+
+namespace {
+
+FolderLock lockDataFolderOnce(std::string* problem) {
   auto refuse = [problem](const std::string& why) {
     if (problem)
       *problem = "cannot lock this folder (" + FolderSearch().currentDirectory() + "): " + why;
@@ -334,6 +374,7 @@ FolderLock lockDataFolder(std::string* problem) {
     // Kept open, and open in the programs this one starts, for the whole run.
     ::fcntl(fd, F_SETFD, 0);
     ::setenv(kLockFdVariable, std::to_string(fd).c_str(), 1);
+    gHeldLockFd = fd;
     return FolderLock::held;
   }
   const int error = errno;
@@ -352,6 +393,8 @@ FolderLock lockDataFolder(std::string* problem) {
   ::close(fd);
   return result;
 }
+
+}  // namespace
 
 std::vector<DirEntry> FolderSearch::list(const std::string& typed) {
   std::vector<DirEntry> entries;

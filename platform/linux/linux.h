@@ -89,6 +89,11 @@ enum class FolderLock {
 // regular file".
 FolderLock lockDataFolder(std::string* problem = nullptr);
 
+// Removes the lock file, while it is still held, when this process made it
+// (there was none before its lockDataFolder): for a run that ends having
+// written nothing, so that it leaves nothing behind.
+void removeMadeLockFile();
+
 // Removes the temporary files that a process of this system left behind when
 // it died during a save (those of live processes stay).
 void removeStaleTemporaries();

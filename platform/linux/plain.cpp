@@ -82,7 +82,8 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
 
   void finish() override {
     flush();
-    if (fromMainFlow() && outputError_ && !readerGone()) throw OutputFailed{outputError_};
+    // Of mervo's output a reader that went away is a hang-up (checkOutput).
+    if (outputError_ && !(fromMainFlow() && readerGone())) throw OutputFailed{outputError_};
   }
 
   void writeProblem(std::string_view line) override {

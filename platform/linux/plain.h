@@ -19,7 +19,9 @@ namespace mervo::platform {
 // stay for mervo. The speaker is silent; the programs it starts get
 // "--plain". A signal to end wakes a read as it wakes the screen's key
 // read; an output whose reader went away counts as a hang-up, any other
-// failure of it throws OutputFailed from the next read.
+// failure of it throws OutputFailed from the next read. The programs it
+// starts learn of a failed output, a reader gone among them, only from the
+// console's finishOutput.
 std::unique_ptr<LinuxPlatform> makePlainPlatform(
     SignalHandling handling, std::optional<std::uint32_t> seed = std::nullopt);
 

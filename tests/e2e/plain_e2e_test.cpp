@@ -342,8 +342,16 @@ TEST(PlainMode, SetupWritesTheProfileFromLinesAndNothingWhenThemRunOut) {
     EXPECT_FALSE(has(run.out, "Press a key")) << run.out;
     if (c.status != 0) {
       EXPECT_TRUE(has(run.err, "botsetup is left as it was")) << run.err;
+      // Nothing written, nothing left behind.
+      EXPECT_EQ(entriesOf(dir), std::vector<std::string>{}) << c.input;
     }
   }
+  // A lock file that was there before stays.
+  TempFolder dir;
+  dir.write(".mervo.lock", "");
+  PipeRun run = runWithInput(SETUP_BIN, dir.path(), "Tom\n", {.args = {"--plain"}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(entriesOf(dir), std::vector<std::string>{".mervo.lock"});
 }
 
 // The folder and what to do are told on standard error; the start that ends

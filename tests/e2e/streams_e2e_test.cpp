@@ -213,6 +213,38 @@ TEST(PlainStreams, AnOutputThatCannotBeWrittenIsToldAfterTheSave) {
   }
 }
 
+// mervo-setup writes the profile from its answers, then tells the failed
+// output as mervo does; its status says it too.
+TEST(PlainStreams, ASetupOutputThatCannotBeWrittenIsTold) {
+  struct Case {
+    const char* name;
+    const char* output;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"a full disk", "/dev/full", "mervo-setup: write error: No space left on device\n"},
+      {"a reader that went away", "", "mervo-setup: write error: Broken pipe\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const std::string output = c.output;
+    PipeRun run = runWithInput(SETUP_BIN, dir.path(), "Tom\n3\nann\n30\n",
+                               {.args = {"--plain"}, .beforeExec = [output] {
+                                  int p[2];
+                                  if (output.empty() && ::pipe(p) == 0) {
+                                    ::dup2(p[1], 1);
+                                    ::close(p[0]);
+                                  } else {
+                                    ::dup2(::open(output.c_str(), O_WRONLY), 1);
+                                  }
+                                }});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(dir.read("botsetup").value_or("").rfind("\"Tom\",3,\"ann\",30,", 0), 0u);
+  }
+}
+
 // Input read in one block leaves the last replies and the farewell for the
 // write at the end: its failure is told and in the status as well.
 TEST(PlainStreams, AnOutputThatFailsAtTheEndIsTold) {

@@ -195,6 +195,39 @@ TEST_F(InFolder, APassedDescriptorOfAnotherFileIsNoInheritedLock) {
 
 // A lock taken through a link, on a folder or on a FIFO would keep nobody
 // out; starting without one is refused, and nothing is made through it.
+// A run that writes nothing removes the lock file it made, and only that;
+// one that still holds a removed lock file keeps nobody out.
+TEST_F(InFolder, OnlyAMadeLockFileIsRemoved) {
+  auto inChild = [](const std::function<bool()>& run) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      unsetenv("MERVO_LOCK_FD");
+      _exit(run() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  EXPECT_TRUE(inChild([] {
+    if (lockDataFolder() != FolderLock::held) return false;
+    removeMadeLockFile();
+    return !fs::exists(kFolderLockFile);
+  }));
+  put(kFolderLockFile, "");
+  EXPECT_TRUE(inChild([] {
+    if (lockDataFolder() != FolderLock::held) return false;
+    removeMadeLockFile();
+    return fs::exists(kFolderLockFile);
+  }));
+  // Held by a descriptor whose file is gone from the folder: a fresh lock
+  // file is made and locked.
+  const int stale = open(kFolderLockFile, O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(flock(stale, LOCK_EX), 0);
+  fs::remove(kFolderLockFile);
+  EXPECT_TRUE(inChild([] { return lockDataFolder() == FolderLock::held && fs::exists(kFolderLockFile); }));
+  close(stale);
+}
+
 TEST_F(InFolder, ALockThatIsNoRegularFileIsRefused) {
   const std::pair<const char*, std::function<void()>> kinds[] = {
       {"dangling symlink", [] { fs::create_symlink("elsewhere", kFolderLockFile); }},
