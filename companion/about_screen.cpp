@@ -143,7 +143,7 @@ void printTextPage(platform::Framebuffer& fb) {
   fb.printLine("(Type /help if you need help with Mervo.)");
   fb.printLine();
   fb.setForeground(10);
-  fb.printLine("Contact: see the manual page (man mervo)");
+  fb.printLine("Contact: see REPORTING BUGS in man mervo");
   fb.printLine("/usr/share/doc/mervo/ <--- Check for Updates on MERVO.");
 }
 

@@ -326,7 +326,7 @@ TEST_F(AboutModels, TextPageLinesAndColours) {
   EXPECT_EQ(fb.textRow(15), std::string(80, ' '));  // the marquee's row
   EXPECT_EQ(fb.textRow(16).substr(0, 41), "(Type /help if you need help with Mervo.)");
   EXPECT_EQ(fb.text(16, 1).fg, 4);
-  EXPECT_EQ(fb.textRow(18), padded("Contact: see the manual page (man mervo)"));
+  EXPECT_EQ(fb.textRow(18), padded("Contact: see REPORTING BUGS in man mervo"));
   EXPECT_EQ(fb.text(18, 1).fg, 10);
   EXPECT_EQ(fb.textRow(19), padded("/usr/share/doc/mervo/ <--- Check for Updates on MERVO."));
   EXPECT_EQ(fb.textRow(20), std::string(80, ' '));

@@ -74,7 +74,7 @@ TEST_F(Kavi, AboutScreenRunsItsStagesUntilKeysAndStaysLight) {
   s.send("a");
   ASSERT_TRUE(s.waitFor("MERVO ver 1.0")) << s.screenUtf8();
   EXPECT_TRUE(s.waitFor("(Be creative with MERVO)"));
-  EXPECT_TRUE(s.waitFor("Contact: see the manual page (man mervo)"));
+  EXPECT_TRUE(s.waitFor("Contact: see REPORTING BUGS in man mervo"));
   EXPECT_TRUE(s.waitFor("/usr/share/doc/mervo/ <--- Check for Updates on MERVO."));
   EXPECT_EQ(s.foreground(1, 1), 10);
   s.settle(1000);  // the name runs along row 15

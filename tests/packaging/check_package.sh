@@ -2,7 +2,9 @@
 # Builds the Debian package the way Debian does, with dpkg-buildpackage, from
 # a copy of the source tree in a folder of its own (dpkg-buildpackage writes
 # beside the tree it builds), and checks it:
-#  - the files the package holds;
+#  - the files the package holds, its desktop entry under
+#    desktop-file-validate and its bash completion of the options;
+#  - a build leaves nothing in the tree that git does not ignore;
 #  - lintian -EI --pedantic on the .changes: no error, no warning, and none
 #    of the info tags of programs left unstripped or built without the
 #    hardening flags;
@@ -29,7 +31,7 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for tool in dpkg-buildpackage dh lintian; do
+for tool in dpkg-buildpackage dh lintian desktop-file-validate; do
   command -v $tool >/dev/null 2>&1 || fail "$tool is missing (./scripts/test installs it)"
 done
 version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
@@ -57,6 +59,7 @@ copySource() {
 buildIn() {
   local folder=$1 tree="$1/mervo-$version" start=$SECONDS
   copySource "$tree"
+  (cd "$tree" && find . -type f -print | sed 's|^\./||' | sort) >"$folder/source-files"
   local clear=(-u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u SOURCE_DATE_EPOCH)
   local name
   for name in $(compgen -e); do
@@ -79,13 +82,66 @@ for made in "$changes" "$deb" "$dbgsym" "$first/mervo_${version}.dsc" "$first/me
 done
 
 contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+completions=./usr/share/bash-completion/completions
 wanted=$(printf '%s\n' ./usr/bin/kavi ./usr/bin/mervo ./usr/bin/mervo-setup \
+  ./usr/share/applications/mervo.desktop \
+  $completions/kavi $completions/mervo $completions/mervo-setup \
   ./usr/share/doc/mervo/README.gz ./usr/share/doc/mervo/changelog.gz \
   ./usr/share/doc/mervo/copyright ./usr/share/lintian/overrides/mervo \
   ./usr/share/man/man1/kavi.1.gz ./usr/share/man/man1/mervo-setup.1.gz \
   ./usr/share/man/man1/mervo.1.gz | sort)
 [ "$contents" = "$wanted" ] ||
   fail "the package holds other files than it should:"$'\n'"$(diff <(echo "$wanted") <(echo "$contents"))"
+unpacked="$work/unpacked/package"
+mkdir -p "$unpacked"
+dpkg-deb -x "$deb" "$unpacked"
+desktop-file-validate "$unpacked/usr/share/applications/mervo.desktop" ||
+  fail "desktop-file-validate found faults in mervo.desktop (above)"
+grep -qx 'Terminal=true' "$unpacked/usr/share/applications/mervo.desktop" ||
+  fail "mervo.desktop does not start mervo in a terminal"
+for program in kavi mervo-setup; do
+  [ "$(readlink -f "$unpacked/$completions/$program")" = "$(readlink -f "$unpacked/$completions/mervo")" ] ||
+    fail "the completion of $program is not mervo's"
+done
+# The completion as bash-completion loads it, tried as bash calls it: the
+# words of the line so far, split where bash splits them.
+completion=$(cd "$work" && mkdir -p "folder one" folder2 && touch file &&
+  bash --norc -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1"
+    complete=$(complete -p mervo kavi mervo-setup) || exit 1
+    try() {
+      COMP_LINE=$1 COMP_POINT=${#1}
+      shift
+      COMP_WORDS=("$@") COMP_CWORD=$(($# - 1)) COMPREPLY=()
+      _mervo_options "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
+      local IFS=,
+      echo "$*: ${COMPREPLY[*]}"
+    }
+    try "mervo --he" mervo --he
+    try "mervo-setup --" mervo-setup --
+    try "kavi --s" kavi --s
+    try "mervo -C fo" mervo -C fo
+    try "mervo --folder=fo" mervo --folder = fo
+  ' completion "$unpacked/$completions/mervo" 2>&1) || fail "the bash completion did not load: $completion"
+wanted_completion='mervo,--he: --help
+mervo-setup,--: --folder=,--plain,--help,--version
+kavi,--s: --seed=
+mervo,-C,fo: folder one,folder2
+mervo,--folder,=,fo: folder one,folder2'
+[ "$completion" = "$wanted_completion" ] ||
+  fail "the bash completion completes otherwise:"$'\n'"$(diff <(echo "$wanted_completion") <(echo "$completion"))"
+echo "desktop-file-validate passes mervo.desktop; the bash completion completes the options and folders"
+
+# What the build left in its tree, git ignores; the tree's own files (the
+# copy's list) are no litter.
+litter=
+[ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$source" ] &&
+litter=$(cd "$first/mervo-$version" && find . \( -path ./.git -o -path ./obj-\* \) -prune -o -type f -print |
+  sed 's|^\./||' | sort | comm -23 - "$first/source-files" |
+  git -C "$source" check-ignore --no-index --stdin --verbose --non-matching | sed -n 's/^::\t//p')
+[ -z "$litter" ] || fail "the build left files in its tree that .gitignore does not ignore:"$'\n'"$litter"
+
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libtinfo6 libstdc++6; do
   grep -q "$lib" <<<"$depends" || fail "Depends ($depends) lacks $lib"
