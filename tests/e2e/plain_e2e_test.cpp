@@ -202,7 +202,9 @@ TEST(PlainMode, TheManualsBridgeForwardsEveryLineAsItComes) {
        p = out.find("\nto the room: <", p + 1))
     ++botLines;
   EXPECT_GE(botLines, 3) << out;
-  EXPECT_EQ(lines.back().rfind("to the room: <tom> ", 0), 0u) << out;
+  // A reply may be empty ("<tom>", no blank at the end), and a farewell
+  // may repeat it.
+  EXPECT_EQ(lines.back().rfind("to the room: <tom>", 0), 0u) << out;
   EXPECT_TRUE(bot.dir.exists("timedate"));
 }
 

@@ -137,12 +137,13 @@ TEST_P(Terminals, ChatHelpAndAboutWork) {
   ASSERT_TRUE(backAtPrompt(s));
 
   // As leave() does, but the farewell's yellow is the terminal's to show.
-  // The farewell stays up for a limited time: judged as it was shown.
+  // The farewell stays up for a limited time: judged as it was shown. A
+  // farewell that repeats an empty reply is "<tom>" and nothing more.
   s.sendLine("exit");
   int farewellColour = -1;
   ASSERT_TRUE(s.waitUntilShown([&] {
     const int unloading = rowOf(s, "Unloading Mervo...");
-    if (unloading == 0 || s.rowTrimmed(unloading + 2).rfind("<tom> ", 0) != 0) return false;
+    if (unloading == 0 || s.rowTrimmed(unloading + 2).rfind("<tom>", 0) != 0) return false;
     farewellColour = shownColour(s, unloading + 2, 1);
     return true;
   })) << s.screenUtf8();
