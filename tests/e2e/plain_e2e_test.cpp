@@ -283,6 +283,9 @@ TEST(PlainMode, InputIsDecodedAsUtfEightAndLongLinesAreCut) {
       {"C.UTF-8", "caf\xC3\xA9 ab\xFF" "cd", "caf\xC3\xA9 ab?cd"},
       // Well-formed UTF-8 is taken as such in every locale.
       {"C", "caf\xC3\xA9 ab\xFF" "cd", "cafe ab?cd"},
+      // DEL is no character in either charset.
+      {"C", "ab\x7F" "cd\x7F", "abcd"},
+      {"C.UTF-8", "ab\x7F" "cd\x7F", "abcd"},
       // Characters of the console's control bytes are text; marks plain.
       {"C.UTF-8", "ab♪cd I’m fine", "ab*cd I'm fine"},
       {"C.UTF-8", longLine, std::string(255, 'x')},
