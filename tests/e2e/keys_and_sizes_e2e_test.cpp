@@ -245,7 +245,8 @@ TEST(Sizes, StartedBelow80x24ItGoesOnOnceEnlargedTo80x24) {
 
 // Each sentence of the request starts a row; a sentence wider than the
 // terminal is broken at spaces into rows as even as they can be, so no word
-// stands alone on a last row, and each row is centred.
+// stands alone on a last row, and each row is centred, and the rows as a
+// block are centred between the top and the bottom.
 TEST(Sizes, TheRequestToEnlargeIsWrappedAtWordsForAnyWidth) {
   struct Width {
     int cols;
@@ -265,14 +266,19 @@ TEST(Sizes, TheRequestToEnlargeIsWrappedAtWordsForAnyWidth) {
     SCOPED_TRACE(w.cols);
     s.resize(20, w.cols);
     ASSERT_TRUE(s.waitUntil([&] { return requestLines(s) == w.lines; })) << s.screenUtf8();
+    int first = 0, last = 0;
     for (int r = 1; r <= s.rows(); ++r) {
       const std::string row = s.rowTrimmed(r);
       const std::size_t start = row.find_first_not_of(' ');
       if (start == std::string::npos) continue;
+      if (first == 0) first = r;
+      last = r;
       const int left = static_cast<int>(start);
       const int right = w.cols - static_cast<int>(row.size());
       EXPECT_LE(std::abs(left - right), 1) << "row " << r << " is not centred: " << row;
     }
+    const int above = first - 1, below = s.rows() - last;
+    EXPECT_LE(std::abs(above - below), 1) << above << " rows above, " << below << " below\n" << s.screenUtf8();
   }
 }
 
