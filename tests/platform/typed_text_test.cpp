@@ -67,3 +67,28 @@ TEST(TypedText, UtfEightTextsGiveTheirCharactersForms) {
   };
   for (const Case& c : cases) EXPECT_EQ(typedTextFromUtf8(c.utf8), c.form) << c.utf8;
 }
+
+// The first and the last character of each range and table, and the ones
+// just outside them.
+TEST(TypedText, EachRangeAndTableHoldsToItsEdges) {
+  struct Case {
+    char32_t ch;
+    const char* form;
+  } cases[] = {
+      // Controls around the printable ASCII and the C1 block.
+      {U'\u001F', ""}, {U' ', " "}, {U'~', "~"}, {U'\u007F', ""}, {U'\u0080', ""}, {U'\u009F', ""},
+      // The typographic spaces, from the en quad to the hair space; the
+      // zero-width space after them is dropped.
+      {U'\u1FFF', "?"}, {U'\u2000', " "}, {U'\u2005', " "}, {U'\u200A', " "}, {U'\u200B', ""},
+      // The full-width forms of ASCII, from ！ to ～.
+      {U'\uFF00', "?"}, {U'\uFF01', "!"}, {U'\uFF10', "0"}, {U'\uFF41', "a"}, {U'\uFF5E', "~"},
+      {U'\uFF5F', "?"},
+      // Combining marks.
+      {U'\u0300', ""}, {U'\u036F', ""}, {U'\uFE0F', ""}, {U'\uFE2F', ""},
+      // The first and last rows of the tables made by hand and by script.
+      {U'\u00A0', " "}, {U'\u2026', "..."}, {U'\u2028', " "}, {U'\uFEFF', ""}, {U'\u00C0', "A"},
+      {U'\uFB06', "st"}, {U'\uFB07', "?"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(typedForm(c.ch), c.form) << "U+" << std::hex << static_cast<unsigned>(c.ch);
+}
