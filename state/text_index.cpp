@@ -1,47 +1,9 @@
 #include "state/text_index.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 
 namespace mervo {
-
-SlotBuckets::SlotBuckets() { clear(); }
-
-void SlotBuckets::clear() {
-  cells_.assign(kFewestCells, Cell{});
-  shift_ = 64 - static_cast<unsigned>(std::countr_zero(kFewestCells));
-  lists_.clear();
-}
-
-void SlotBuckets::add(std::uint64_t key, std::uint16_t slot) {
-  if ((lists_.size() + 1) * 4 > cells_.size()) grow();
-  for (std::size_t c = cellOf(key);; c = (c + 1) & (cells_.size() - 1)) {
-    Cell& cell = cells_[c];
-    if (cell.list == kNoList) {
-      cell = {key, static_cast<std::uint32_t>(lists_.size())};
-      lists_.push_back({slot});
-      return;
-    }
-    if (cell.key == key) {
-      lists_[cell.list].push_back(slot);
-      return;
-    }
-  }
-}
-
-void SlotBuckets::grow() {
-  const std::size_t size = cells_.size() * 2;
-  std::vector<Cell> old = std::move(cells_);
-  cells_.assign(size, Cell{});
-  shift_ = 64 - static_cast<unsigned>(std::countr_zero(size));
-  for (const Cell& cell : old) {
-    if (cell.list == kNoList) continue;
-    std::size_t c = cellOf(cell.key);
-    while (cells_[c].list != kNoList) c = (c + 1) & (size - 1);
-    cells_[c] = cell;
-  }
-}
 
 int EqualTextIndex::first(std::string_view line, std::span<const std::string> texts) const {
   for (const std::uint16_t slot : buckets_.find(hashOf(line)))

@@ -8,42 +8,26 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace mervo {
 
-// Slot numbers under 64-bit keys, each key's slots in rising order: an open
-// addressing table of keys, each naming a list of slots.
+// Slot numbers under 64-bit keys, each key's slots in rising order.
 class SlotBuckets {
  public:
-  SlotBuckets();
-  void clear();
+  void clear() { lists_.clear(); }
   // Files slot under key; the slot must be above every slot the key holds.
-  void add(std::uint64_t key, std::uint16_t slot);
+  void add(std::uint64_t key, std::uint16_t slot) { lists_[key].push_back(slot); }
   // The slots under key, lowest first; empty when none.
   std::span<const std::uint16_t> find(std::uint64_t key) const {
-    for (std::size_t c = cellOf(key);; c = (c + 1) & (cells_.size() - 1)) {
-      const Cell& cell = cells_[c];
-      if (cell.list == kNoList) return {};
-      if (cell.key == key) return lists_[cell.list];
-    }
+    const auto found = lists_.find(key);
+    if (found == lists_.end()) return {};
+    return found->second;
   }
 
  private:
-  static constexpr std::uint32_t kNoList = UINT32_MAX;
-  static constexpr std::size_t kFewestCells = 64;
-  struct Cell {
-    std::uint64_t key = 0;
-    std::uint32_t list = kNoList;
-  };
-  std::size_t cellOf(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift_);
-  }
-  void grow();
-
-  std::vector<Cell> cells_;  // a power of two, at most a quarter used
-  unsigned shift_ = 0;       // 64 - log2(cells_.size())
-  std::vector<std::vector<std::uint16_t>> lists_;
+  std::unordered_map<std::uint64_t, std::vector<std::uint16_t>> lists_;
 };
 
 // The lowest slot whose text equals a line: the texts under a hash of their
