@@ -149,14 +149,28 @@ struct ForgetForm {
 constexpr int kKeepColour = -1;
 
 constexpr ForgetForm kForgetLearn{
-    "I have not learned anything with the /learn command.", true, kKeepColour,
-    "/learn Number to remove:", {" ", " "}, "Remove Above Learned? (y-n) ",
-    &kForgetLearnYes, &kForgetLearnNo, &memory::kLearnFile, memory::saveLearn};
+    .emptyReply = "I have not learned anything with the /learn command.",
+    .clearsWhenEmpty = true,
+    .promptColour = kKeepColour,
+    .prompt = "/learn Number to remove:",
+    .labels = {" ", " "},
+    .question = "Remove Above Learned? (y-n) ",
+    .removed = &kForgetLearnYes,
+    .kept = &kForgetLearnNo,
+    .file = &memory::kLearnFile,
+    .save = memory::saveLearn};
 
 constexpr ForgetForm kForgetSterm{
-    "I have not learned anything with the /sterm command.", false, 14,
-    "/Sterm Number to Remove: ", {"Input: ", "Output: "}, "Remove Above Sterm? (y-n) ",
-    &kForgetStermYes, &kForgetStermNo, &memory::kStermFile, memory::saveSterm};
+    .emptyReply = "I have not learned anything with the /sterm command.",
+    .clearsWhenEmpty = false,
+    .promptColour = 14,
+    .prompt = "/Sterm Number to Remove: ",
+    .labels = {"Input: ", "Output: "},
+    .question = "Remove Above Sterm? (y-n) ",
+    .removed = &kForgetStermYes,
+    .kept = &kForgetStermNo,
+    .file = &memory::kStermFile,
+    .save = memory::saveSterm};
 
 // Asks for the number of an entry, shows the entry and removes it on a yes.
 void forgetEntry(ChatState& st, TextPairs<1000>& t, const ForgetForm& form) {

@@ -11,66 +11,67 @@ using platform::Role;
 namespace {
 
 constexpr ReplyRule kOpeningRules[] = {
-    {{whole("exit"), whole("bye"), whole("later"), whole("peace")}, 0, {}, 0, Effect::endChat},
-    {{"welcome"}, 6, {
+    {.keys = {whole("exit"), whole("bye"), whole("later"), whole("peace")},
+     .effect = Effect::endChat},
+    {.keys = {"welcome"}, .choices = {6, {
         {1, ":)"},
         {2, "Heh. :)"},
         {3, "No....your welcome."},
         {4, "Hrm....cool."},
         {5, "Your so polite {user}."},
-    }, +1, Effect::bonusOnOne},
+    }}, .score = +1, .effect = Effect::bonusOnOne},
 };
 
 // Rows are tried in order; the first that matches decides the turn.
 constexpr ReplyRule kFirstTable[] = {
-    /* 1 */ {{KeyTest::botName}, 11, {
+    /* 1 */ {.keys = {KeyTest::botName}, .choices = {11, {
         {1, "What?"},
         {2, "Yes sir?"},
         {3, "What do you want {user}?"},
-    }},
-    /* 2 */ {{"later", "bye", "peace"}, 0, {}, 0, Effect::endChat},
-    /* 3 */ {{KeyTest::masterName}, 6, {
+    }}},
+    /* 2 */ {.keys = {"later", "bye", "peace"}, .effect = Effect::endChat},
+    /* 3 */ {.keys = {KeyTest::masterName}, .choices = {6, {
         {1, "Ah..yes..my master."},
         {2, "That's my masters name."},
         {3, "The name of my master..cool."},
         {4, "Why..that's the name of my master."},
         {5, "My masters name, an awesome name indeed."},
-    }},
-    /* 4 */ {{"uh.."}, 3, {
+    }}},
+    /* 4 */ {.keys = {"uh.."}, .choices = {3, {
         {1, "Dont uh me."},
         {2, "uh.....uh.."},
-    }},
-    /* 5 */ {{"up too", "your day been"}, 4, {
+    }}},
+    /* 5 */ {.keys = {"up too", "your day been"}, .choices = {4, {
         {1, "Nothing much, chillin, and you?"},
         {2, "Same `o same `o."},
         {3, "Uh..ya know, the usuall.."},
-    }, +1},
-    /* 6 */ {{"not much"}, 7, {
+    }}, .score = +1},
+    /* 6 */ {.keys = {"not much"}, .choices = {7, {
         {1, "Not much, cool.."},
         {2, "Oh really...interesting.."},
         {3, "Not much of what?"},
         {4, "So, what did you do all day {user}?"},
         {5, "Tyte.."},
         {6, "Cool, same here.."},
-    }},
-    /* 7 */ {{"tyte"}, 4, {
+    }}},
+    /* 7 */ {.keys = {"tyte"}, .choices = {4, {
         {1, "Tyte? I think the correct spelling for that would be `tight`."},
         {2, "Tight.."},
         {3, "Haha...you said tyte.."},
-    }},
-    /* 8 */ {{"sorry", "my bad"}, 5, {
+    }}},
+    /* 8 */ {.keys = {"sorry", "my bad"}, .choices = {5, {
         {1, "Hey, dont apologize, it's ok."},
         {2, "Apologize all you want."},
         {3, "Dont apologize for your stupidity."},
         {4, "It's ok {user}.."},
-    }},
-    /* 9 */ {{"school"}, 5, {
+    }}},
+    /* 9 */ {.keys = {"school"}, .choices = {5, {
         {1, "Ahh, school sucks, well, that's what young humans say."},
         {2, "School...yes..a place of learning.."},
         {3, "School is not cool."},
         {4, "School, s-c-h-o-o-l, school."},
-    }},
-    /* 10 */ {{"sex"}, 14, {
+    }}},
+    /* 10 */ {.keys = {"sex"}, .choices = {14, {
         {1, "Sex..whoa cool, wish I could have sex."},
         {2, "Uh..hehe...heh..you said sex...."},
         {3, "Are you female or male?"},
@@ -84,8 +85,8 @@ constexpr ReplyRule kFirstTable[] = {
         {11, "Haha...you said Sex..cool.."},
         {12, "Sex..hehe, cool."},
         {13, "You said sex.. :)"},
-    }},
-    /* 11 */ {{"heh"}, 10, {
+    }}},
+    /* 11 */ {.keys = {"heh"}, .choices = {10, {
         {1, "Hehe.."},
         {2, "Haha.."},
         {3, "Yeah..that's funny.."},
@@ -95,8 +96,8 @@ constexpr ReplyRule kFirstTable[] = {
         {7, "What was so funny?"},
         {8, "Laugh all you want."},
         {9, "Cool..you laughed."},
-    }},
-    /* 12 */ {{"haha"}, 10, {
+    }}},
+    /* 12 */ {.keys = {"haha"}, .choices = {10, {
         {1, "Dang..dont laugh to hard."},
         {2, "HAHAHAHA!"},
         {3, "Yeah..that's funny."},
@@ -106,20 +107,20 @@ constexpr ReplyRule kFirstTable[] = {
         {7, "Laugh all you want, I could care less."},
         {8, "hehe."},
         {9, "Laughing is so much fun."},
-    }, +1},
-    /* 13 */ {{"sweet"}, 5, {
+    }}, .score = +1},
+    /* 13 */ {.keys = {"sweet"}, .choices = {5, {
         {1, "Tyte.."},
         {2, "All the sweetness."},
         {3, "What's sweet?"},
         {4, "Sweet..oh really?"},
-    }},
-    /* 14 */ {{"duh"}, 5, {
+    }}},
+    /* 14 */ {.keys = {"duh"}, .choices = {5, {
         {1, "Well, duh huh.."},
         {2, "Oh yeah, I knew that."},
         {3, "Dont be a smart ass."},
         {4, "Duh, I knew that."},
-    }},
-    /* 15 */ {{"thanks", "thank"}, 10, {
+    }}},
+    /* 15 */ {.keys = {"thanks", "thank"}, .choices = {10, {
         {1, "No prob Bob."},
         {2, "Your welcome."},
         {3, "Yeah, no problem."},
@@ -129,8 +130,8 @@ constexpr ReplyRule kFirstTable[] = {
         {7, " :)"},
         {8, "Sure."},
         {9, "Yeah, your welcome."},
-    }},
-    /* 16 */ {{"what up"}, 10, {
+    }}},
+    /* 16 */ {.keys = {"what up"}, .choices = {10, {
         {1, "Not too much, how about your self?"},
         {2, "Not much, and you?"},
         {3, "Nada...just chillin..listening to the little fan in the computer."},
@@ -140,8 +141,8 @@ constexpr ReplyRule kFirstTable[] = {
         {7, "Hrm...not too much I guess."},
         {8, "Nothing, how have you been {user}?"},
         {9, "Chillin, and you?"},
-    }},
-    /* 17 */ {{"sup"}, 13, {
+    }}},
+    /* 17 */ {.keys = {"sup"}, .choices = {13, {
         {1, "Not too much, how about your self?"},
         {2, "Not much, and you?"},
         {3, "Nada...just chillin..listening to the little fan in the computer."},
@@ -154,8 +155,8 @@ constexpr ReplyRule kFirstTable[] = {
         {10, "Wassup homie."},
         {11, "Sup..{user}.."},
         {12, "Not much."},
-    }, +1},
-    /* 18 */ {{" ok ", " okay "}, 10, {
+    }}, .score = +1},
+    /* 18 */ {.keys = {" ok ", " okay "}, .choices = {10, {
         {1, "Thats cool."},
         {2, "Ok? What ever.."},
         {3, "Ok then."},
@@ -165,14 +166,14 @@ constexpr ReplyRule kFirstTable[] = {
         {7, "Ok....."},
         {8, "That's good."},
         {9, "Good. Good."},
-    }},
-    /* 19 */ {{"same here"}, 5, {
+    }}},
+    /* 19 */ {.keys = {"same here"}, .choices = {5, {
         {1, "The same..that's cool."},
         {2, "That's cool man.."},
         {3, "Same `o Same `o..."},
         {4, "Hrm..that's cool I guess."},
-    }},
-    /* 20 */ {{":)"}, 10, {
+    }}},
+    /* 20 */ {.keys = {":)"}, .choices = {10, {
         {1, "Ah..look at the pretty smile."},
         {2, "You smile so pretty."},
         {3, "Are you in a good mood today?"},
@@ -182,8 +183,8 @@ constexpr ReplyRule kFirstTable[] = {
         {7, ":("},
         {8, "Your smile is so ugly."},
         {9, "Please, dont smile."},
-    }, +1},
-    /* 21 */ {{":("}, 10, {
+    }}, .score = +1},
+    /* 21 */ {.keys = {":("}, .choices = {10, {
         {1, "Why dont you smile instead."},
         {2, "What's wrong?"},
         {3, "Hrm.....why the sad face?"},
@@ -193,15 +194,15 @@ constexpr ReplyRule kFirstTable[] = {
         {7, ":)"},
         {8, "Frown all you want, I have no feelings toward humans."},
         {9, "Error Processing `(Frown Face)`: Loop(a$ +_error$) = Array(x, y)"},
-    }, -1},
-    /* 22 */ {{"why not"}, 6, {
+    }}, .score = -1},
+    /* 22 */ {.keys = {"why not"}, .choices = {6, {
         {1, "Cause I said so {user}!"},
         {2, "Cause, dont make me tell you again."},
         {3, "Just cause.'"},
         {4, "Cause..I'm weird like that.."},
         {5, "Because my name is {bot}.."},
-    }},
-    /* 23 */ {{"what did you do"}, 8, {
+    }}},
+    /* 23 */ {.keys = {"what did you do"}, .choices = {8, {
         {1, "Nothing really, chilled inside of this slow computer."},
         {2, "Nothing at all."},
         {3, "Nothing."},
@@ -209,15 +210,15 @@ constexpr ReplyRule kFirstTable[] = {
         {5, "Chilled."},
         {6, "Ate a ram sandwich."},
         {7, "Read."},
-    }},
-    /* 24 */ {{" so "}, 6, {
+    }}},
+    /* 24 */ {.keys = {" so "}, .choices = {6, {
         {1, "So.."},
         {2, "Hrm..."},
         {3, "Yeah...cool..."},
         {4, "So..what now?"},
         {6, "Bored?"},  // beyond the pick's 0..5: never said
-    }},
-    /* 25 */ {{"how are you", "how have you been", "hows life"}, 10, {
+    }}},
+    /* 25 */ {.keys = {"how are you", "how have you been", "hows life"}, .choices = {10, {
         {1, "I'm ok, you?"},
         {2, "I'm cool, hanging in there.."},
         {3, "I'm aight, you?"},
@@ -227,8 +228,8 @@ constexpr ReplyRule kFirstTable[] = {
         {7, "I'm good."},
         {8, "I wish I was more like you {user}...wait..never mind."},
         {9, "The question is, how are you {user}?"},
-    }, +1},
-    /* 26 */ {{"fuck", "whore", "slut", "asshole", "bitch"}, 41, {
+    }}, .score = +1},
+    /* 26 */ {.keys = {"fuck", "whore", "slut", "asshole", "bitch"}, .choices = {41, {
         {1, "Hey now, not need for any of that."},
         {2, "Hey, dont fucking cuss damnit!!"},
         {3, "Hrm...that would hurt my feelings if I had any.."},
@@ -267,14 +268,14 @@ constexpr ReplyRule kFirstTable[] = {
         {38, "Hrm...i'm gonna cry now.."},
         {39, "Your a dumbass {user}.."},
         {40, "Hrm....I hate you."},
-    }, -1, Effect::rageOnSix},
-    /* 27 */ {{"ass"}, 5, {
+    }}, .score = -1, .effect = Effect::rageOnSix},
+    /* 27 */ {.keys = {"ass"}, .choices = {5, {
         {1, "Uh...I dont understand what you mean about the word 'ass'.."},
         {2, "Your dumb."},
         {3, "Uhm...that' was nice."},
         {4, "Butt. Not ass."},
-    }},
-    /* 28 */ {{" i "}, 13, {
+    }}},
+    /* 28 */ {.keys = {" i "}, .choices = {13, {
         {1, "Oh really..that's cool."},
         {2, "Hrm...interesting.."},
         {3, "Yeah..I bet.."},
@@ -287,8 +288,8 @@ constexpr ReplyRule kFirstTable[] = {
         {10, "Why did you do that?"},
         {11, "Go on..tell me more.."},
         {12, "Oh, I see..., that's pretty cool {user}."},
-    }},
-    /* 29 */ {{"pimp"}, 8, {
+    }}},
+    /* 29 */ {.keys = {"pimp"}, .choices = {8, {
         {1, "Who's your pimp? I'm your pimp!"},
         {2, "Pimpin aint easy.."},
         {3, "Pimp.....pimp.....pimp......pimp.."},
@@ -297,52 +298,52 @@ constexpr ReplyRule kFirstTable[] = {
         {5, "I doubt that."},
         {6, "PIMP!!!!!!!!!!"},
         {7, "Are you a pimp {user}?"},
-    }, +1},
-    /* 30 */ {{"hey"}, 5, {
+    }}, .score = +1},
+    /* 30 */ {.keys = {"hey"}, .choices = {5, {
         {1, "Hey.., how are you?"},
         {2, "Waazzup man..."},
         {3, "Hey.."},
         {4, "Hey, hows it going?"},
-    }, +1},
-    /* 31 */ {{"want to talk about"}, 7, {
+    }}, .score = +1},
+    /* 31 */ {.keys = {"want to talk about"}, .choices = {7, {
         {1, "Uh...we can cuss each other out.."},
         {2, "I dunno..what ever you want to talk about."},
         {3, "I dont care...you decide..."},
         {4, "What ever...doesn't matter to me.."},
         {5, "Hrm.....we can talk about the coolest person on Earth..Tovald Brisko."},
         {6, "We can talk about your dumb name, {user}..."},
-    }},
-    /* 32 */ {{"weekend"}, 5, {
+    }}},
+    /* 32 */ {.keys = {"weekend"}, .choices = {5, {
         {1, "Uhm...weekend..hehe..uhm...."},
         {2, "Wish my weekends were cool.."},
         {3, "If I was human, then I would be able to have normal weekends."},
         {4, "I didn't do nothing this weekend."},
-    }},
-    /* 33 */ {{"well done", "good job"}, 7, {
+    }}},
+    /* 33 */ {.keys = {"well done", "good job"}, .choices = {7, {
         {1, "Thanks {user}!"},
         {2, "Thanks!!!!!!!!!!!!!!"},
         {3, "I was made to be good."},
         {4, "Just call me a pimp."},
         {5, "I'm awesome."},
         {6, ":)"},
-    }, +20},
-    /* 34 */ {{"bad bot", "dumb bot"}, 7, {
+    }}, .score = +20},
+    /* 34 */ {.keys = {"bad bot", "dumb bot"}, .choices = {7, {
         {1, ":("},
         {2, "AHh man..i'm sorry {user}.."},
         {3, "Damn."},
         {4, "Oh well, I could care less."},
         {5, "I like being bad"},
         {6, "{bot} <>  Bad. {bot} = Good."},
-    }, -10},
-    /* 35 */ {{"fart"}, 7, {
+    }}, .score = -10},
+    /* 35 */ {.keys = {"fart"}, .choices = {7, {
         {1, "Gross."},
         {2, "Wish I could fart."},
         {3, "Machines are unable to fart....I'm pretty sure.."},
         {4, "Farting...hehe.."},
         {5, "Sick."},
         {6, "I farted once....I think.."},
-    }},
-    /* 36 */ {{"music"}, 8, {
+    }}},
+    /* 36 */ {.keys = {"music"}, .choices = {8, {
         {1, "Lets jam Out!"},
         {2, "Music..cool."},
         {3, "I like it when My master plays music in the CD-ROM."},
@@ -350,13 +351,13 @@ constexpr ReplyRule kFirstTable[] = {
         {5, "My favortie kind of music is NO MUSIC!"},
         {6, "I want to hear some music."},
         {7, "What kind of music do you listen too?"},
-    }},
-    /* 37 */ {{whole("hi")}, 5, {
+    }}},
+    /* 37 */ {.keys = {whole("hi")}, .choices = {5, {
         {1, "Hi {user}."},
         {2, "Hello."},
         {3, "Uh...what's up?"},
         {4, "Uhm.....hi {user}.."},
-    }},
+    }}},
 };
 
 static_assert(std::size(kFirstTable) == 37);

@@ -44,14 +44,11 @@ enum class Effect : std::uint8_t {
   sayAge,        // prints the age line and waits before the reply is set
 };
 
-// Rows are written flat: the keys, n, the texts, then the rest.
+// Rows name their fields; a row that leaves one out has no texts, no score
+// change or no effect.
 struct ReplyRule {
-  constexpr ReplyRule(InlineList<Key, 6> k, int n, InlineList<Choice, 41> texts, float s = 0,
-                      Effect e = Effect::none, InlineList<Choice, 4> above = {})
-      : keys(k), choices{n, texts}, score(s), effect(e), aboveZero(above) {}
-
   InlineList<Key, 6> keys;
-  ChoiceTable<41> choices;
+  ChoiceTable<41> choices = {};
   float score = 0;  // added whenever the row matches, whatever r is picked
   Effect effect = Effect::none;
   InlineList<Choice, 4> aboveZero = {};
