@@ -63,11 +63,11 @@ void clearTurn(ChatState& st);
 // The end of a start without a usable profile: the message and a key wait on
 // the screen, then the end with the lines that say why and what to do.
 // Nothing has been loaded or written.
-ChatEnd stopWithoutProfile(ChatState& st, const memory::ProfileLoad& load);
+ChatEnd stopWithoutProfile(ChatState& st, const records::ProfileLoad& load);
 
 // The whole run in a folder whose profile was found unusable before the
 // folder was locked: "Loading.." and stopWithoutProfile.
-ChatEnd chatWithoutProfile(platform::Services& services, const memory::ProfileLoad& load);
+ChatEnd chatWithoutProfile(platform::Services& services, const records::ProfileLoad& load);
 
 // Saves and says the farewell; answers the exit status: 0, or
 // kUnsavedExitStatus when a file could not be saved.

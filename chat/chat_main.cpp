@@ -23,7 +23,7 @@ constexpr std::size_t kTypedLineLength = 255;
 
 // u * 20 + 1 rounded: 1 to 21.
 float randomColour(ChatState& st) {
-  return static_cast<float>(memory::roundHalfEven(st.pickUniform() * 20.0f + 1.0f));
+  return static_cast<float>(records::roundHalfEven(st.pickUniform() * 20.0f + 1.0f));
 }
 
 // A notice goes on a row near the bottom, kept within it so that nothing
@@ -49,8 +49,8 @@ void showNotices(ChatState& st, bool lineCut) {
 
 void drawTurnScreen(ChatState& st, bool lineCut) {
   auto& c = st.console();
-  const int fg = memory::roundHalfEven(st.display.foreground);
-  const int bg = memory::roundHalfEven(st.display.background);
+  const int fg = records::roundHalfEven(st.display.foreground);
+  const int bg = records::roundHalfEven(st.display.background);
   // Of the turn screen only the bot's line is news.
   c.clear(Role::decoration);
   c.setColours(fg, bg);
@@ -59,9 +59,9 @@ void drawTurnScreen(ChatState& st, bool lineCut) {
   c.setColours(fg + 6, bg);
   c.locate(3, 18);
   c.print(Role::decoration, "Sterm:");
-  c.print(Role::decoration, memory::screenNumber(st.memory.sterm.count()));
+  c.print(Role::decoration, records::screenNumber(st.memory.sterm.count()));
   c.print(Role::decoration, "     Learned: ");
-  c.printLine(Role::decoration, memory::screenNumber(st.memory.learn.count()));
+  c.printLine(Role::decoration, records::screenNumber(st.memory.learn.count()));
   for (int i = 0; i < 3; ++i) c.printLine(Role::decoration);
 
   c.setForeground(14);
@@ -204,7 +204,7 @@ ChatEnd chatMain(platform::Services& services) {
   }
 }
 
-ChatEnd chatWithoutProfile(platform::Services& services, const memory::ProfileLoad& load) {
+ChatEnd chatWithoutProfile(platform::Services& services, const records::ProfileLoad& load) {
   auto st = std::make_unique<ChatState>(services);
   try {
     showLoading(*st);

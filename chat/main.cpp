@@ -24,7 +24,7 @@ int endChat(std::unique_ptr<mervo::platform::LinuxPlatform> platform, const merv
 // A start without a usable profile ends at its message having written
 // nothing, so it takes no lock and leaves no lock file behind.
 int startWithoutProfile(const mervo::platform::StartOptions& options,
-                        const mervo::memory::ProfileLoad& profile) {
+                        const mervo::records::ProfileLoad& profile) {
   using namespace mervo::platform;
   auto platform = makePlatform(SignalHandling::fromMainFlow, options);
   const mervo::ChatEnd end = mervo::chatWithoutProfile(platform->services(), profile);
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   openStandardStreams();
   const StartOptions options = startProgram(Program::chat, argc, argv);
   FolderFiles folder;
-  if (const auto profile = mervo::memory::readProfile(folder); !profile.usable)
+  if (const auto profile = mervo::records::readProfile(folder); !profile.usable)
     return startWithoutProfile(options, profile);
   // Two copies in one folder would overwrite each other's memory.
   std::string problem;

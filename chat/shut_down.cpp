@@ -44,7 +44,7 @@ void saveForEnd(ChatState& st) {
 
   st.run.lastTime = st.io.clock.timeOfDay();
   st.run.lastDate = st.io.clock.date();
-  memory::saveFile(st, memory::kTimeDateFile, [&] { return memory::writeTimeDate(st); });
+  memory::saveFile(st, records::kTimeDateFile, [&] { return memory::writeTimeDate(st); });
 
   // Before a name is typed there is no conversation and no history file.
   if (!st.run.userName.empty()) {
@@ -62,7 +62,7 @@ void saveForEnd(ChatState& st) {
   // The taught facts are written whatever the short-term memory holds, so
   // that no fact taught or forgotten since the last save is lost.
   if (st.memory.learn.count() == 0)
-    memory::removeFile(st, memory::kLearnFile);
+    memory::removeFile(st, records::kLearnFile);
   else
     memory::saveLearn(st);
   st.run.stage = ChatState::Stage::saved;

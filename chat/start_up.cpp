@@ -120,7 +120,7 @@ void showRecall(ChatState& st, memory::HistoryHead& head) {
 
   // Pairs 1, 2, ... up to the first number that reaches the file's count
   // (pair 1 at least), and no further than the records read.
-  const int pairs = memory::clampedInt(std::ceil(head.count), 1, std::max(1, read));
+  const int pairs = records::clampedInt(std::ceil(head.count), 1, std::max(1, read));
   constexpr ListingForm form{.labels = {"I Said: ", "You Replied: "}};
   showListing(st, form, pairs, [&](int k, int line) {
     return line == 0 ? st.memory.botHistory.line(k) : st.memory.userHistory.line(k);
@@ -142,9 +142,9 @@ void showWelcome(ChatState& st, const std::string& question) {
 }
 
 // What keeps the folder's profile from being used, and what to do about it.
-std::vector<std::string> noProfileReport(ChatState& st, const memory::ProfileLoad& load) {
+std::vector<std::string> noProfileReport(ChatState& st, const records::ProfileLoad& load) {
   const std::string folder = st.io.search.currentDirectory();
-  const std::string file = (folder == "/" ? "" : folder) + "/" + memory::kProfileFile;
+  const std::string file = (folder == "/" ? "" : folder) + "/" + records::kProfileFile;
   std::string why;
   if (load.report.notRegular)
     why = file + " is not a regular file";
@@ -167,7 +167,7 @@ std::vector<std::string> noProfileReport(ChatState& st, const memory::ProfileLoa
 
 }  // namespace
 
-ChatEnd stopWithoutProfile(ChatState& st, const memory::ProfileLoad& load) {
+ChatEnd stopWithoutProfile(ChatState& st, const records::ProfileLoad& load) {
   auto& c = st.console();
   // The screen's message; the line form tells the lines of the report,
   // which follow on standard error once the screen is given back.
@@ -180,10 +180,10 @@ ChatEnd stopWithoutProfile(ChatState& st, const memory::ProfileLoad& load) {
 
 std::optional<ChatEnd> startUp(ChatState& st) {
   auto& c = st.console();
-  memory::ProfileLoad load = memory::readProfile(st.io.files);
+  records::ProfileLoad load = records::readProfile(st.io.files);
   if (!load.usable) return stopWithoutProfile(st, load);
   st.profile = std::move(load.profile);
-  memory::noteLoad(st, memory::kProfileFile, load.report);
+  memory::noteLoad(st, records::kProfileFile, load.report);
   // Only now: a start that ends for want of a profile leaves no file behind.
   memory::saveModeWord(st, "help");
 

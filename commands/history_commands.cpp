@@ -12,7 +12,7 @@ using platform::Role;
 
 namespace {
 
-using memory::screenNumber;
+using records::screenNumber;
 
 constexpr ChoiceTable<> kHistoryReplies{10, {
     {1, "Pretty cool huh."},
@@ -93,7 +93,7 @@ void showBotHistory(ChatState& st) {
 void clearAllHistory(ChatState& st) {
   auto& c = st.console();
   for (int k = st.memory.captures.count(); k > 0; --k) {
-    c.setForeground(memory::roundHalfEven(st.pickUniform() * 16));
+    c.setForeground(records::roundHalfEven(st.pickUniform() * 16));
     c.printLine(Role::speech, "Refreshing Brain...");
   }
   st.memory.userHistory.clear();

@@ -14,7 +14,7 @@ using platform::Role;
 
 namespace {
 
-using memory::screenNumber;
+using records::screenNumber;
 
 constexpr ChoiceTable<> kLearnReplies{9, {
     {1, "Gotcha!"},
@@ -121,7 +121,7 @@ int chooseEntry(ChatState& st, std::string_view prompt, int count, float& typed)
     st.turn.reply = "Pick a larger number.";
     return 0;
   }
-  return memory::roundHalfEven(typed);
+  return records::roundHalfEven(typed);
 }
 
 // The first letter of the lower-cased confirmation answer.
@@ -157,7 +157,7 @@ constexpr ForgetForm kForgetLearn{
     .question = "Remove Above Learned? (y-n) ",
     .removed = &kForgetLearnYes,
     .kept = &kForgetLearnNo,
-    .file = &memory::kLearnFile,
+    .file = &records::kLearnFile,
     .save = memory::saveLearn};
 
 constexpr ForgetForm kForgetSterm{
@@ -169,7 +169,7 @@ constexpr ForgetForm kForgetSterm{
     .question = "Remove Above Sterm? (y-n) ",
     .removed = &kForgetStermYes,
     .kept = &kForgetStermNo,
-    .file = &memory::kStermFile,
+    .file = &records::kStermFile,
     .save = memory::saveSterm};
 
 // Asks for the number of an entry, shows the entry and removes it on a yes.
@@ -282,7 +282,7 @@ void showLearn(ChatState& st) {
 void forgetLearn(ChatState& st) { forgetEntry(st, st.memory.learn, kForgetLearn); }
 
 void eraseLearn(ChatState& st) {
-  deleteFile(st, memory::kLearnFile);
+  deleteFile(st, records::kLearnFile);
   st.profile.score -= static_cast<float>(st.memory.learn.count() / 2);
   st.memory.learn.clear();
   memory::saveState(st);
@@ -340,7 +340,7 @@ void showSterm(ChatState& st) {
 void forgetSterm(ChatState& st) { forgetEntry(st, st.memory.sterm, kForgetSterm); }
 
 void eraseSterm(ChatState& st) {
-  deleteFile(st, memory::kStermFile);
+  deleteFile(st, records::kStermFile);
   st.memory.sterm.clear();
   pickReply(st, kEraseStermReplies);
 }

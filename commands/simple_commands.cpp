@@ -191,7 +191,7 @@ void runSetup(ChatState& st) {
   }
   // A botsetup the set-up left unusable (or took away) gives way to the
   // profile as it was, which the save then writes back.
-  memory::reloadProfile(st.io.files, st.profile);
+  records::reloadProfile(st.io.files, st.profile);
   memory::saveState(st);
 
   c.setForeground(11);
@@ -205,11 +205,11 @@ void runSetup(ChatState& st) {
   c.setForeground(10);
   c.printLine(Role::speech, "Bots Name: " + p.botName);
   c.printLine(Role::speech, "Masters Name: " + p.masterName);
-  c.printLine(Role::speech, "Bots Age: " + memory::screenNumber(p.botAge));
-  c.printLine(Role::speech, "Masters Age: " + memory::screenNumber(p.masterAge));
-  c.printLine(Role::speech, "Sterm: " + memory::screenNumber(sterm));
-  c.printLine(Role::speech, "/learned: " + memory::screenNumber(learned));
-  c.printLine(Role::speech, "Total learned: " + memory::screenNumber(learned + sterm));
+  c.printLine(Role::speech, "Bots Age: " + records::screenNumber(p.botAge));
+  c.printLine(Role::speech, "Masters Age: " + records::screenNumber(p.masterAge));
+  c.printLine(Role::speech, "Sterm: " + records::screenNumber(sterm));
+  c.printLine(Role::speech, "/learned: " + records::screenNumber(learned));
+  c.printLine(Role::speech, "Total learned: " + records::screenNumber(learned + sterm));
 
   c.setForeground(11);
   c.printLine(Role::speech);

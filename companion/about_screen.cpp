@@ -17,7 +17,7 @@ int floorOf(float v) { return static_cast<int>(std::floor(v)); }
 
 // A colour picked as u * scale + offset, rounded halves to even.
 int roundedColour(Chance& chance, float scale, float offset) {
-  return memory::roundHalfEven(chance.pickUniform() * scale + offset);
+  return records::roundHalfEven(chance.pickUniform() * scale + offset);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ int companionMain(platform::Services& services) {
   services.console.clear(Role::speech);
   services.random.reseed(services.clock.secondsSinceMidnight());
 
-  const memory::ProfileLoad load = memory::readProfile(services.files);
+  const records::ProfileLoad load = records::readProfile(services.files);
   const BotProfile& profile = load.profile;
   if (!load.usable) {
     companion::showErrorScreen(services, "Unable to open the botsetup file.");
@@ -42,7 +42,7 @@ int companionMain(platform::Services& services) {
   }
 
   std::string modeWord;
-  memory::readModeWord(services.files, modeWord);
+  records::readModeWord(services.files, modeWord);
   if (modeWord.empty()) {
     companion::showErrorScreen(services, "Unable to open kavi.cfg ");
     return companion::endCompanion(services, 1);
@@ -81,7 +81,7 @@ void showLostMessage(platform::Services& services) {
 }
 
 int endCompanion(platform::Services& services, int status) {
-  memory::writeModeWord(services.files, "default");
+  records::writeModeWord(services.files, "default");
   return status;
 }
 

@@ -65,7 +65,7 @@ void SleepMark::step(Chance& chance, platform::Console& console, std::string_vie
     }
   }
 
-  console.setForeground(memory::roundHalfEven(chance.pickUniform() * 16 + 1));
+  console.setForeground(records::roundHalfEven(chance.pickUniform() * 16 + 1));
   printAtMark(console, row, col, mark);
 }
 

@@ -14,42 +14,42 @@ namespace mervo::memory {
 namespace {
 
 // The most each file can hold that its table takes in.
-constexpr std::size_t kTimeDateLimit = readLimit(1, 2);
-constexpr std::size_t kStermLimit = readLimit(StermTable::capacity, 5);
-constexpr std::size_t kLearnLimit = readLimit(LearnTable::capacity, 3);
-constexpr std::size_t kHistoryLimit = readLimit(HistoryTable::capacity, 5);
+constexpr std::size_t kTimeDateLimit = records::readLimit(1, 2);
+constexpr std::size_t kStermLimit = records::readLimit(StermTable::capacity, 5);
+constexpr std::size_t kLearnLimit = records::readLimit(LearnTable::capacity, 3);
+constexpr std::size_t kHistoryLimit = records::readLimit(HistoryTable::capacity, 5);
 
 // A report of records read into a table whose count then names fewer of
 // them: those past the count were not taken in.
-LoadReport withCount(LoadReport report, int counted, int read) {
+records::LoadReport withCount(records::LoadReport report, int counted, int read) {
   if (counted < read) report.partial = true;
   return report;
 }
 
 // The second pass of the learn.cfg loader; answers what it left out.
-LoadReport readLearnRecords(ChatState& st) {
+records::LoadReport readLearnRecords(ChatState& st) {
   LearnTable& t = st.memory.learn;
-  platform::FileContents contents = st.io.files.readUpTo(kLearnFile, kLearnLimit);
-  if (!contents.data) return LoadReport{contents.error, contents.notRegular, false};
-  RecordReader in(std::move(contents));
+  platform::FileContents contents = st.io.files.readUpTo(records::kLearnFile, kLearnLimit);
+  if (!contents.data) return records::LoadReport{contents.error, contents.notRegular, false};
+  records::RecordReader in(std::move(contents));
   float count = static_cast<float>(t.count());
   int read = 0;
   while (read < LearnTable::capacity) {
     std::string subject, description;
     if (!in.readFields(subject, description, count)) break;
     t.put(++read, std::move(subject), std::move(description));
-    if (clampedInt(count, 0, LearnTable::capacity) == read) break;
+    if (records::clampedInt(count, 0, LearnTable::capacity) == read) break;
   }
-  t.setCount(clampedInt(count, 0, read));
+  t.setCount(records::clampedInt(count, 0, read));
   return withCount(in.report(), t.count(), read);
 }
 
 }  // namespace
 
 void loadTimeDate(ChatState& st) {
-  RecordReader in(st.io.files.readUpTo(kTimeDateFile, kTimeDateLimit));
+  records::RecordReader in(st.io.files.readUpTo(records::kTimeDateFile, kTimeDateLimit));
   in.readFields(st.run.lastTime, st.run.lastDate);
-  noteLoad(st, kTimeDateFile, in.report());
+  noteLoad(st, records::kTimeDateFile, in.report());
 }
 
 void loadSterm(ChatState& st) {
@@ -57,15 +57,15 @@ void loadSterm(ChatState& st) {
   float count = 0, replyCount = 0;
   std::string trigger, reply, flag;
   {
-    RecordReader in(st.io.files.readUpTo(kStermFile, kStermLimit));
+    records::RecordReader in(st.io.files.readUpTo(records::kStermFile, kStermLimit));
     in.readFields(trigger, reply, count, replyCount, flag);
   }
   t.put(0, trigger, reply);
-  const int last = std::max(1, clampedInt(count, 0, StermTable::capacity));
+  const int last = std::max(1, records::clampedInt(count, 0, StermTable::capacity));
 
   // Field 4 repeats the count as written; only field 3 is taken. The count
   // names no more pairs than there are whole records.
-  RecordReader in(st.io.files.readUpTo(kStermFile, kStermLimit));
+  records::RecordReader in(st.io.files.readUpTo(records::kStermFile, kStermLimit));
   int read = 0;
   while (read < last) {
     trigger.clear();
@@ -74,27 +74,27 @@ void loadSterm(ChatState& st) {
       break;
     t.put(++read, std::move(trigger), std::move(reply));
   }
-  t.setCount(clampedInt(count, 0, read));
-  noteLoad(st, kStermFile, withCount(in.report(), t.count(), read));
+  t.setCount(records::clampedInt(count, 0, read));
+  noteLoad(st, records::kStermFile, withCount(in.report(), t.count(), read));
 }
 
 void readLearnBack(ChatState& st) { readLearnRecords(st); }
 
 void loadLearn(ChatState& st) {
   float count = 0;
-  RecordReader in(st.io.files.readUpTo(kLearnFile, kLearnLimit));
+  records::RecordReader in(st.io.files.readUpTo(records::kLearnFile, kLearnLimit));
   // A count of 0 takes in nothing: any record the file holds is left out.
   const bool holdsRecords = !in.atEnd();
   std::string subject, description;
   in.readFields(subject, description, count);
-  st.memory.learn.setCount(clampedInt(count, 0, LearnTable::capacity));
+  st.memory.learn.setCount(records::clampedInt(count, 0, LearnTable::capacity));
   if (st.memory.learn.count() == 0) {
-    LoadReport report = in.report(false);
+    records::LoadReport report = in.report(false);
     report.partial = report.partial || holdsRecords;
-    noteLoad(st, kLearnFile, report);
+    noteLoad(st, records::kLearnFile, report);
     return;
   }
-  noteLoad(st, kLearnFile, readLearnRecords(st));
+  noteLoad(st, records::kLearnFile, readLearnRecords(st));
 }
 
 std::string historyFileName(const std::string& userName) {
@@ -133,7 +133,7 @@ std::string historyFileName(const std::string& userName) {
 
 void readHistoryFirst(ChatState& st, HistoryHead& head) {
   const std::string name = historyFileName(st.run.userName);
-  RecordReader in(st.io.files.readUpTo(name, kHistoryLimit));
+  records::RecordReader in(st.io.files.readUpTo(name, kHistoryLimit));
   std::string bot = st.memory.botHistory.line(1), user = st.memory.userHistory.line(1);
   in.readFields(bot, user, head.count, head.time, head.date);
   st.memory.botHistory.put(1, std::move(bot));
@@ -144,7 +144,7 @@ void readHistoryFirst(ChatState& st, HistoryHead& head) {
 
 int readHistoryAll(ChatState& st, HistoryHead& head) {
   const std::string name = historyFileName(st.run.userName);
-  RecordReader in(st.io.files.readUpTo(name, kHistoryLimit));
+  records::RecordReader in(st.io.files.readUpTo(name, kHistoryLimit));
   int read = 0;
   while (read < HistoryTable::capacity) {
     std::string bot, user;

@@ -11,13 +11,13 @@ namespace mervo::memory {
 using platform::Role;
 
 platform::FileResult writeTimeDate(ChatState& st) {
-  RecordWriter out;
+  records::RecordWriter out;
   out.text(st.run.lastTime).text(st.run.lastDate).endRecord();
-  return out.writeTo(st.io.files, kTimeDateFile);
+  return out.writeTo(st.io.files, records::kTimeDateFile);
 }
 
 void saveModeWord(ChatState& st, std::string_view word) {
-  noteWrite(st, kModeFile, writeModeWord(st.io.files, word));
+  noteWrite(st, records::kModeFile, records::writeModeWord(st.io.files, word));
 }
 
 namespace {
@@ -29,46 +29,46 @@ bool upToDate(ChatState& st, bool changed, const std::string& name) {
 }
 
 bool profileUpToDate(ChatState& st) {
-  return upToDate(st, st.run.savedProfile != st.profile, kProfileFile);
+  return upToDate(st, st.run.savedProfile != st.profile, records::kProfileFile);
 }
 
 bool learnUpToDate(ChatState& st) {
-  return upToDate(st, st.memory.learn.changedSinceWritten(), kLearnFile);
+  return upToDate(st, st.memory.learn.changedSinceWritten(), records::kLearnFile);
 }
 
 }  // namespace
 
 platform::FileResult writeSterm(platform::Files& files, const StermTable& t) {
   const float count = static_cast<float>(t.count());
-  RecordWriter out;
+  records::RecordWriter out;
   for (int i = 1; i <= t.count(); ++i)
     out.text(t.trigger(i)).text(t.reply(i)).number(count).number(count).text("yes").endRecord();
-  return out.writeTo(files, kStermFile);
+  return out.writeTo(files, records::kStermFile);
 }
 
 bool saveSterm(ChatState& st) {
   StermTable& t = st.memory.sterm;
   if (t.count() == 0) return false;
-  if (upToDate(st, t.changedSinceWritten(), kStermFile)) return true;
-  if (!saveFile(st, kStermFile, [&] { return writeSterm(st.io.files, t); })) return false;
+  if (upToDate(st, t.changedSinceWritten(), records::kStermFile)) return true;
+  if (!saveFile(st, records::kStermFile, [&] { return writeSterm(st.io.files, t); })) return false;
   t.markWritten();
   return true;
 }
 
 platform::FileResult writeLearn(platform::Files& files, const LearnTable& t) {
   const float count = static_cast<float>(t.count());
-  RecordWriter out;
+  records::RecordWriter out;
   for (int i = 1; i <= t.count(); ++i)
     out.text(t.subject(i)).text(t.description(i)).number(count).endRecord();
-  return out.writeTo(files, kLearnFile);
+  return out.writeTo(files, records::kLearnFile);
 }
 
 bool saveProfile(ChatState& st) {
   // Start-up lets no state without a usable profile run, and no command
   // leaves one: such a state has no profile to save.
-  if (!usableProfile(st.profile)) return false;
+  if (!records::usableProfile(st.profile)) return false;
   if (profileUpToDate(st)) return true;
-  return saveFile(st, kProfileFile, [&] { return writeProfile(st.io.files, st.profile); });
+  return saveFile(st, records::kProfileFile, [&] { return records::writeProfile(st.io.files, st.profile); });
 }
 
 // The table is marked written only once it has been read back (saveState):
@@ -76,12 +76,12 @@ bool saveProfile(ChatState& st) {
 bool saveLearn(ChatState& st) {
   if (st.memory.learn.count() == 0) return false;
   return learnUpToDate(st) ||
-         saveFile(st, kLearnFile, [&] { return writeLearn(st.io.files, st.memory.learn); });
+         saveFile(st, records::kLearnFile, [&] { return writeLearn(st.io.files, st.memory.learn); });
 }
 
 platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date) {
   const int count = st.memory.userHistory.count();
-  RecordWriter out;
+  records::RecordWriter out;
   for (int i = 1; i <= count; ++i)
     out.text(st.memory.botHistory.line(i))
         .text(st.memory.userHistory.line(i))
@@ -127,7 +127,7 @@ void writeMemory(ChatState& st) {
   // A file that holds what would be written is neither written nor read
   // back: the read-back would give the state it already has.
   if (!profileUpToDate(st) && saveProfile(st)) {
-    reloadProfile(st.io.files, st.profile);
+    records::reloadProfile(st.io.files, st.profile);
     st.run.savedProfile = st.profile;
   }
 

@@ -39,7 +39,7 @@ platform::FileResult mayChange(ChatState& st, const std::string& name) {
 }
 
 // Whether the reads left anything out at all: a missing file holds nothing.
-bool tookAll(const LoadReport& r) {
+bool tookAll(const records::LoadReport& r) {
   return (r.error == 0 || r.error == ENOENT) && !r.notRegular && !r.partial;
 }
 
@@ -75,7 +75,7 @@ platform::FileResult removeFile(ChatState& st, const std::string& name) {
   return result;
 }
 
-void noteLoad(ChatState& st, const std::string& name, const LoadReport& report) {
+void noteLoad(ChatState& st, const std::string& name, const records::LoadReport& report) {
   if (tookAll(report)) return;
   if (report.notRegular) {
     tellFailure(st, {"read", name, "not a regular file"});

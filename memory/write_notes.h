@@ -31,7 +31,7 @@ platform::FileResult removeFile(ChatState& st, const std::string& name);
 // in part is kept aside at once as <name>.damaged ("Could not read
 // learn.cfg: kept as learn.cfg.damaged"); one that is not a regular file or
 // that may not be read is only told.
-void noteLoad(ChatState& st, const std::string& name, const LoadReport& report);
+void noteLoad(ChatState& st, const std::string& name, const records::LoadReport& report);
 // The lines of the unsaved files, in the order they failed:
 // "Could not save <name>: <reason>".
 std::vector<std::string> unsavedReport(const ChatState& st);

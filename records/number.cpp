@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-namespace mervo::memory {
+namespace mervo::records {
 
 // The forms below are those of the C locale, made without it: files and
 // typed numbers keep "." as the point whatever locale the screen uses.
@@ -109,4 +109,4 @@ bool parseNumber(const std::string& text, float& value) {
   return rest == last;
 }
 
-}  // namespace mervo::memory
+}  // namespace mervo::records

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace mervo::memory {
+namespace mervo::records {
 
 // A minus sign for negative values, whole values without a point, fractions
 // with at most 7 significant digits and no leading zero (one half is ".5").
@@ -30,4 +30,4 @@ int clampedInt(float value, int lowest, int highest);
 // beyond the range of a single-precision value.
 bool parseNumber(const std::string& text, float& value);
 
-}  // namespace mervo::memory
+}  // namespace mervo::records

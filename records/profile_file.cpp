@@ -4,7 +4,7 @@
 
 #include "records/records.h"
 
-namespace mervo::memory {
+namespace mervo::records {
 
 namespace {
 
@@ -66,4 +66,4 @@ platform::FileResult writeModeWord(platform::Files& files, std::string_view mode
   return out.writeTo(files, kModeFile);
 }
 
-}  // namespace mervo::memory
+}  // namespace mervo::records

@@ -8,7 +8,7 @@
 #include "records/bot_profile.h"
 #include "records/records.h"
 
-namespace mervo::memory {
+namespace mervo::records {
 
 inline const std::string kProfileFile = "botsetup";
 inline const std::string kTimeDateFile = "timedate";
@@ -47,4 +47,4 @@ platform::FileResult writeProfile(platform::Files& files, const BotProfile& prof
 void readModeWord(platform::Files& files, std::string& target);
 platform::FileResult writeModeWord(platform::Files& files, std::string_view mode);
 
-}  // namespace mervo::memory
+}  // namespace mervo::records

@@ -2,7 +2,7 @@
 
 #include "records/number.h"
 
-namespace mervo::memory {
+namespace mervo::records {
 
 namespace {
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -119,4 +119,4 @@ RecordWriter& RecordWriter::endRecord() {
   return *this;
 }
 
-}  // namespace mervo::memory
+}  // namespace mervo::records

@@ -9,7 +9,7 @@
 
 #include "platform/services.h"
 
-namespace mervo::memory {
+namespace mervo::records {
 
 // The longest text field a file of this system holds: a file is read no
 // further than records of such fields can fill its table.
@@ -96,4 +96,4 @@ class RecordWriter {
   bool fieldInRecord_ = false;
 };
 
-}  // namespace mervo::memory
+}  // namespace mervo::records

@@ -353,8 +353,8 @@ void sayAge(ChatState& st, int r) {
   c.setForeground(14);
   for (const AgeLine& a : kAgeLines) {
     if (a.r != r) continue;
-    const std::string age = memory::screenNumber(st.profile.botAge);
-    const std::string nextAge = memory::screenNumber(st.profile.botAge + 1);
+    const std::string age = records::screenNumber(st.profile.botAge);
+    const std::string nextAge = records::screenNumber(st.profile.botAge + 1);
     Inserts v = insertsOf(st);
     v.age = age;
     v.nextAge = nextAge;

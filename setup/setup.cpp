@@ -43,12 +43,12 @@ std::string askText(platform::Console& c, const std::string& label, const std::s
 float askNumber(platform::Console& c, const std::string& label, float current) {
   for (;;) {
     c.setForeground(10);
-    c.print(Role::speech, label + " [" + memory::formatNumber(current) + "]: ");
+    c.print(Role::speech, label + " [" + records::formatNumber(current) + "]: ");
     c.setForeground(15);
     std::string answer = readAnswer(c);
     if (answer.empty()) return current;
     float value = 0;
-    if (memory::parseNumber(answer, value) && value >= 0) return value;
+    if (records::parseNumber(answer, value) && value >= 0) return value;
     c.setForeground(12);
     c.printLine(Role::speech, "Please type a number.");
   }
@@ -59,7 +59,7 @@ float askNumber(platform::Console& c, const std::string& label, float current) {
 bool runSetup(platform::Services& io, const BotProfile& defaults) {
   auto& c = io.console;
   BotProfile p = defaults;
-  memory::loadProfile(io.files, p);
+  records::loadProfile(io.files, p);
   if (p.botName.empty()) p.botName = defaults.botName;
   if (p.masterName.empty()) p.masterName = defaults.masterName;
 
@@ -86,7 +86,7 @@ bool runSetup(platform::Services& io, const BotProfile& defaults) {
   }
 
   c.printLine(Role::speech);
-  const platform::FileResult saved = memory::writeProfile(io.files, p);
+  const platform::FileResult saved = records::writeProfile(io.files, p);
   if (saved) {
     c.setForeground(10);
     c.printLine(Role::speech, "Settings saved in botsetup.");

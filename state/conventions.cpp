@@ -90,7 +90,7 @@ void promptField(ChatState& st, std::string_view prompt, Mark mark, std::string&
 void promptField(ChatState& st, std::string_view prompt, Mark mark, float& number) {
   askField(st, prompt, mark, [&](const std::string& field) {
     float value = 0;
-    if (!memory::parseNumber(field, value)) return false;
+    if (!records::parseNumber(field, value)) return false;
     number = value;
     return true;
   });
@@ -102,7 +102,7 @@ void listPaged(ChatState& st, int count, const std::function<void(int)>& writeEn
   for (int i = 1; i <= count; ++i) {
     writeEntry(i);
     if (i == pageLimit) {
-      c.setForeground(memory::roundHalfEven(st.pickUniform() * 16 + 1));
+      c.setForeground(records::roundHalfEven(st.pickUniform() * 16 + 1));
       pageLimit += 10;
       c.printLine(Role::keyPrompt, "---- <more> ----");
       if (c.takeKey() == platform::kEscape) return;
@@ -126,7 +126,7 @@ void showListing(ChatState& st, const ListingForm& form, int count,
   listPaged(st, count, [&](int i) {
     c.setForeground(form.entryColour == kPairColour ? pairColour(st) : form.entryColour);
     for (int line = 0; line < 2 && !form.labels[line].empty(); ++line)
-      c.printLine(Role::speech, memory::screenNumber(i) + std::string(form.labels[line]) + entryText(i, line));
+      c.printLine(Role::speech, records::screenNumber(i) + std::string(form.labels[line]) + entryText(i, line));
   });
   c.setForeground(14);
   c.printLine(Role::speech, form.doneLine);

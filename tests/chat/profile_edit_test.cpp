@@ -178,7 +178,7 @@ TEST(ProfileEdit, RunsetupKeepsTheProfileWhenTheSetupLeavesNoneToLoad) {
     return true;
   };
   runChatCommand(w, "/runsetup", kCommands[1], 0);
-  memory::ProfileLoad load = memory::readProfile(w.f.files);
+  records::ProfileLoad load = records::readProfile(w.f.files);
   ASSERT_TRUE(load.usable) << w.f.files.files["botsetup"];
   expectSameProfile(load.profile, kBefore);
 }

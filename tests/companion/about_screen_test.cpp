@@ -297,10 +297,10 @@ TEST_F(Drifting, APassOfRingsGivesThePictureOfEachRingDrawnInTurn) {
 
   std::size_t used = 2;
   for (const auto& c : circles)
-    expected.circle(c.x - 3, c.y + 3, c.radius, memory::roundHalfEven(u[used++] * 16 + 1));
+    expected.circle(c.x - 3, c.y + 3, c.radius, records::roundHalfEven(u[used++] * 16 + 1));
   for (const auto& c : circles)
     for (int h = static_cast<int>(2 * c.radius); h >= 0; --h)
-      expected.circle(c.x - 3, c.y + 3, 0.5f * static_cast<float>(h), memory::roundHalfEven(u[used++] * 16));
+      expected.circle(c.x - 3, c.y + 3, 0.5f * static_cast<float>(h), records::roundHalfEven(u[used++] * 16));
   EXPECT_EQ(framebufferDifferences(expected, fb), "");
   drifting.erasePass(fb);
   for (const auto& c : circles) expected.circle(c.x - 3, c.y + 3, c.radius, 0);

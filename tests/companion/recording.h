@@ -41,9 +41,9 @@ struct RecordingServices {
     p.botAge = 3;
     p.masterName = master;
     p.masterAge = 30;
-    memory::writeProfile(f.files, p);
+    records::writeProfile(f.files, p);
   }
-  void mode(const std::string& word) { memory::writeModeWord(f.files, word); }
+  void mode(const std::string& word) { records::writeModeWord(f.files, word); }
 };
 
 // A whole text screen as it is meant to look: blank cells in the colours a

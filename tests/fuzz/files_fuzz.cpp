@@ -91,7 +91,7 @@ Files reload(const Files& files) {
   f.files.files = files;
   ChatState st(f.services);
   st.run.userName = "ann";
-  memory::loadProfile(f.files, st.profile);
+  records::loadProfile(f.files, st.profile);
   memory::loadTimeDate(st);
   memory::loadSterm(st);
   memory::loadLearn(st);
@@ -104,7 +104,7 @@ Files reload(const Files& files) {
   }
 
   f.files.files.clear();
-  memory::writeProfile(f.files, st.profile);
+  records::writeProfile(f.files, st.profile);
   memory::writeTimeDate(st);
   if (st.memory.sterm.count() != 0) memory::writeSterm(st.io.files, st.memory.sterm);
   if (st.memory.learn.count() != 0) memory::writeLearn(st.io.files, st.memory.learn);

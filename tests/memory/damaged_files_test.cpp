@@ -26,7 +26,7 @@ struct Damaged : ::testing::Test {
 
 // How each file is loaded, by name.
 void load(ChatState& st, const std::string& name) {
-  if (name == "botsetup") noteLoad(st, name, loadProfile(st.io.files, st.profile));
+  if (name == "botsetup") noteLoad(st, name, records::loadProfile(st.io.files, st.profile));
   if (name == "timedate") loadTimeDate(st);
   if (name == "sterm.s") loadSterm(st);
   if (name == "learn.cfg") loadLearn(st);

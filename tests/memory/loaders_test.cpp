@@ -214,8 +214,8 @@ TEST(ClampedInt, EveryFileNumberBecomesAnIntInRange) {
   } cases[] = {
       {3e9f, 1000}, {-3e9f, 0}, {1e30f, 1000}, {2.5f, 2}, {3.5f, 4}, {-0.4f, 0}, {7, 7},
   };
-  for (const Case& c : cases) EXPECT_EQ(memory::clampedInt(c.value, 0, 1000), c.expected) << c.value;
-  EXPECT_EQ(memory::clampedInt(std::nanf(""), 1, 5), 1);
+  for (const Case& c : cases) EXPECT_EQ(records::clampedInt(c.value, 0, 1000), c.expected) << c.value;
+  EXPECT_EQ(records::clampedInt(std::nanf(""), 1, 5), 1);
 }
 
 TEST_F(Loaders, ReadingBackAMissingLearnFileKeepsTheTable) {

@@ -15,7 +15,7 @@
 #include "records/records.h"
 
 using namespace mervo;
-using namespace mervo::memory;
+using namespace mervo::records;
 
 TEST(NumberForm, WritesTheDecimalFormOfTheFiles) {
   struct Case {

@@ -140,7 +140,7 @@ TEST_F(Save, TheNextStartLoadsWhatWasSaved) {
   st.profile.botAge = 0.5f;
   saveState(st);
   ChatState next(f.services);
-  loadProfile(f.files, next.profile);
+  records::loadProfile(f.files, next.profile);
   loadSterm(next);
   loadLearn(next);
   EXPECT_EQ(next.profile.botName, "tom");
@@ -191,7 +191,7 @@ TEST_F(SavedMemory, ASaveWritesOnlyWhatChanged) {
     saveState(st);
     EXPECT_EQ(writes(), expected);
     ChatState back(f.services);
-    loadProfile(f.files, back.profile);
+    records::loadProfile(f.files, back.profile);
     loadSterm(back);
     loadLearn(back);
     EXPECT_EQ(back.profile, st.profile);
