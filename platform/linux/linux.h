@@ -30,9 +30,11 @@ class LinuxPlatform {
   virtual Services& services() = 0;
 };
 
-// With a seed, every random pick comes from a generator started from it and
-// the re-seeds fold in no clock, so that a run can be repeated.
-std::unique_ptr<LinuxPlatform> makeLinuxPlatform(
+// The full-screen form: the terminal of makeFullScreenTerminal and the real
+// files, clock, speaker and runner. With a seed, every random pick comes from
+// a generator started from it and the re-seeds fold in no clock, so that a
+// run can be repeated.
+std::unique_ptr<LinuxPlatform> makeFullScreenPlatform(
     SignalHandling handling = SignalHandling::endAtOnce,
     std::optional<std::uint32_t> seed = std::nullopt);
 
@@ -231,7 +233,7 @@ class SpawnRunner : public ProgramRunner {
   InputRelay* relay_;
 };
 
-// For a platform of another form: the signal handling of makeLinuxPlatform.
+// For a platform of another form: the signal handling of makeFullScreenPlatform.
 // For every main: the process control that restores the terminal (if any)
 // and ends the process.
 void catchSignalsToEnd(SignalHandling handling);

@@ -443,7 +443,7 @@ std::unique_ptr<LinuxPlatform> makePlainPlatform(SignalHandling handling,
 
 std::unique_ptr<LinuxPlatform> makePlatform(SignalHandling handling, const StartOptions& options) {
   if (options.plain) return makePlainPlatform(handling, options.seed);
-  return makeLinuxPlatform(handling, options.seed);
+  return makeFullScreenPlatform(handling, options.seed);
 }
 
 }  // namespace mervo::platform

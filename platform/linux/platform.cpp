@@ -36,9 +36,9 @@ class ExitProcess : public ProcessControl {
   }
 };
 
-class RealPlatform final : public LinuxPlatform {
+class FullScreenPlatform final : public LinuxPlatform {
  public:
-  RealPlatform(SignalHandling handling, std::optional<std::uint32_t> seed)
+  FullScreenPlatform(SignalHandling handling, std::optional<std::uint32_t> seed)
       : terminal_(makeFullScreenTerminal(handling)),
         console_(*terminal_),
         random_(XoshiroRandom::startedFrom(seed)),
@@ -48,7 +48,7 @@ class RealPlatform final : public LinuxPlatform {
     catchSignalsToEnd(handling);
   }
 
-  ~RealPlatform() override { releaseFullScreenTerminal(); }
+  ~FullScreenPlatform() override { releaseFullScreenTerminal(); }
 
   Services& services() override { return services_; }
 
@@ -83,9 +83,9 @@ ProcessControl& exitingProcess() {
   return process;
 }
 
-std::unique_ptr<LinuxPlatform> makeLinuxPlatform(SignalHandling handling,
+std::unique_ptr<LinuxPlatform> makeFullScreenPlatform(SignalHandling handling,
                                                  std::optional<std::uint32_t> seed) {
-  return std::make_unique<RealPlatform>(handling, seed);
+  return std::make_unique<FullScreenPlatform>(handling, seed);
 }
 
 }  // namespace mervo::platform
