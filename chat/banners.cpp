@@ -1,3 +1,5 @@
+// The box art of the chat screens: the turn screen's banner and the
+// welcome box.
 #include <string>
 
 #include "chat/chat.h"
