@@ -199,7 +199,7 @@ void runTextPage(platform::Services& s, platform::Framebuffer& fb) {
   Chance chance{s.random, s.clock};
   printTextPage(fb);
   for (int row = 1; row <= platform::Framebuffer::kTextRows; ++row)
-    s.console.printLine(Role::caption, fb.textRow(row));
+    s.console.printLine(Role::caption, fb.rowText(row));
   Marquee marquee;
   runStage(s, fb, {kMarqueeStepsPerSecond}, [&] {
     marquee.step(chance, fb);

@@ -288,7 +288,7 @@ void Framebuffer::scroll() {
   textChangedNow();
 }
 
-std::string Framebuffer::textRow(int row) const {
+std::string Framebuffer::rowText(int row) const {
   std::string s;
   s.reserve(kTextCols);
   for (int c = 1; c <= kTextCols; ++c) s.push_back(static_cast<char>(text(row, c).ch));

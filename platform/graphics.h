@@ -89,7 +89,7 @@ class Framebuffer {
   int cursorRow() const { return row_ + 1; }
   int cursorCol() const { return col_ + 1; }
   const TextCell& text(int row, int col) const { return text_[(row - 1) * kTextCols + col - 1]; }
-  std::string textRow(int row) const;
+  std::string rowText(int row) const;
 
  private:
   void putChar(std::uint8_t ch);

@@ -39,7 +39,7 @@ struct ChatWorld {
   static float pick(int r, int n) { return ScriptedRandom::pick(r, n); }
   std::string row(int r) { return f.screen().rowText(r); }
   // The row's text without its trailing spaces.
-  std::string trimmedRow(int r) { return trimmed(row(r)); }
+  std::string rowTrimmed(int r) { return trimmed(row(r)); }
   // The rows of the screen from top to bottom, trailing spaces trimmed.
   std::vector<std::string> rows() { return trimmedRows(f.screen().grid()); }
 };

@@ -31,9 +31,9 @@ TEST_F(StartUp, WithoutAProfileItStopsWithTheMessageAndWritesNothing) {
                 "mervo: cannot start: there is no /home/user/chat/botsetup",
                 "mervo: run mervo-setup in /home/user/chat to make a profile there, or mervo -C "
                 "DIR for a folder DIR that has one"}));
-  EXPECT_EQ(trimmedRow(1), "Error loading botsetup file.  Run mervo-setup.");
-  EXPECT_EQ(trimmedRow(2), "");
-  EXPECT_EQ(trimmedRow(3), "<Press a key>");
+  EXPECT_EQ(rowTrimmed(1), "Error loading botsetup file.  Run mervo-setup.");
+  EXPECT_EQ(rowTrimmed(2), "");
+  EXPECT_EQ(rowTrimmed(3), "<Press a key>");
   EXPECT_TRUE(f.terminal.keys.empty());  // the key was waited for
   EXPECT_TRUE(f.files.files.empty());
 }
@@ -93,9 +93,9 @@ TEST_F(StartUp, SetUpShowsLoadingAndTakesTheClockBeforeTheProfileCheck) {
   f.clock.set(8, 15, 30);
   f.terminal.press('x');
   EXPECT_EQ(runChat(st).status, 1);
-  EXPECT_EQ(trimmedRow(1), "Loading..");
-  EXPECT_EQ(trimmedRow(2), "Error loading botsetup file.  Run mervo-setup.");
-  EXPECT_EQ(trimmedRow(4), "<Press a key>");
+  EXPECT_EQ(rowTrimmed(1), "Loading..");
+  EXPECT_EQ(rowTrimmed(2), "Error loading botsetup file.  Run mervo-setup.");
+  EXPECT_EQ(rowTrimmed(4), "<Press a key>");
   EXPECT_EQ(f.screen().cell(1, 1).fg, 10);
   EXPECT_EQ(f.screen().cell(2, 1).fg, 10);
   EXPECT_EQ(st.run.lastTime, "08:15:30");
@@ -140,9 +140,9 @@ TEST_F(StartUp, FirstRunAsksTheNameAndGreets) {
                                       std::string(22, ' ') + "\xB3");
   EXPECT_EQ(row(5).substr(4, 43), "**** Type /help to get help with Mervo ****");
   EXPECT_EQ(f.screen().cell(5, 5).fg, 4);
-  EXPECT_EQ(trimmedRow(9), "<Tom> My name is Tom, what's your name?");
+  EXPECT_EQ(rowTrimmed(9), "<Tom> My name is Tom, what's your name?");
   EXPECT_EQ(f.screen().cell(9, 1).fg, 15);
-  EXPECT_EQ(trimmedRow(11), "** First name: Ann");
+  EXPECT_EQ(rowTrimmed(11), "** First name: Ann");
   EXPECT_EQ(f.screen().cell(11, 1).fg, 10);
   EXPECT_EQ(f.random.reseeds, 3);  // before each question pick and the greeting
 }
@@ -156,9 +156,9 @@ TEST_F(StartUp, HelpAtTheNamePromptIsRefusedAndAnEmptyNameAskedAgain) {
   f.terminal.typeLine("/HELP");
   EXPECT_FALSE(startUp(st));
   EXPECT_EQ(st.run.userName, "/help");  // only /help exactly is refused
-  EXPECT_EQ(trimmedRow(9), "<Tom> What's your name?");  // the same question again
-  EXPECT_EQ(trimmedRow(11), "** First name:");
-  EXPECT_EQ(trimmedRow(12), "** First name: /HELP");
+  EXPECT_EQ(rowTrimmed(9), "<Tom> What's your name?");  // the same question again
+  EXPECT_EQ(rowTrimmed(11), "** First name:");
+  EXPECT_EQ(rowTrimmed(12), "** First name: /HELP");
   EXPECT_EQ(st.run.greeting, "Hey.");
 }
 
@@ -268,8 +268,8 @@ TEST_F(StartUp, RecallOf25PairsPagesByTen) {
   EXPECT_EQ(all[19], " 25 I Said: b25");
   int more = rowOf("---- <more> ----");
   ASSERT_GT(more, 0);
-  EXPECT_EQ(trimmedRow(more - 1), " 20 You Replied: u20");
-  EXPECT_EQ(trimmedRow(more + 1), " 21 I Said: b21");
+  EXPECT_EQ(rowTrimmed(more - 1), " 20 You Replied: u20");
+  EXPECT_EQ(rowTrimmed(more + 1), " 21 I Said: b21");
   EXPECT_EQ(f.screen().cell(more - 1, 2).fg, 2);
   EXPECT_EQ(f.screen().cell(more, 1).fg, 6);  // 0.3 * 16 + 1 rounds to 6
 }
@@ -325,10 +325,10 @@ TEST_F(StartUp, TheRecallShowsTheHistoryFilesTimeNotTimedate) {
   f.terminal.typeLine("ann");
   f.terminal.press(' ');
   EXPECT_THROW((void)startUp(st), platform::ScriptExhausted);  // at the first pick of a colour
-  EXPECT_EQ(trimmedRow(1), "Time was: 07:06:05  Date was: 03-04-2025");
+  EXPECT_EQ(rowTrimmed(1), "Time was: 07:06:05  Date was: 03-04-2025");
   // 82 characters: the last word goes onto row 3 whole.
-  EXPECT_EQ(trimmedRow(2), "<Tom> Hey, I remember our last conversation, maybe this will refresh your");
-  EXPECT_EQ(trimmedRow(3), "memory..");
+  EXPECT_EQ(rowTrimmed(2), "<Tom> Hey, I remember our last conversation, maybe this will refresh your");
+  EXPECT_EQ(rowTrimmed(3), "memory..");
   EXPECT_EQ(f.screen().cell(1, 1).fg, 14);
   EXPECT_EQ(f.screen().cell(2, 1).fg, 3);
 }

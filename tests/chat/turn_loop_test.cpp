@@ -53,13 +53,13 @@ struct TurnLoop : ::testing::Test, TurnScript {};
 
 TEST_F(TurnLoop, TheFirstScreenShowsTheGreetingWhileBotHistoryKeepsTheReply) {
   run();
-  EXPECT_EQ(trimmedRow(7), "<tom> Hello.");  // the engine ran once before this screen
+  EXPECT_EQ(rowTrimmed(7), "<tom> Hello.");  // the engine ran once before this screen
   EXPECT_EQ(f.screen().cell(7, 1).fg, 14);
   EXPECT_TRUE(st.run.greetingShown);
   EXPECT_EQ(st.memory.botHistory.count(), 1);
   EXPECT_EQ(st.memory.botHistory.line(1), "Oh..I see...");
   EXPECT_EQ(st.turn.previousReply, "Oh..I see...");
-  EXPECT_EQ(trimmedRow(9), "<You>");
+  EXPECT_EQ(rowTrimmed(9), "<You>");
   EXPECT_EQ(f.screen().cell(9, 1).fg, 10);
   EXPECT_EQ(f.screen().cursorRow(), 9);
   EXPECT_EQ(f.screen().cursorCol(), 7);
@@ -68,14 +68,14 @@ TEST_F(TurnLoop, TheFirstScreenShowsTheGreetingWhileBotHistoryKeepsTheReply) {
 TEST_F(TurnLoop, TheBannerAndTheCounters) {
   run();
   const std::string h(42, '\xC4');
-  EXPECT_EQ(trimmedRow(1), "\xDA" + std::string(14, '\xC4') + "\xC2\xC4" + h + "\xBF Type /help to");
+  EXPECT_EQ(rowTrimmed(1), "\xDA" + std::string(14, '\xC4') + "\xC2\xC4" + h + "\xBF Type /help to");
   EXPECT_EQ(row(2).substr(0, 15), "\xB3 MERVO *bot*  ");
   EXPECT_EQ(row(2).substr(15, 60), "\xB3\xDA" + h + "\xD9 get a list of ");
   EXPECT_EQ(row(3).substr(0, 17), "\xB3 v. 1.0       \xB3\xB3");
   EXPECT_EQ(row(3).substr(61, 17), "commands and help");
   EXPECT_EQ(row(3).substr(17, 27), "Sterm: 21      Learned:  0 ");
   EXPECT_EQ(row(4).substr(15, 49), "\xB3\xC0" + h + "\xBF for");
-  EXPECT_EQ(trimmedRow(5), "\xC0" + std::string(14, '\xC4') + "\xC1\xC4" + h + "\xD9");
+  EXPECT_EQ(rowTrimmed(5), "\xC0" + std::string(14, '\xC4') + "\xC1\xC4" + h + "\xD9");
   EXPECT_EQ(f.screen().cell(1, 1).fg, 3);
   EXPECT_EQ(f.screen().cell(3, 18).fg, 9);  // the counters: foreground + 6
   EXPECT_EQ(f.screen().cell(3, 2).fg, 3);
@@ -84,7 +84,7 @@ TEST_F(TurnLoop, TheBannerAndTheCounters) {
 TEST_F(TurnLoop, EachLineIsAnsweredAndBothHistoriesGrowInPairs) {
   typeKeys(1, 3);
   run();
-  EXPECT_EQ(trimmedRow(7), "<tom> r3");  // the engine lower-cases the bot's name
+  EXPECT_EQ(rowTrimmed(7), "<tom> r3");  // the engine lower-cases the bot's name
   EXPECT_EQ(st.memory.userHistory.count(), 3);
   EXPECT_EQ(st.memory.userHistory.line(3), "<k03>");
   EXPECT_EQ(st.memory.botHistory.count(), 4);
@@ -97,14 +97,14 @@ TEST_F(TurnLoop, ARepeatedReplyIsReplacedByAFreshOne) {
   typeKeys(1, 1);
   picks({0.0f, pick(3, 30)});  // the re-call with the empty line: a default remark
   run();
-  EXPECT_EQ(trimmedRow(7), "<tom> Thats cool..");
+  EXPECT_EQ(rowTrimmed(7), "<tom> Thats cool..");
   EXPECT_EQ(st.memory.botHistory.line(3), "Thats cool..");
 }
 
 TEST_F(TurnLoop, AnEmptyReplyGetsOneMoreTryWithTheSameLineThenStands) {
   say("<e>");
   run();
-  EXPECT_EQ(trimmedRow(7), "<tom>");
+  EXPECT_EQ(rowTrimmed(7), "<tom>");
   EXPECT_EQ(st.memory.botHistory.line(2), "");
   EXPECT_EQ(st.turn.previousReply, "");
 }
@@ -141,10 +141,10 @@ TEST_F(TurnLoop, TheReplyIsOnTheTerminalBeforeTheSaveWritesAFile) {
     t.run();
     EXPECT_EQ(shown, std::vector<std::string>{"<tom> r4"});
     EXPECT_EQ(t.f.files.files["botsetup"].rfind("\"tom\"", 0) == 0, !fails);
-    EXPECT_EQ(t.trimmedRow(7), "<tom> r4");
-    EXPECT_EQ(t.trimmedRow(9), "<You>");
-    EXPECT_EQ(t.trimmedRow(10), "");  // no status line is left behind
-    EXPECT_EQ(t.trimmedRow(25), fails ? "Could not save botsetup: Permission denied" : "");
+    EXPECT_EQ(t.rowTrimmed(7), "<tom> r4");
+    EXPECT_EQ(t.rowTrimmed(9), "<You>");
+    EXPECT_EQ(t.rowTrimmed(10), "");  // no status line is left behind
+    EXPECT_EQ(t.rowTrimmed(25), fails ? "Could not save botsetup: Permission denied" : "");
   }
 }
 
@@ -186,16 +186,16 @@ TEST_F(TurnLoop, AFullTableIsWarnedOfBeforeTheReply) {
   });
   ASSERT_NE(warned, screens.end());
   EXPECT_EQ(trimmedRows(*(warned - 1))[6], "<tom> r3");
-  EXPECT_EQ(t.trimmedRow(7), "<tom> r4");
+  EXPECT_EQ(t.rowTrimmed(7), "<tom> r4");
 }
 
 TEST_F(TurnLoop, AnEmptyLineShowsThePromptAgainOneRowLower) {
   say("");
   say("");
   run();
-  EXPECT_EQ(trimmedRow(9), "<You>");
-  EXPECT_EQ(trimmedRow(10), "<You>");
-  EXPECT_EQ(trimmedRow(11), "<You>");
+  EXPECT_EQ(rowTrimmed(9), "<You>");
+  EXPECT_EQ(rowTrimmed(10), "<You>");
+  EXPECT_EQ(rowTrimmed(11), "<You>");
   EXPECT_EQ(st.memory.userHistory.count(), 0);
 }
 
@@ -206,7 +206,7 @@ TEST_F(TurnLoop, AKeyTypedAheadReseedsAndStaysForThePrompt) {
   say(key(3));
   run();
   EXPECT_EQ(st.memory.userHistory.line(2), "x<k02>");
-  EXPECT_EQ(trimmedRow(7), "<tom> r3");
+  EXPECT_EQ(rowTrimmed(7), "<tom> r3");
 
   // The turn after the key re-seeds once more than a turn without one.
   auto reseedsOf = [](bool typedAhead) {
@@ -236,7 +236,7 @@ TEST_F(TurnLoop, TheKeyThatEndsTheAgeWaitStartsTheNextLine) {
   EXPECT_EQ(f.clock.monotonicMs(), 0);
   ASSERT_EQ(st.memory.userHistory.count(), 2);
   EXPECT_EQ(st.memory.userHistory.line(2), key(1));
-  EXPECT_EQ(trimmedRow(7), "<tom> r1");
+  EXPECT_EQ(rowTrimmed(7), "<tom> r1");
 }
 
 TEST_F(TurnLoop, UpAndDownWalkThroughTheLinesTypedAtThePrompt) {
@@ -248,7 +248,7 @@ TEST_F(TurnLoop, UpAndDownWalkThroughTheLinesTypedAtThePrompt) {
   run();
   EXPECT_EQ(st.memory.userHistory.count(), 3);
   EXPECT_EQ(st.memory.userHistory.line(3), "<k01>");  // the name typed at start is not among them
-  EXPECT_EQ(trimmedRow(7), "<tom> r1");
+  EXPECT_EQ(rowTrimmed(7), "<tom> r1");
 }
 
 TEST_F(TurnLoop, TheCaptureRingFoldsBackFrom25To15) {
@@ -281,11 +281,11 @@ TEST_F(TurnLoop, AFailedWriteIsToldOnceOnTheStatusRow) {
   next.f.files.readOnly = {"kavi.cfg"};
   next.say(key(1));
   run();
-  EXPECT_EQ(trimmedRow(25), "Could not save kavi.cfg: Permission denied");
+  EXPECT_EQ(rowTrimmed(25), "Could not save kavi.cfg: Permission denied");
   EXPECT_EQ(f.screen().cell(25, 1).fg, 12);
-  EXPECT_EQ(trimmedRow(9), "<You>");  // the prompt stays where it was
+  EXPECT_EQ(rowTrimmed(9), "<You>");  // the prompt stays where it was
   next.run();
-  EXPECT_EQ(next.trimmedRow(25), "");
+  EXPECT_EQ(next.rowTrimmed(25), "");
 }
 
 TEST_F(TurnLoop, AStermWithoutATriggerIsRefusedOnTheBotsLine) {
@@ -293,7 +293,7 @@ TEST_F(TurnLoop, AStermWithoutATriggerIsRefusedOnTheBotsLine) {
   f.terminal.typeLine("");
   f.terminal.expire();
   run();
-  EXPECT_EQ(trimmedRow(7), "<tom> Hrm..I need a word to hold onto.");
+  EXPECT_EQ(rowTrimmed(7), "<tom> Hrm..I need a word to hold onto.");
   EXPECT_EQ(st.memory.sterm.count(), 21);
   EXPECT_EQ(st.memory.botHistory.line(2), "Hrm..I need a word to hold onto.");
 }
@@ -333,14 +333,14 @@ TEST_F(TurnLoop, ALineCutToItsLengthIsToldOnTheNextScreen) {
   say(pasted);
   run();
   EXPECT_EQ(st.memory.userHistory.line(1), pasted.substr(0, 255));
-  EXPECT_EQ(trimmedRow(7), "<tom> r1");
-  EXPECT_EQ(trimmedRow(24), "The line was longer than 255 characters: the rest was left out.");
+  EXPECT_EQ(rowTrimmed(7), "<tom> r1");
+  EXPECT_EQ(rowTrimmed(24), "The line was longer than 255 characters: the rest was left out.");
   EXPECT_EQ(f.screen().cell(24, 1).fg, 12);
-  EXPECT_EQ(trimmedRow(9), "<You>");
+  EXPECT_EQ(rowTrimmed(9), "<You>");
   TurnScript next;
   next.say(pasted);
   next.say(key(2));
   next.run();
-  EXPECT_EQ(next.trimmedRow(7), "<tom> r2");
-  EXPECT_EQ(next.trimmedRow(24), "");
+  EXPECT_EQ(next.rowTrimmed(7), "<tom> r2");
+  EXPECT_EQ(next.rowTrimmed(24), "");
 }

@@ -311,34 +311,34 @@ TEST_F(Drifting, APassOfRingsGivesThePictureOfEachRingDrawnInTurn) {
 
 TEST_F(AboutModels, TextPageLinesAndColours) {
   printTextPage(fb);
-  EXPECT_EQ(fb.textRow(1).substr(0, 14), "MERVO ver 1.0 ");
+  EXPECT_EQ(fb.rowText(1).substr(0, 14), "MERVO ver 1.0 ");
   EXPECT_EQ(fb.text(1, 1).fg, 10);
-  EXPECT_EQ(fb.textRow(2).substr(0, 14), "------------- ");
+  EXPECT_EQ(fb.rowText(2).substr(0, 14), "------------- ");
   EXPECT_EQ(fb.text(2, 1).fg, 14);
   EXPECT_EQ(fb.text(4, 1).fg, 4);
   EXPECT_EQ(fb.text(5, 1).fg, 3);
-  EXPECT_EQ(fb.textRow(7), padded("      This is my first ever completed program I have written."));
-  EXPECT_EQ(fb.textRow(9), padded("      hobby, and finished it around the middle of June.  "));
-  EXPECT_EQ(fb.textRow(11), padded("      Thanks for trying out MERVO, have fun. "));
+  EXPECT_EQ(fb.rowText(7), padded("      This is my first ever completed program I have written."));
+  EXPECT_EQ(fb.rowText(9), padded("      hobby, and finished it around the middle of June.  "));
+  EXPECT_EQ(fb.rowText(11), padded("      Thanks for trying out MERVO, have fun. "));
   EXPECT_EQ(fb.text(7, 7).fg, 10);
-  EXPECT_EQ(fb.textRow(14).substr(0, 24), "(Be creative with MERVO)");
+  EXPECT_EQ(fb.rowText(14).substr(0, 24), "(Be creative with MERVO)");
   EXPECT_EQ(fb.text(14, 1).fg, 11);
-  EXPECT_EQ(fb.textRow(15), std::string(80, ' '));  // the marquee's row
-  EXPECT_EQ(fb.textRow(16).substr(0, 41), "(Type /help if you need help with Mervo.)");
+  EXPECT_EQ(fb.rowText(15), std::string(80, ' '));  // the marquee's row
+  EXPECT_EQ(fb.rowText(16).substr(0, 41), "(Type /help if you need help with Mervo.)");
   EXPECT_EQ(fb.text(16, 1).fg, 4);
-  EXPECT_EQ(fb.textRow(18), padded("Contact: see REPORTING BUGS in man mervo"));
+  EXPECT_EQ(fb.rowText(18), padded("Contact: see REPORTING BUGS in man mervo"));
   EXPECT_EQ(fb.text(18, 1).fg, 10);
-  EXPECT_EQ(fb.textRow(19), padded("/usr/share/doc/mervo/ <--- Check for Updates on MERVO."));
-  EXPECT_EQ(fb.textRow(20), std::string(80, ' '));
+  EXPECT_EQ(fb.rowText(19), padded("/usr/share/doc/mervo/ <--- Check for Updates on MERVO."));
+  EXPECT_EQ(fb.rowText(20), std::string(80, ' '));
 }
 
-std::string marqueeRow(const Framebuffer& fb) { return fb.textRow(Marquee::kRow); }
+std::string marqueeRow(const Framebuffer& fb) { return fb.rowText(Marquee::kRow); }
 
 // Nothing but the marquee's row is written: no other text, no pixel.
 std::string strayOutsideTheMarquee(const Framebuffer& fb) {
   std::ostringstream stray;
   for (int row = 1; row <= Framebuffer::kTextRows; ++row)
-    if (row != Marquee::kRow && fb.textRow(row) != std::string(80, ' ')) stray << "text row " << row << "\n";
+    if (row != Marquee::kRow && fb.rowText(row) != std::string(80, ' ')) stray << "text row " << row << "\n";
   for (int y = 0; y < Framebuffer::kHeight; ++y)
     for (int x = 0; x < Framebuffer::kWidth; ++x)
       if (fb.pixel(x, y) != 0) {
@@ -403,7 +403,7 @@ TEST_F(AboutModels, ClosingSweepBlacksOutPictureAndText) {
   int steps = 1;
   while (sweep.step(fb)) ++steps;
   EXPECT_EQ(steps, 601);
-  for (int row = 1; row <= 30; ++row) EXPECT_EQ(fb.textRow(row), std::string(80, ' '));
+  for (int row = 1; row <= 30; ++row) EXPECT_EQ(fb.rowText(row), std::string(80, ' '));
   EXPECT_EQ(fb.pixel(275, 275), 0);
   EXPECT_EQ(fb.pixel(375, 275), 0);
   EXPECT_EQ(fb.pixel(639, 0), 0);

@@ -178,7 +178,7 @@ TEST(Circle, DrawsThePixelsOfTheReferenceForEveryRadiusTheAnimationsUse) {
 // framebufferDifferences, with a quick look first.
 std::string differences(const Framebuffer& expected, const Framebuffer& actual) {
   bool same = samePixels(expected, actual);
-  for (int r = 1; same && r <= Framebuffer::kTextRows; ++r) same = expected.textRow(r) == actual.textRow(r);
+  for (int r = 1; same && r <= Framebuffer::kTextRows; ++r) same = expected.rowText(r) == actual.rowText(r);
   return same ? "" : framebufferDifferences(expected, actual);
 }
 
@@ -196,7 +196,7 @@ std::string unmarkedChanges(const Framebuffer& before, std::uint64_t changesBefo
     }
   }
   for (int r = 1; r <= Framebuffer::kTextRows; ++r)
-    if (before.textRow(r) != after.textRow(r) && after.textChanged() <= changesBefore)
+    if (before.rowText(r) != after.rowText(r) && after.textChanged() <= changesBefore)
       out << "text row " << r << " changed unmarked\n";
   return out.str();
 }
@@ -298,9 +298,9 @@ TEST(FramebufferText, PrintsLocatesAndBreaksLines) {
   fb.printLine("MERVO");
   fb.setForeground(14);
   fb.print("--");
-  EXPECT_EQ(fb.textRow(1).substr(0, 6), "MERVO ");
+  EXPECT_EQ(fb.rowText(1).substr(0, 6), "MERVO ");
   EXPECT_EQ(fb.text(1, 1).fg, 10);
-  EXPECT_EQ(fb.textRow(2).substr(0, 3), "-- ");
+  EXPECT_EQ(fb.rowText(2).substr(0, 3), "-- ");
   EXPECT_EQ(fb.text(2, 2).fg, 14);
   EXPECT_EQ(fb.cursorRow(), 2);
   EXPECT_EQ(fb.cursorCol(), 3);
@@ -315,11 +315,11 @@ TEST(FramebufferText, PrintsLocatesAndBreaksLines) {
 
   fb.locate(30, 1);
   fb.printLine("last");  // the line break on row 30 scrolls
-  EXPECT_EQ(fb.textRow(29).substr(0, 4), "last");
-  EXPECT_EQ(fb.textRow(1).substr(0, 2), "--");
+  EXPECT_EQ(fb.rowText(29).substr(0, 4), "last");
+  EXPECT_EQ(fb.rowText(1).substr(0, 2), "--");
 
   fb.clear();
-  EXPECT_EQ(fb.textRow(1), std::string(80, ' '));
+  EXPECT_EQ(fb.rowText(1), std::string(80, ' '));
   EXPECT_EQ(fb.cursorRow(), 1);
 }
 
