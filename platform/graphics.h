@@ -56,7 +56,6 @@ class Framebuffer {
   static constexpr int kTile = 8;
   static constexpr int kTileCols = kWidth / kTile, kTileRows = kHeight / kTile;
   std::uint64_t changes() const { return changes_; }
-  std::uint64_t tileChanged(int tileRow, int tileCol) const { return tileRowCounts(tileRow)[tileCol]; }
   // The kTileCols counts of one row of tiles.
   const std::uint64_t* tileRowCounts(int tileRow) const {
     return &tileChanges_[static_cast<std::size_t>(tileRow) * kTileCols];
@@ -154,30 +153,27 @@ class Framebuffer {
   std::vector<RingTemplate> ringTemplates_;  // by top
 };
 
-// The cells that show the framebuffer on a terminal of rows x cols. Each
-// cell is an upper half block (byte 223): foreground the top half's colour,
-// background the bottom half's. A half takes the most frequent lit
-// (non-black) colour among its pixels, the lower number on a tie, and black
-// when none is lit, so thin outlines survive the downsampling. At 80x30 and
-// larger a cell is one 8x16 text cell of the framebuffer and the extra
-// rows and columns stay black. A smaller terminal gets the picture scaled
-// to fit, while the text keeps one terminal cell per text cell from the top
-// left (rows and columns past the terminal's edge are not shown): squeezing
-// the text would merge neighbouring lines into an unreadable mix.
-CellGrid renderCells(const Framebuffer& fb, int rows, int cols);
-
-// renderCells for one framebuffer shown again and again: the cells of the
-// picture whose pixels have not changed since the last call are kept.
+// Shows a framebuffer on a terminal of rows x cols cells. Each cell is an
+// upper half block (byte 223): foreground the top half's colour, background
+// the bottom half's. A half takes the most frequent lit (non-black) colour
+// among its pixels, the lower number on a tie, and black when none is lit,
+// so thin outlines survive the downsampling. At 80x30 and larger a cell is
+// one 8x16 text cell of the framebuffer and the extra rows and columns stay
+// black. A smaller terminal gets the picture scaled to fit, while the text
+// keeps one terminal cell per text cell from the top left (rows and columns
+// past the terminal's edge are not shown): squeezing the text would merge
+// neighbouring lines into an unreadable mix. For one framebuffer shown again
+// and again, the cells of the picture whose pixels have not changed since
+// the last call are kept.
 class FramePresenter {
  public:
-  CellGrid cells(const Framebuffer& fb, int rows, int cols) { return update(fb, rows, cols); }
+  // The cells, kept until the next call.
+  const CellGrid& cells(const Framebuffer& fb, int rows, int cols);
   // Shows the framebuffer on the device at the device's current size, with
   // the cursor hidden.
   void present(const Framebuffer& fb, TerminalDevice& device);
 
  private:
-  // The cells, kept until the next call.
-  const CellGrid& update(const Framebuffer& fb, int rows, int cols);
   void setGeometry(int rows, int cols);
 
   const Framebuffer* shown_ = nullptr;
@@ -193,15 +189,5 @@ class FramePresenter {
   std::vector<std::uint8_t> tileRowDirty_, tileDirty_, cellDirty_;
   std::vector<Cell> picture_;  // the half blocks, before the text goes on
 };
-
-// Shows the framebuffer on the device at the device's current size, with
-// the cursor hidden.
-void presentFramebuffer(const Framebuffer& fb, TerminalDevice& device);
-
-// The picture (not the text grid) as a binary PPM image (P6, 640x480) in
-// the standard 16-colour palette.
-std::string encodePpm(const Framebuffer& fb);
-// Writes encodePpm to path through a temporary file renamed into place.
-bool writePpm(const Framebuffer& fb, std::string path);
 
 }  // namespace mervo::platform

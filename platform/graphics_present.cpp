@@ -88,11 +88,6 @@ int dominantLitColour(const Framebuffer& fb, int x0, int x1, int y0, int y1) {
 
 }  // namespace
 
-CellGrid renderCells(const Framebuffer& fb, int rows, int cols) {
-  FramePresenter presenter;
-  return presenter.cells(fb, rows, cols);
-}
-
 void FramePresenter::setGeometry(int rows, int cols) {
   grid_ = CellGrid(rows, cols);
   grid_.fill(Cell{' ', 7, 0});
@@ -111,7 +106,7 @@ void FramePresenter::setGeometry(int rows, int cols) {
   for (int r = 0; r < pictureRows_; ++r) tileRowsOf_[r] = {ys_[2 * r] / t, (ys_[2 * r + 2] - 1) / t};
 }
 
-const CellGrid& FramePresenter::update(const Framebuffer& fb, int rows, int cols) {
+const CellGrid& FramePresenter::cells(const Framebuffer& fb, int rows, int cols) {
   rows = std::max(rows, 0);
   cols = std::max(cols, 0);
   bool known = shown_ == &fb && grid_.rows() == rows && grid_.cols() == cols;
@@ -175,12 +170,7 @@ const CellGrid& FramePresenter::update(const Framebuffer& fb, int rows, int cols
 }
 
 void FramePresenter::present(const Framebuffer& fb, TerminalDevice& device) {
-  device.present(update(fb, device.rows(), device.cols()), 1, 1, false);
-}
-
-void presentFramebuffer(const Framebuffer& fb, TerminalDevice& device) {
-  FramePresenter presenter;
-  presenter.present(fb, device);
+  device.present(cells(fb, device.rows(), device.cols()), 1, 1, false);
 }
 
 }  // namespace mervo::platform

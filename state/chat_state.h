@@ -21,8 +21,6 @@ namespace mervo {
 // once per line, so that most keys are refused by comparing numbers. A text
 // that occurs in another has all its pair bits among the other's.
 struct TextSummary {
-  // Empty, or spaces only.
-  static constexpr bool blank(std::string_view text) { return TextWithinIndex::blank(text); }
   // The bit of two adjacent bytes: the pair spread over 64 bits by a
   // multiplicative hash, so that the pairs of a short line rarely share one.
   static constexpr std::uint64_t pairBit(unsigned char a, unsigned char b) {

@@ -106,8 +106,6 @@ class ScriptedRandom : public Random {
   void reseed(double) override { ++reseeds; }
 
   void add(std::initializer_list<float> u) { values.insert(values.end(), u); }
-  // The u value that makes floor(u * n) == r.
-  static float pick(int r, int n) { return (static_cast<float>(r) + 0.5f) / static_cast<float>(n); }
   std::size_t remaining() const { return values.size() - next; }
 
   std::vector<float> values;

@@ -12,6 +12,7 @@
 #include "chat/chat.h"
 #include "platform/fakes/fakes.h"
 #include "platform/line_form.h"
+#include "tests/support/picks.h"
 #include "tests/support/screen_text.h"
 
 namespace mervo::testing {
@@ -36,7 +37,6 @@ struct ChatWorld {
     f.files.files[user + ".h"] = h;
   }
   void picks(std::initializer_list<float> u) { f.random.add(u); }
-  static float pick(int r, int n) { return ScriptedRandom::pick(r, n); }
   std::string row(int r) { return f.screen().rowText(r); }
   // The row's text without its trailing spaces.
   std::string rowTrimmed(int r) { return trimmed(row(r)); }

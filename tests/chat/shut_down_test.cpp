@@ -94,7 +94,7 @@ TEST_F(ShutDown, FarewellsAndTheScreen) {
     s.profile.botName = "tom";
     s.run.userName = "sam";
     s.turn.reply = "what was on the screen";
-    g.random.add({ScriptedRandom::pick(c.r, 12)});
+    g.random.add({pick(c.r, 12)});
     EXPECT_EQ(shutDown(s), 0) << c.r;
     EXPECT_EQ(s.turn.reply, c.farewell);
     // The farewell stands on the screen during the 2 second wait.

@@ -229,12 +229,12 @@ namespace {
 // Picks for a recall of n pairs: the recall line, a colour a pair and one per
 // "<more>" line, then the ordinary greeting.
 void recallPicks(ScriptedRandom& random, int n) {
-  random.add({ScriptedRandom::pick(2, 14), ScriptedRandom::pick(1, 4)});
+  random.add({pick(2, 14), pick(1, 4)});
   for (int k = 1; k <= n; ++k) {
     random.add({0.0f});  // pair colour 2
     if (k % 10 == 0) random.add({0.3f});
   }
-  random.add({ScriptedRandom::pick(5, 33)});
+  random.add({pick(5, 33)});
 }
 
 }  // namespace

@@ -15,12 +15,10 @@ struct Exchange {
   const char* botLine;  // on the screen that follows the line
 };
 
-float p(int r, int n) { return ScriptedRandom::pick(r, n); }
-
 // The bot's line as the screen shows it from row 7, wrapped rows joined.
 std::string botLine(const platform::CellGrid& g) {
   std::string s = g.rowText(6);
-  if (g.rowText(7).find_first_not_of(' ') != std::string::npos) s += g.rowText(7);
+  if (!blank(g.rowText(7))) s += g.rowText(7);
   return trimmed(s);
 }
 
@@ -33,23 +31,23 @@ bool atPrompt(const platform::CellGrid& g) {
 
 TEST_F(ChatFixture, ConversationTranscript) {
   const std::vector<Exchange> talk = {
-      {"i have a cat", {p(2, 5)}, "<tom> That's cool that you have  a cat.."},
-      {"my dog is sick", {p(1, 6)}, "<tom> Ok...tell me more about how your  dog is sick.."},
-      {"hehe", {p(1, 10)}, "<tom> Hehe.."},
-      {"how are you", {p(7, 10)}, "<tom> I'm good."},
-      {"not very good", {p(4, 6)}, "<tom> I'm sorry to hear that..please..tell me why."},
-      {"Why?", {p(3, 10)}, "<tom> Good question."},
+      {"i have a cat", {pick(2, 5)}, "<tom> That's cool that you have  a cat.."},
+      {"my dog is sick", {pick(1, 6)}, "<tom> Ok...tell me more about how your  dog is sick.."},
+      {"hehe", {pick(1, 10)}, "<tom> Hehe.."},
+      {"how are you", {pick(7, 10)}, "<tom> I'm good."},
+      {"not very good", {pick(4, 6)}, "<tom> I'm sorry to hear that..please..tell me why."},
+      {"Why?", {pick(3, 10)}, "<tom> Good question."},
       // r = 7 has no text: the repeat is replaced by an echo of line 3.
-      {"oh hi there", {p(7, 10), 0.6f, 2.5f / 7}, "<tom> hehe"},
-      {"welcome back", {p(5, 6)}, "<tom> Your so polite sam."},
-      {"thank you", {p(2, 10)}, "<tom> Your welcome."},
+      {"oh hi there", {pick(7, 10), 0.6f, 2.5f / 7}, "<tom> hehe"},
+      {"welcome back", {pick(5, 6)}, "<tom> Your so polite sam."},
+      {"thank you", {pick(2, 10)}, "<tom> Your welcome."},
       // r = 0 keeps the reply, the score still rises; a default remark follows.
-      {"good job", {0.0f, 0.0f, p(7, 30)}, "<tom> So..sam, am I cool bot or what?"},
-      {"what's your name?", {p(2, 4)}, "<tom> My name is tom."},
+      {"good job", {0.0f, 0.0f, pick(7, 30)}, "<tom> So..sam, am I cool bot or what?"},
+      {"what's your name?", {pick(2, 4)}, "<tom> My name is tom."},
   };
 
   writeProfile("\"Tom\",3,\"ann\",30,0,0");
-  picks({p(2, 14), p(5, 33), 0.0f, p(1, 30)});  // question, greeting, first pass
+  picks({pick(2, 14), pick(5, 33), 0.0f, pick(1, 30)});  // question, greeting, first pass
   f.terminal.typeLine("Sam");
   for (const auto& e : talk) {
     f.terminal.typeLine(e.line);
@@ -57,7 +55,7 @@ TEST_F(ChatFixture, ConversationTranscript) {
     f.random.values.insert(f.random.values.end(), e.picks.begin(), e.picks.end());
   }
   f.terminal.typeLine("bye");
-  picks({p(9, 12)});
+  picks({pick(9, 12)});
   f.terminal.expire();
   f.terminal.keepScreens = true;
 

@@ -311,8 +311,8 @@ TEST(TurnLoopInLines, TheWaitingSaveIsWrittenAtThePromptWhenTheInputPauses) {
     for (int i = 1; i <= 6; ++i)
       sterm += "\"<k" + std::to_string(i) + ">\",\"r" + std::to_string(i) + "\",6,6,\"yes\"\r\n";
     w.f.files.files["sterm.s"] = sterm;
-    w.f.random.add({ScriptedRandom::pick(2, 14), ScriptedRandom::pick(5, 33), 0.0f,
-                    ScriptedRandom::pick(1, 30)});
+    w.f.random.add({pick(2, 14), pick(5, 33), 0.0f,
+                    pick(1, 30)});
     w.f.random.fallback = 0.5f;
     w.lines.lines = {"bob", "<k1>", "<k2>", "<k3>", "<k4>", "/sterm", "ping", "pong", "<k5>", "<k6>"};
     w.lines.pauses = pauses;

@@ -11,6 +11,7 @@
 #include "chat/chat.h"
 #include "platform/fakes/fakes.h"
 #include "state/chat_state.h"
+#include "tests/support/picks.h"
 #include "tests/support/screen_text.h"
 
 namespace mervo::testing {
@@ -36,7 +37,6 @@ struct CommandWorld {
   }
 
   void picks(std::initializer_list<float> u) { f.random.add(u); }
-  static float pick(int r, int n) { return ScriptedRandom::pick(r, n); }
   // Keys: a whole line, or one key for a wait.
   void type(const std::string& line) { f.terminal.typeLine(line); }
   void key() { f.terminal.press('k'); }

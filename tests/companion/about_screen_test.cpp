@@ -5,7 +5,9 @@
 #include "companion/about_screen.h"
 #include "companion/pacing.h"
 #include "recording.h"
+#include "tests/support/picks.h"
 #include "records/number.h"
+#include "tests/support/frames.h"
 #include "tests/support/own_folder.h"
 
 using namespace mervo;
@@ -14,11 +16,13 @@ using namespace mervo::platform;
 using mervo::testing::framebufferDifferences;
 using mervo::testing::gridDifferences;
 using mervo::testing::padded;
+using mervo::testing::pick;
+using mervo::testing::renderCells;
 using mervo::testing::RecordingServices;
+using mervo::testing::writePpm;
 
 namespace {
 
-float pick(int r, int n) { return ScriptedRandom::pick(r, n); }
 
 struct AboutModels : ::testing::Test {
   FakeServices f;

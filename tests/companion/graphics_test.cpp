@@ -14,10 +14,11 @@
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
 #include "recording.h"
+#include "tests/support/frames.h"
 #include "tests/support/own_folder.h"
 
-using mervo::testing::framebufferDifferences;
 using namespace mervo::platform;
+using namespace mervo::testing;
 
 namespace {
 
@@ -191,7 +192,7 @@ std::string unmarkedChanges(const Framebuffer& before, std::uint64_t changesBefo
     for (int x = 0; x < Framebuffer::kWidth; ++x) {
       if (before.pixel(x, y) == after.pixel(x, y)) continue;
       const int row = y / Framebuffer::kTile, col = x / Framebuffer::kTile;
-      if (after.tileChanged(row, col) <= changesBefore || after.tileRowChanged(row) <= changesBefore)
+      if (tileChanged(after, row, col) <= changesBefore || after.tileRowChanged(row) <= changesBefore)
         out << "pixel " << x << "," << y << " changed unmarked\n";
     }
   }

@@ -2,6 +2,7 @@
 
 #include "companion/sleep_screen.h"
 #include "recording.h"
+#include "tests/support/picks.h"
 
 using namespace mervo;
 using namespace mervo::companion;
@@ -9,11 +10,11 @@ using namespace mervo::platform;
 using mervo::testing::ExpectedScreen;
 using mervo::testing::gridDifferences;
 using mervo::testing::padded;
+using mervo::testing::pick;
 using mervo::testing::RecordingServices;
 
 namespace {
 
-float pick(int r, int n) { return ScriptedRandom::pick(r, n); }
 
 struct Sleep : ::testing::Test {
   FakeServices f;

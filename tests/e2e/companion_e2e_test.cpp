@@ -8,6 +8,7 @@
 
 #include "tests/e2e/cpu_share.h"
 #include "tests/e2e/harness.h"
+#include "tests/support/screen_text.h"
 
 namespace mervo::e2e {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(Kavi, AboutScreenRunsItsStagesUntilKeysAndStaysLight) {
   EXPECT_TRUE(s.waitFor("/usr/share/doc/mervo/ <--- Check for Updates on MERVO."));
   EXPECT_EQ(s.foreground(1, 1), 10);
   s.settle(1000);  // the name runs along row 15
-  EXPECT_NE(s.rowUtf8(15).find_first_not_of(' '), std::string::npos) << s.screenUtf8();
+  EXPECT_FALSE(mervo::testing::blank(s.rowUtf8(15))) << s.screenUtf8();
   s.send("b");
   expectEndsWithDefault(s);  // after the closing sweep
   const double cpu = childCpuSeconds() - cpuBefore;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "state/chat_state.h"
+#include "tests/support/screen_text.h"
 
 using namespace mervo;
 
@@ -119,7 +120,7 @@ int firstEqualByPass(const LearnTable& t, const std::string& line) {
 int firstWithinByPass(const LearnTable& t, const std::string& line) {
   for (int i = 1; i <= t.count(); ++i) {
     const std::string& s = t.subject(i);
-    if (!line.empty() && !TextSummary::blank(s) && line.find(s) != std::string::npos) return i;
+    if (!line.empty() && !mervo::testing::blank(s) && line.find(s) != std::string::npos) return i;
   }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "chat/chat.h"
 #include "platform/fakes/fakes.h"
 #include "replies/detail/families.h"
+#include "tests/support/picks.h"
 #include "tests/support/screen_text.h"
 
 namespace mervo::testing {
@@ -48,7 +49,5 @@ struct ReplyWorld {
 };
 
 struct ReplyFixture : ::testing::Test, ReplyWorld {};
-
-inline float pick(int r, int n) { return ScriptedRandom::pick(r, n); }
 
 }  // namespace mervo::testing

@@ -4,11 +4,15 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/screen.h"
 
 namespace mervo::testing {
+
+// Empty, or spaces only.
+inline bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 inline std::string trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
