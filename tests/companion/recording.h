@@ -11,6 +11,7 @@
 
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
+#include "tests/support/frames.h"
 #include "records/bot_profile.h"
 #include "records/profile_file.h"
 #include "tests/support/screen_text.h"
@@ -78,30 +79,6 @@ inline std::string gridDifferences(const platform::CellGrid& expected, const pla
       out << ", got ";
       cell(out, actual.at(r, c));
       out << "\n";
-    }
-  if (shown > 6) out << shown - 6 << " more\n";
-  return out.str();
-}
-
-// The same for the graphics screen: every pixel and every text cell.
-inline std::string framebufferDifferences(const platform::Framebuffer& expected,
-                                          const platform::Framebuffer& actual) {
-  using platform::Framebuffer;
-  std::ostringstream out;
-  int shown = 0;
-  for (int y = 0; y < Framebuffer::kHeight; ++y)
-    for (int x = 0; x < Framebuffer::kWidth; ++x) {
-      if (expected.pixel(x, y) == actual.pixel(x, y) || ++shown > 6) continue;
-      out << "pixel " << x << "," << y << ": wanted " << expected.pixel(x, y) << ", got "
-          << actual.pixel(x, y) << "\n";
-    }
-  for (int r = 1; r <= Framebuffer::kTextRows; ++r)
-    for (int c = 1; c <= Framebuffer::kTextCols; ++c) {
-      const auto& e = expected.text(r, c);
-      const auto& a = actual.text(r, c);
-      if ((e.ch == a.ch && e.fg == a.fg) || ++shown > 6) continue;
-      out << "text " << r << "," << c << ": wanted '" << static_cast<char>(e.ch) << "' fg " << int{e.fg}
-          << ", got '" << static_cast<char>(a.ch) << "' fg " << int{a.fg} << "\n";
     }
   if (shown > 6) out << shown - 6 << " more\n";
   return out.str();

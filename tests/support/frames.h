@@ -1,10 +1,12 @@
 // Views of a framebuffer the tests take: its cells presented afresh, its
-// tiles' change counts, and its picture as an image to look at.
+// tiles' change counts, its differences from another, and its picture as
+// an image to look at.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/graphics.h"
@@ -28,6 +30,31 @@ inline void presentFramebuffer(const platform::Framebuffer& fb, platform::Termin
 // The count at the latest change of a pixel of one tile.
 inline std::uint64_t tileChanged(const platform::Framebuffer& fb, int tileRow, int tileCol) {
   return fb.tileRowCounts(tileRow)[tileCol];
+}
+
+// The differences between two framebuffers, every pixel and every text
+// cell, the first six shown; empty when they are the same.
+inline std::string framebufferDifferences(const platform::Framebuffer& expected,
+                                          const platform::Framebuffer& actual) {
+  using platform::Framebuffer;
+  std::ostringstream out;
+  int shown = 0;
+  for (int y = 0; y < Framebuffer::kHeight; ++y)
+    for (int x = 0; x < Framebuffer::kWidth; ++x) {
+      if (expected.pixel(x, y) == actual.pixel(x, y) || ++shown > 6) continue;
+      out << "pixel " << x << "," << y << ": wanted " << expected.pixel(x, y) << ", got "
+          << actual.pixel(x, y) << "\n";
+    }
+  for (int r = 1; r <= Framebuffer::kTextRows; ++r)
+    for (int c = 1; c <= Framebuffer::kTextCols; ++c) {
+      const auto& e = expected.text(r, c);
+      const auto& a = actual.text(r, c);
+      if ((e.ch == a.ch && e.fg == a.fg) || ++shown > 6) continue;
+      out << "text " << r << "," << c << ": wanted '" << static_cast<char>(e.ch) << "' fg " << int{e.fg}
+          << ", got '" << static_cast<char>(a.ch) << "' fg " << int{a.fg} << "\n";
+    }
+  if (shown > 6) out << shown - 6 << " more\n";
+  return out.str();
 }
 
 inline constexpr std::uint8_t kPaletteRgb[16][3] = {

@@ -13,7 +13,6 @@
 
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
-#include "recording.h"
 #include "tests/support/frames.h"
 #include "tests/support/own_folder.h"
 
