@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mervo-setup: %s\n", problem.c_str());
     return 1;
   }
-  mervo::BotProfile defaults{"Mervo", 1, "", 30, 0, 0};
+  mervo::BotProfile defaults{
+      .botName = "Mervo", .botAge = 1, .masterName = "", .masterAge = 30, .reservedNumber = 0, .score = 0};
   // The login name is the likeliest first name the master will type.
   if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name && getuid() != 0)
     defaults.masterName = pw->pw_name;

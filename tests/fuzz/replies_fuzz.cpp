@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   platform::FakeServices f;
   fuzz::scriptPicks(f.random, data);
   ChatState st(f.services);
-  st.profile = BotProfile{"mervo", 3, "ann", 30, 0, 0};
+  st.profile = BotProfile{.botName = "mervo", .botAge = 3, .masterName = "ann", .masterAge = 30,
+                          .reservedNumber = 0, .score = 0};
   st.run.userName = "sam";
   st.run.greetingShown = true;
   st.memory.sterm.add("cat", "meow");
