@@ -67,11 +67,13 @@ struct Kind {
   const char* name;
   const char* seed;
 };
+// clang-format off
 constexpr Kind kKinds[] = {
     {"expanding", "1"},
     {"drifting", "5"},
     {"flashing", "8"},  // drifting circles without rings
 };
+// clang-format on
 
 }  // namespace
 
@@ -90,7 +92,8 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--kavi") == 0 && i + 1 < argc) {
       kavi = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: about_bench [--seconds S] [--runs N] [--kind K] [--kavi PATH]\n");
+      std::fprintf(stderr,
+                   "usage: about_bench [--seconds S] [--runs N] [--kind K] [--kavi PATH]\n");
       return 2;
     }
   }

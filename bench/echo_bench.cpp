@@ -22,7 +22,9 @@ using mervo::e2e::TempFolder;
 
 double nowUs() {
   using namespace std::chrono;
-  return static_cast<double>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 1000.0;
+  return static_cast<double>(
+             duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) /
+         1000.0;
 }
 
 bool atPrompt(const PtySession& s) {
@@ -78,8 +80,10 @@ int main(int argc, char** argv) {
   s.sendLine("exit");
   s.waitExit();
   std::sort(us.begin(), us.end());
-  auto at = [&](double q) { return us[std::min(us.size() - 1, static_cast<std::size_t>(q * us.size()))]; };
-  std::printf("%-40s keys %d  median %.0f us  p90 %.0f us  p99 %.0f us  most %.0f us\n", mervo.c_str(), keys,
-              at(0.5), at(0.9), at(0.99), us.back());
+  auto at = [&](double q) {
+    return us[std::min(us.size() - 1, static_cast<std::size_t>(q * us.size()))];
+  };
+  std::printf("%-40s keys %d  median %.0f us  p90 %.0f us  p99 %.0f us  most %.0f us\n",
+              mervo.c_str(), keys, at(0.5), at(0.9), at(0.99), us.back());
   return 0;
 }

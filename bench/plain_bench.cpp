@@ -182,6 +182,7 @@ int main(int argc, char** argv) {
   std::printf("lines: %zu\n", lines.size());
   std::printf("lines a second: %.0f\n", perSecond);
   std::printf("reply time median: %.1f us\n", t[t.size() / 2]);
-  std::printf("reply time 99th percentile: %.1f us\n", t[std::min(t.size() - 1, t.size() * 99 / 100)]);
+  std::printf("reply time 99th percentile: %.1f us\n",
+              t[std::min(t.size() - 1, t.size() * 99 / 100)]);
   return 0;
 }

@@ -49,7 +49,7 @@ constexpr const char* kPrompt = "<You> ";
 int removeEntry(const char* path, const struct stat*, int, FTW*) { return ::remove(path); }
 
 bool onTmpfs(const std::string& path) {
-  struct statfs fs{};
+  struct statfs fs {};
   return ::statfs(path.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
 }
 

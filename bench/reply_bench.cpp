@@ -70,8 +70,12 @@ struct Engine {
     for (float& v : f.random.values) v = std::min(u(gen), 0.99999994f);
     f.random.fallback = 0.5f;
 
-    st.profile = BotProfile{.botName = "mervo", .botAge = 3, .masterName = "ann", .masterAge = 30,
-                            .reservedNumber = 0, .score = 0};
+    st.profile = BotProfile{.botName = "mervo",
+                            .botAge = 3,
+                            .masterName = "ann",
+                            .masterAge = 30,
+                            .reservedNumber = 0,
+                            .score = 0};
     st.run.userName = "sam";
     st.run.greetingShown = true;
     for (int i = 1; i <= entries; ++i) {

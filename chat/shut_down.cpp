@@ -86,7 +86,8 @@ int shutDown(ChatState& st) {
 
   c.setForeground(14);
   const int r = pickChoice(st, static_cast<int>(kFarewells.size()));
-  if (r > 0 && r < static_cast<int>(kFarewells.size())) st.turn.reply = withNames(kFarewells[r], st);
+  if (r > 0 && r < static_cast<int>(kFarewells.size()))
+    st.turn.reply = withNames(kFarewells[r], st);
 
   c.printLine(Role::speech, botLine(st, st.turn.reply));
   c.printLine(Role::speech);

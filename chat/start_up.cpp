@@ -10,10 +10,10 @@
 #include "memory/loaders.h"
 #include "memory/save.h"
 #include "memory/write_notes.h"
-#include "records/profile_file.h"
-#include "records/number.h"
-#include "replies/reply_engine.h"
 #include "records/lower_case.h"
+#include "records/number.h"
+#include "records/profile_file.h"
+#include "replies/reply_engine.h"
 #include "state/conventions.h"
 
 namespace mervo {
@@ -222,7 +222,8 @@ std::optional<ChatEnd> startUp(ChatState& st) {
   std::string master = st.profile.masterName;
   lowerCase(master);
   if (st.run.userName == master)
-    st.run.greeting = withNames(kMasterGreetings[pickNonZero<kMasterGreetings.size()>(st, false)], st);
+    st.run.greeting =
+        withNames(kMasterGreetings[pickNonZero<kMasterGreetings.size()>(st, false)], st);
   else
     st.run.greeting = withNames(kGreetings[pickNonZero<kGreetings.size()>(st, true)], st);
   return std::nullopt;

@@ -8,28 +8,28 @@
 namespace mervo::commands {
 
 // Simple commands.
-void saveMemory(ChatState& st);       // /save
-void runSetup(ChatState& st);         // /runsetup
-void listDirectory(ChatState& st);    // /dir
-void searchFiles(ChatState& st);      // /search
-void raiseScore(ChatState& st);       // /m
-void colourOn(ChatState& st);         // /coloron
-void colourOff(ChatState& st);        // /coloroff
-void showClock(ChatState& st);        // /time
-void showHelp(ChatState& st);         // /help
-void showAbout(ChatState& st);        // /about
-void sleepScreen(ChatState& st);      // /sleep
-void unknownCommand(ChatState& st);   // any other line
+void saveMemory(ChatState& st);      // /save
+void runSetup(ChatState& st);        // /runsetup
+void listDirectory(ChatState& st);   // /dir
+void searchFiles(ChatState& st);     // /search
+void raiseScore(ChatState& st);      // /m
+void colourOn(ChatState& st);        // /coloron
+void colourOff(ChatState& st);       // /coloroff
+void showClock(ChatState& st);       // /time
+void showHelp(ChatState& st);        // /help
+void showAbout(ChatState& st);       // /about
+void sleepScreen(ChatState& st);     // /sleep
+void unknownCommand(ChatState& st);  // any other line
 
 // Memory editing commands.
-void learnFact(ChatState& st);        // /learn
-void showLearn(ChatState& st);        // /showlearn
-void forgetLearn(ChatState& st);      // /forgetlearn
-void eraseLearn(ChatState& st);       // /eraselearn
-void addSterm(ChatState& st);         // /sterm
-void showSterm(ChatState& st);        // /showsterm
-void forgetSterm(ChatState& st);      // /forgetsterm
-void eraseSterm(ChatState& st);       // /erasesterm
+void learnFact(ChatState& st);    // /learn
+void showLearn(ChatState& st);    // /showlearn
+void forgetLearn(ChatState& st);  // /forgetlearn
+void eraseLearn(ChatState& st);   // /eraselearn
+void addSterm(ChatState& st);     // /sterm
+void showSterm(ChatState& st);    // /showsterm
+void forgetSterm(ChatState& st);  // /forgetsterm
+void eraseSterm(ChatState& st);   // /erasesterm
 
 // History, status and profile commands.
 void showHistory(ChatState& st);      // /history

@@ -12,6 +12,7 @@ using platform::Role;
 
 namespace {
 
+// clang-format off
 constexpr ChoiceTable<> kUnknownCommand{10, {
     {1, "Unknown Command dumb nerd."},
     {2, "Unknown Command."},
@@ -23,6 +24,7 @@ constexpr ChoiceTable<> kUnknownCommand{10, {
     {8, "Unknown Command In Module BOT at Code Address 234-78-2379-tovald-is-cool."},
     {9, "Unkown Command, please type it right."},
 }};
+// clang-format on
 static_assert(wellFormed(kUnknownCommand));
 
 }  // namespace
@@ -42,7 +44,8 @@ bool runProgram(ChatState& st, const std::string& program) {
 }
 
 void deleteFile(ChatState& st, const std::string& name) {
-  if (memory::removeFile(st, name).error == ENOENT) st.console().printLine(Role::speech, "File not found");
+  if (memory::removeFile(st, name).error == ENOENT)
+    st.console().printLine(Role::speech, "File not found");
 }
 
 }  // namespace mervo::commands

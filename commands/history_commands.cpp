@@ -14,6 +14,7 @@ namespace {
 
 using records::screenNumber;
 
+// clang-format off
 constexpr ChoiceTable<> kHistoryReplies{10, {
     {1, "Pretty cool huh."},
     {2, "Tovald Brisko is so awesome."},
@@ -25,8 +26,10 @@ constexpr ChoiceTable<> kHistoryReplies{10, {
     {8, "Whoa, you talk a lot."},
     {9, "Hrm............................................."},
 }};
+// clang-format on
 static_assert(wellFormed(kHistoryReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kBotHistoryReplies{10, {
     {1, "Amazing."},
     {2, "Do I talk too much?"},
@@ -38,28 +41,35 @@ constexpr ChoiceTable<> kBotHistoryReplies{10, {
     {8, "Cool."},
     {9, "La di..la..di...dah dah dah ..la dahh..."},
 }};
+// clang-format on
 static_assert(wellFormed(kBotHistoryReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kClearHistoryReplies{4, {
     {1, "Whew..thanks man."},
     {2, "Thanks!"},
     {3, "Dang...that was hard keeping track of all that."},
 }};
+// clang-format on
 static_assert(wellFormed(kClearHistoryReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kStatsReplies{5, {
     {1, "That was all about me."},
     {2, "My name is so cool."},
     {3, "I love my life."},
     {4, "My stats are ok."},
 }};
+// clang-format on
 static_assert(wellFormed(kStatsReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kChangeStatsReplies{4, {
     {1, "Thanks for the new settings."},
     {2, "Whoa..new stuff."},
     {3, "Cool name."},
 }};
+// clang-format on
 static_assert(wellFormed(kChangeStatsReplies));
 
 constexpr std::string_view kEmptyBotLine = "-* ERROR PROCESSING BOTS INPUT *-";
@@ -120,10 +130,13 @@ void showStats(ChatState& st) {
   c.printLine(Role::speech, "Masters Age: " + screenNumber(p.masterAge));
   c.setForeground(11);
   c.printLine(Role::speech, "I am talking to: " + st.run.userName);
-  c.printLine(Role::speech, "I was last used on " + st.run.lastDate + ", at the time of " + st.run.lastTime + ".");
+  c.printLine(Role::speech, "I was last used on " + st.run.lastDate + ", at the time of " +
+                                st.run.lastTime + ".");
   c.setForeground(3);
-  c.printLine(Role::speech, "I've learned" + screenNumber(sterm) + "thing(s) with the /sterm command.");
-  c.printLine(Role::speech, "I've learned" + screenNumber(learned) + "thing(s) with the /learn command.");
+  c.printLine(Role::speech,
+              "I've learned" + screenNumber(sterm) + "thing(s) with the /sterm command.");
+  c.printLine(Role::speech,
+              "I've learned" + screenNumber(learned) + "thing(s) with the /learn command.");
   c.printLine(Role::speech, "Total Learning Experiences: " + screenNumber(sterm + learned));
   c.setForeground(4);
   c.printLine(Role::keyPrompt);
@@ -142,7 +155,8 @@ void changeStats(ChatState& st) {
   promptField(st, "Masters Name: ", Mark::none, p.masterName);
   promptField(st, "Masters Age: ", Mark::none, p.masterAge);
   if (st.console().inputEnded()) {
-    st.console().print(Role::problem, "Input ended before the last answer: the profile is left as it was.");
+    st.console().print(Role::problem,
+                       "Input ended before the last answer: the profile is left as it was.");
     st.console().printLine(Role::speech);
     return;
   }

@@ -4,9 +4,9 @@
 #include "commands/command_groups.h"
 #include "commands/command_ops.h"
 #include "memory/save.h"
+#include "records/lower_case.h"
 #include "records/number.h"
 #include "records/profile_file.h"
-#include "records/lower_case.h"
 
 namespace mervo::commands {
 
@@ -16,6 +16,7 @@ namespace {
 
 using records::screenNumber;
 
+// clang-format off
 constexpr ChoiceTable<> kLearnReplies{9, {
     {1, "Gotcha!"},
     {2, "Got it!"},
@@ -25,8 +26,10 @@ constexpr ChoiceTable<> kLearnReplies{9, {
     {6, "Learned it."},
     {8, "Added {subject} to my memory."},
 }};
+// clang-format on
 static_assert(wellFormed(kLearnReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kShowLearnReplies{11, {
     {1, "Those are all the things I know :)"},
     {2, "I'm smart."},
@@ -39,28 +42,36 @@ constexpr ChoiceTable<> kShowLearnReplies{11, {
     {9, "That was my brain."},
     {10, "I have a cool brain."},
 }};
+// clang-format on
 static_assert(wellFormed(kShowLearnReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kForgetLearnYes{3, {
     {1, "Ok..I can handle that brain change."},
     {2, "Thanks."},
 }};
+// clang-format on
 static_assert(wellFormed(kForgetLearnYes));
 
+// clang-format off
 constexpr ChoiceTable<> kForgetLearnNo{3, {
     {1, "Are you confused?"},
     {2, "Ahh, come on, make up your mind."},
 }};
+// clang-format on
 static_assert(wellFormed(kForgetLearnNo));
 
+// clang-format off
 constexpr ChoiceTable<> kEraseLearnReplies{5, {
     {1, "Ah...new memory."},
     {2, "Whoa..I forgot everything."},
     {3, "What a rush."},
     {4, "Memories...oh sweet memories."},
 }};
+// clang-format on
 static_assert(wellFormed(kEraseLearnReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kStermReplies{7, {
     {1, "Memory in use."},
     {2, "Thank you {user}."},
@@ -69,38 +80,49 @@ constexpr ChoiceTable<> kStermReplies{7, {
     {5, "Dang, my memory is all crunched up."},
     {6, "Yeah................"},
 }};
+// clang-format on
 static_assert(wellFormed(kStermReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kNoStermReplies{4, {
     {1, "Haha...your dumb.."},
     {2, "Hrm..."},
     {3, "You should have known that.."},
 }};
+// clang-format on
 static_assert(wellFormed(kNoStermReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kShowStermReplies{4, {
     {1, "Pretty cool huh.."},
     {2, "Do I have a large Brain?"},
     {3, "Am I smarter than you?"},
 }};
+// clang-format on
 static_assert(wellFormed(kShowStermReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kForgetStermYes{3, {
     {1, "Sterm Editing Done."},
     {2, "Thanks..I was getting tired of holding that in my mind."},
 }};
+// clang-format on
 static_assert(wellFormed(kForgetStermYes));
 
+// clang-format off
 constexpr ChoiceTable<> kForgetStermNo{3, {
     {1, "Your confused.."},
     {2, "Hrm..wrong choice huh.."},
 }};
+// clang-format on
 static_assert(wellFormed(kForgetStermNo));
 
+// clang-format off
 constexpr ChoiceTable<> kEraseStermReplies{3, {
     {1, "Sterm Cleared."},
     {2, "Ahh man, what did you do that for?"},
 }};
+// clang-format on
 static_assert(wellFormed(kEraseStermReplies));
 
 // Said when an addition finds its table at its capacity.
@@ -138,12 +160,12 @@ struct ForgetForm {
   bool clearsWhenEmpty;         // the screen is cleared before the count is seen
   int promptColour;             // kKeepColour: the colour the command found
   std::string_view prompt;
-  std::string_view labels[2];   // between the typed number and the entry's two texts
+  std::string_view labels[2];  // between the typed number and the entry's two texts
   std::string_view question;
   const ChoiceTable<>* removed;
   const ChoiceTable<>* kept;
-  const std::string* file;      // deleted when the last entry goes
-  bool (*save)(ChatState&);     // writes the shortened table
+  const std::string* file;   // deleted when the last entry goes
+  bool (*save)(ChatState&);  // writes the shortened table
 };
 
 constexpr int kKeepColour = -1;
@@ -189,7 +211,8 @@ void forgetEntry(ChatState& st, TextPairs<1000>& t, const ForgetForm& form) {
   c.printLine(Role::speech);
   c.setForeground(15);
   for (int line = 0; line < 2; ++line)
-    c.printLine(Role::speech, screenNumber(typed) + std::string(form.labels[line]) + t.text(k, line));
+    c.printLine(Role::speech,
+                screenNumber(typed) + std::string(form.labels[line]) + t.text(k, line));
   c.printLine(Role::speech);
 
   c.setForeground(3);
@@ -232,7 +255,7 @@ void learnFact(ChatState& st) {
     c.printLine(Role::speech, st.turn.subjectText + " already exists in my brain as..");
     c.setForeground(12);
     c.printLine(Role::speech, "Number: " + screenNumber(j) + " - " + st.turn.subjectText + " is " +
-                t.description(j) + ".");
+                                  t.description(j) + ".");
     c.setForeground(3);
     c.peekKey(4000);
     st.turn.reply = "To make me forget something use the /forgetlearn command.";
@@ -297,7 +320,8 @@ void addSterm(ChatState& st) {
   c.printLine(Role::speech, "This will sterm #" + screenNumber(t.count() + 1));
   c.setForeground(14);
   c.printLine(Role::speech);
-  c.printLine(Role::speech, botLine(st, "What should I hold in my short-term-memory? (Word or Phrase)"));
+  c.printLine(Role::speech,
+              botLine(st, "What should I hold in my short-term-memory? (Word or Phrase)"));
   c.setForeground(10);
   std::string trigger, reply;
   promptLine(st, "<you> ", trigger);

@@ -15,22 +15,26 @@ using platform::Role;
 
 namespace {
 
-
+// clang-format off
 constexpr ChoiceTable<> kSaveReplies{4, {
     {1, "Memory saved."},
     {2, "Learning is so great."},
     {3, "New settings saved {user}."},
 }};
+// clang-format on
 static_assert(wellFormed(kSaveReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kRunSetupReplies{5, {
     {1, "Thanks, I needed that."},
     {2, "Heck yeah."},
     {3, ":)"},
     {4, "Thanks {user}."},
 }};
+// clang-format on
 static_assert(wellFormed(kRunSetupReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kSearchReplies{7, {
     {1, "Search is done."},
     {2, "Find it?"},
@@ -39,8 +43,10 @@ constexpr ChoiceTable<> kSearchReplies{7, {
     {5, "Initializing Search...Done."},
     {6, "Cool little search thing huh."},
 }};
+// clang-format on
 static_assert(wellFormed(kSearchReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kColourOnReplies{7, {
     {1, "Colors."},
     {2, "It's so colorful in here!"},
@@ -49,16 +55,20 @@ constexpr ChoiceTable<> kColourOnReplies{7, {
     {5, "Hey, I like it dark."},
     {6, "All the colors."},
 }};
+// clang-format on
 static_assert(wellFormed(kColourOnReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kColourOffReplies{5, {
     {1, "Thank you {user}.."},
     {2, "Ahh, I liked it with colors."},
     {3, "About time you turned it off."},
     {4, "Heck yeah, I like dark way better."},
 }};
+// clang-format on
 static_assert(wellFormed(kColourOffReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kTimeReplies{7, {
     {1, "Time sucks."},
     {2, "That was my Internal System Clock, humans call it `Time`."},
@@ -67,22 +77,27 @@ constexpr ChoiceTable<> kTimeReplies{7, {
     {5, "It's all about the time."},
     {6, "It's about time you checked the time."},
 }};
+// clang-format on
 static_assert(wellFormed(kTimeReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kAboutReplies{5, {
     {1, "Pretty cool huh.."},
     {2, "Did you like that?"},
     {3, "Yup.."},
     {4, "My writer is so cool.."},
 }};
+// clang-format on
 static_assert(wellFormed(kAboutReplies));
 
+// clang-format off
 constexpr ChoiceTable<> kSleepReplies{5, {
     {1, "Ahh..thanks for the sleep command."},
     {2, "Sleeping is great.."},
     {3, "Why did you wake me up?!"},
     {4, "Hey, I wasnt dont sleeping yet.."},
 }};
+// clang-format on
 static_assert(wellFormed(kSleepReplies));
 
 std::string padRight(std::string s, std::size_t width) {

@@ -59,7 +59,8 @@ void DriftingCircles::setUp(Chance& chance, platform::Framebuffer& fb) {
     c.y = static_cast<float>(floorOf(chance.pickUniform() * 650));
   }
   driftRange = floorOf(chance.pickUniform() * 10);
-  for (Circle& c : circles) c.radius = static_cast<float>(floorOf(chance.pickUniform() * largestRadius + 1));
+  for (Circle& c : circles)
+    c.radius = static_cast<float>(floorOf(chance.pickUniform() * largestRadius + 1));
 }
 
 void DriftingCircles::drawPass(Chance& chance, platform::Framebuffer& fb) {
@@ -86,7 +87,8 @@ void DriftingCircles::drawPass(Chance& chance, platform::Framebuffer& fb) {
   std::vector<int> colours;
   for (const Circle& c : circles) {
     colours.assign(static_cast<std::size_t>(std::max(static_cast<int>(2 * c.radius) + 1, 0)), 0);
-    for (std::size_t half = colours.size(); half-- > 0;) colours[half] = roundedColour(chance, 16, 0);
+    for (std::size_t half = colours.size(); half-- > 0;)
+      colours[half] = roundedColour(chance, 16, 0);
     fb.rings(c.x, c.y, colours);
   }
 }

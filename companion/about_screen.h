@@ -64,9 +64,9 @@ struct DriftingCircles {
 
   std::array<Circle, kCount> circles{};
   bool norings = false;
-  float largestRadius = 0;  // m
-  int driftRange = 0;       // D
-  int drift = 0;            // d of the last pass
+  float largestRadius = 0;                    // m
+  int driftRange = 0;                         // D
+  int drift = 0;                              // d of the last pass
   const DriftDirection* direction = nullptr;  // of the last pass
 
   void setUp(Chance& chance, platform::Framebuffer& fb);

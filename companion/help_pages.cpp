@@ -49,9 +49,7 @@ void PageLines::clear(Role role) {
 namespace {
 
 // The rules between the rows: a stream of lines does without them.
-void printRule(PageLines& console) {
-  console.printLine(Role::decoration, helpSeparator());
-}
+void printRule(PageLines& console) { console.printLine(Role::decoration, helpSeparator()); }
 
 }  // namespace
 

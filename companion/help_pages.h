@@ -17,6 +17,7 @@ struct HelpEntry {
 };
 
 // In page order. /m is left out on purpose: it is not for users.
+// clang-format off
 constexpr HelpEntry kHelpTable[] = {
     {1, "/bothistory", {"Shows everything the bot has said to you. "}},
     {1, "/changestats", {"Lets you change some of the bots status."}},
@@ -45,6 +46,7 @@ constexpr HelpEntry kHelpTable[] = {
      {"Allows you to remove a specific sterm number.", "(Do /showsterm to find the sterm number.)"}},
     {3, "/about", {"Tells about MERVO. With some high class GFX"}},
 };
+// clang-format on
 
 constexpr int kHelpCommandWidth = 21;
 constexpr int kHelpLineWidth = 67;

@@ -9,7 +9,8 @@ PaceResult runPaced(platform::Clock& clock, platform::TerminalDevice& device, Pa
                     const std::function<bool()>& step, const std::function<void()>& redraw) {
   // Whole steps per thousand seconds (a million milliseconds), so that the
   // schedule is exact and a pause never wakes just before its step is due.
-  const std::int64_t stepsPerKilosecond = std::max<std::int64_t>(1, std::llround(pace.stepsPerSecond * 1000.0));
+  const std::int64_t stepsPerKilosecond =
+      std::max<std::int64_t>(1, std::llround(pace.stepsPerSecond * 1000.0));
   // No more than a tenth of a second of steps at one go.
   const long maxBatch = std::max(1L, std::lround(pace.stepsPerSecond / 10.0));
   // A device without cells shows no stage: one step, and it is over.
@@ -43,7 +44,8 @@ PaceResult runPaced(platform::Clock& clock, platform::TerminalDevice& device, Pa
       dirty = false;
     }
     if (complete) return result;
-    const std::int64_t nextStep = start + (scheduled * 1000000 + stepsPerKilosecond - 1) / stepsPerKilosecond;
+    const std::int64_t nextStep =
+        start + (scheduled * 1000000 + stepsPerKilosecond - 1) / stepsPerKilosecond;
     const std::int64_t wake = std::max(nextStep, lastRedraw + kRedrawMs);
     const int waitMs = static_cast<int>(std::clamp<std::int64_t>(wake - after, 0, 1000));
     if (!pace.keyEnds) {

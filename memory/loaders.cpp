@@ -70,8 +70,7 @@ void loadSterm(ChatState& st) {
   while (read < last) {
     trigger.clear();
     reply.clear();
-    if (!in.readFields(trigger, reply, count, replyCount, flag))
-      break;
+    if (!in.readFields(trigger, reply, count, replyCount, flag)) break;
     t.put(++read, std::move(trigger), std::move(reply));
   }
   t.setCount(records::clampedInt(count, 0, read));
@@ -148,8 +147,7 @@ int readHistoryAll(ChatState& st, HistoryHead& head) {
   int read = 0;
   while (read < HistoryTable::capacity) {
     std::string bot, user;
-    if (!in.readFields(bot, user, head.count, head.time, head.date))
-      break;
+    if (!in.readFields(bot, user, head.count, head.time, head.date)) break;
     st.memory.botHistory.put(++read, std::move(bot));
     st.memory.userHistory.put(read, std::move(user));
     if (static_cast<float>(read) >= head.count) break;

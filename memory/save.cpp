@@ -68,15 +68,16 @@ bool saveProfile(ChatState& st) {
   // leaves one: such a state has no profile to save.
   if (!records::usableProfile(st.profile)) return false;
   if (profileUpToDate(st)) return true;
-  return saveFile(st, records::kProfileFile, [&] { return records::writeProfile(st.io.files, st.profile); });
+  return saveFile(st, records::kProfileFile,
+                  [&] { return records::writeProfile(st.io.files, st.profile); });
 }
 
 // The table is marked written only once it has been read back (saveState):
 // until then it may hold what its file cannot (a double quote).
 bool saveLearn(ChatState& st) {
   if (st.memory.learn.count() == 0) return false;
-  return learnUpToDate(st) ||
-         saveFile(st, records::kLearnFile, [&] { return writeLearn(st.io.files, st.memory.learn); });
+  return learnUpToDate(st) || saveFile(st, records::kLearnFile,
+                                       [&] { return writeLearn(st.io.files, st.memory.learn); });
 }
 
 platform::FileResult writeHistory(ChatState& st, const std::string& time, const std::string& date) {
@@ -89,7 +90,8 @@ platform::FileResult writeHistory(ChatState& st, const std::string& time, const 
         .text(time)
         .text(date)
         .endRecord();
-  return out.writeTo(st.io.files, historyFileName(st.run.userName), platform::FileAccess::ownerOnly);
+  return out.writeTo(st.io.files, historyFileName(st.run.userName),
+                     platform::FileAccess::ownerOnly);
 }
 
 namespace {

@@ -11,8 +11,9 @@ namespace {
 void noteOutcome(ChatState& st, const std::string& name, const char* verb,
                  platform::FileResult result) {
   auto& list = st.run.unsavedFiles;
-  list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.name == name; }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.name == name; }),
+      list.end());
   if (result) return;
   ChatState::FileFailure failure{verb, name, std::strerror(result.error)};
   list.push_back(failure);

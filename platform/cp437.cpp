@@ -53,9 +53,14 @@ constexpr std::array<char32_t, 256> kToUnicode = {
 
 // From byte 128 on; below it the console glyphs, ASCII itself and the house.
 constexpr std::string_view kAsciiHigh =
-    "CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?--?\?!<>"
-    ".:#|++++++|+++++" "++++-++++++++-++" "+++++++++++#####"
-    "aBGpSsutFTOd8fen" "=+><()/~o..vn2# ";
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--?\?!<>"
+    ".:#|++++++|+++++"
+    "++++-++++++++-++"
+    "+++++++++++#####"
+    "aBGpSsutFTOd8fen"
+    "=+><()/~o..vn2# ";
 constexpr std::string_view kAsciiLow = " *******#o#*****><|!PS-|^v><L-^v";
 static_assert(kAsciiHigh.size() == 128 && kAsciiLow.size() == 32);
 
@@ -123,7 +128,8 @@ std::string cp437ToUtf8(std::string_view bytes) {
     std::size_t run = i;
     while (run < bytes.size() && printableAscii(static_cast<std::uint8_t>(bytes[run]))) ++run;
     out.append(bytes.data() + i, run - i);
-    if (run < bytes.size()) appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(bytes[run++])));
+    if (run < bytes.size())
+      appendUtf8(out, cp437ToUnicode(static_cast<std::uint8_t>(bytes[run++])));
     i = run;
   }
   return out;

@@ -47,7 +47,9 @@ class Framebuffer {
     return pixels_[static_cast<std::size_t>(y) * kWidth + x];
   }
   // The kWidth pixels of row y (0 <= y < kHeight).
-  const std::uint8_t* pixelRow(int y) const { return &pixels_[static_cast<std::size_t>(y) * kWidth]; }
+  const std::uint8_t* pixelRow(int y) const {
+    return &pixels_[static_cast<std::size_t>(y) * kWidth];
+  }
 
   // For a presenter that redoes only what changed: a count of the changes
   // to pixels and text so far; for each tile of kTile x kTile pixels, and
@@ -95,7 +97,7 @@ class Framebuffer {
   void blankCellPixels(int row, int col);  // 0-based text cell
   void scroll();
 
-  void plot(int x, int y, int colour);  // setPixel, inlined where circles are drawn
+  void plot(int x, int y, int colour);          // setPixel, inlined where circles are drawn
   void put(int x, int y, std::uint8_t colour);  // plot on the screen, unchecked
   void spoilGlyph(int x, int y) {
     TextCell& t = text_[(y / kCellHeight) * kTextCols + x / kCellWidth];

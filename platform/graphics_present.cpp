@@ -44,7 +44,8 @@ struct Tally {
 };
 constexpr std::array<Tally, 16> kOneOf = [] {
   std::array<Tally, 16> one{};
-  for (int c = 0; c < 16; ++c) (c < 8 ? one[c].low : one[c].high) = std::uint64_t{1} << (8 * (c % 8));
+  for (int c = 0; c < 16; ++c)
+    (c < 8 ? one[c].low : one[c].high) = std::uint64_t{1} << (8 * (c % 8));
   return one;
 }();
 constexpr int kMostTallied = 255;
@@ -96,14 +97,16 @@ void FramePresenter::setGeometry(int rows, int cols) {
   picture_.assign(static_cast<std::size_t>(pictureRows_) * pictureCols_, Cell{' ', 7, 0});
   xs_.resize(pictureCols_ + 1);
   ys_.resize(2 * pictureRows_ + 1);
-  for (int c = 0; c <= pictureCols_; ++c) xs_[c] = c * Framebuffer::kWidth / std::max(pictureCols_, 1);
+  for (int c = 0; c <= pictureCols_; ++c)
+    xs_[c] = c * Framebuffer::kWidth / std::max(pictureCols_, 1);
   for (int h = 0; h <= 2 * pictureRows_; ++h)
     ys_[h] = h * Framebuffer::kHeight / std::max(2 * pictureRows_, 1);
   constexpr int t = Framebuffer::kTile;
   tileColsOf_.resize(pictureCols_);
   for (int c = 0; c < pictureCols_; ++c) tileColsOf_[c] = {xs_[c] / t, (xs_[c + 1] - 1) / t};
   tileRowsOf_.resize(pictureRows_);
-  for (int r = 0; r < pictureRows_; ++r) tileRowsOf_[r] = {ys_[2 * r] / t, (ys_[2 * r + 2] - 1) / t};
+  for (int r = 0; r < pictureRows_; ++r)
+    tileRowsOf_[r] = {ys_[2 * r] / t, (ys_[2 * r + 2] - 1) / t};
 }
 
 const CellGrid& FramePresenter::cells(const Framebuffer& fb, int rows, int cols) {
@@ -146,22 +149,25 @@ const CellGrid& FramePresenter::cells(const Framebuffer& fb, int rows, int cols)
           continue;
         }
         for (int c = 0; c < pictureCols_; ++c)
-          for (int tx = tileColsOf_[c].first; tx <= tileColsOf_[c].second; ++tx) cellDirty_[c] |= dirty[tx];
+          for (int tx = tileColsOf_[c].first; tx <= tileColsOf_[c].second; ++tx)
+            cellDirty_[c] |= dirty[tx];
       }
     for (int c = 0; c < pictureCols_; ++c) {
       Cell& picture = picture_[static_cast<std::size_t>(r) * pictureCols_ + c];
       if (cellDirty_[c]) {
         const int top = dominantLitColour(fb, xs_[c], xs_[c + 1], ys_[2 * r], ys_[2 * r + 1]);
-        const int bottom = dominantLitColour(fb, xs_[c], xs_[c + 1], ys_[2 * r + 1], ys_[2 * r + 2]);
-        picture = top != 0 || bottom != 0
-                      ? Cell{kHalfBlock, static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(bottom)}
-                      : Cell{' ', 7, 0};
+        const int bottom =
+            dominantLitColour(fb, xs_[c], xs_[c + 1], ys_[2 * r + 1], ys_[2 * r + 2]);
+        picture = top != 0 || bottom != 0 ? Cell{kHalfBlock, static_cast<std::uint8_t>(top),
+                                                 static_cast<std::uint8_t>(bottom)}
+                                          : Cell{' ', 7, 0};
       } else if (textKnown) {
         continue;
       }
       const Framebuffer::TextCell& text = fb.text(r + 1, c + 1);
-      grid_.at(r, c) =
-          text.ch != ' ' ? Cell{text.ch, static_cast<std::uint8_t>(paletteColour(text.fg)), 0} : picture;
+      grid_.at(r, c) = text.ch != ' '
+                           ? Cell{text.ch, static_cast<std::uint8_t>(paletteColour(text.fg)), 0}
+                           : picture;
     }
   }
   shown_ = &fb;

@@ -88,10 +88,10 @@ class LineForm {
 
   LineDevice& device_;
   Charset charset_;
-  std::string line_;          // the current line's content
-  bool touched_ = false;      // decoration reached the current line
-  bool written_ = false;      // a line has gone out
-  bool blankPending_ = false; // a blank line goes out before the next line
+  std::string line_;           // the current line's content
+  bool touched_ = false;       // decoration reached the current line
+  bool written_ = false;       // a line has gone out
+  bool blankPending_ = false;  // a blank line goes out before the next line
   bool ended_ = false;
 };
 

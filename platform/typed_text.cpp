@@ -25,24 +25,26 @@ constexpr bool sorted(const std::array<Form, N>& rows) {
 // Marks and letters that Unicode does not decompose into plain ones, by hand.
 // An empty text drops the character.
 constexpr std::array kMarkForms = std::to_array<Form>({
-    {0x00A0, " "},   {0x00A6, "|"},   {0x00A9, "(C)"}, {0x00AD, ""},    {0x00AE, "(R)"},
-    {0x00B3, "3"},   {0x00B4, "'"},   {0x00B9, "1"},   {0x00BE, "3/4"}, {0x00D0, "D"},
-    {0x00D7, "x"},   {0x00D8, "O"},   {0x00DE, "TH"},  {0x00F0, "d"},   {0x00F8, "o"},
-    {0x00FE, "th"},  {0x0110, "D"},   {0x0111, "d"},   {0x0126, "H"},   {0x0127, "h"},
-    {0x0131, "i"},   {0x0138, "k"},   {0x0141, "L"},   {0x0142, "l"},   {0x014A, "N"},
-    {0x014B, "n"},   {0x0152, "OE"},  {0x0153, "oe"},  {0x0166, "T"},   {0x0167, "t"},
-    {0x1E9E, "SS"},  {0x200B, ""},    {0x200C, ""},    {0x200D, ""},    {0x2010, "-"},
-    {0x2011, "-"},   {0x2012, "-"},   {0x2013, "-"},   {0x2014, "-"},   {0x2015, "-"},
-    {0x2018, "'"},   {0x2019, "'"},   {0x201A, "'"},   {0x201B, "'"},   {0x201C, "\""},
-    {0x201D, "\""},  {0x201E, "\""},  {0x201F, "\""},  {0x2026, "..."},
+    {0x00A0, " "},  {0x00A6, "|"},  {0x00A9, "(C)"}, {0x00AD, ""},    {0x00AE, "(R)"},
+    {0x00B3, "3"},  {0x00B4, "'"},  {0x00B9, "1"},   {0x00BE, "3/4"}, {0x00D0, "D"},
+    {0x00D7, "x"},  {0x00D8, "O"},  {0x00DE, "TH"},  {0x00F0, "d"},   {0x00F8, "o"},
+    {0x00FE, "th"}, {0x0110, "D"},  {0x0111, "d"},   {0x0126, "H"},   {0x0127, "h"},
+    {0x0131, "i"},  {0x0138, "k"},  {0x0141, "L"},   {0x0142, "l"},   {0x014A, "N"},
+    {0x014B, "n"},  {0x0152, "OE"}, {0x0153, "oe"},  {0x0166, "T"},   {0x0167, "t"},
+    {0x1E9E, "SS"}, {0x200B, ""},   {0x200C, ""},    {0x200D, ""},    {0x2010, "-"},
+    {0x2011, "-"},  {0x2012, "-"},  {0x2013, "-"},   {0x2014, "-"},   {0x2015, "-"},
+    {0x2018, "'"},  {0x2019, "'"},  {0x201A, "'"},   {0x201B, "'"},   {0x201C, "\""},
+    {0x201D, "\""}, {0x201E, "\""}, {0x201F, "\""},  {0x2026, "..."},
 });
 
 // Punctuation past the first table, and the spaces that are no control.
+// clang-format off
 constexpr std::array kMoreMarkForms = std::to_array<Form>({
     {0x2028, " "},  {0x2029, " "},  {0x202F, " "}, {0x2032, "'"}, {0x2033, "\""},
     {0x2039, "<"},  {0x203A, ">"},  {0x205F, " "}, {0x2060, ""},  {0x20AC, "EUR"},
     {0x2212, "-"},  {0x3000, " "},  {0xFEFF, ""},
 });
+// clang-format on
 
 // Letters and compatibility forms that Unicode decomposes into ASCII letters
 // and combining marks; the marks are left out. Made by scripts/make-typed-forms.
@@ -187,14 +189,20 @@ std::string typedTextFromUtf8(std::string_view s) {
       ++i;
       continue;
     }
-    const int extra = lead < 0x80 ? 0 : lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
-                      : lead >= 0xF0 && lead <= 0xF4 ? 3 : -1;
+    const int extra = lead < 0x80                    ? 0
+                      : lead >= 0xC2 && lead <= 0xDF ? 1
+                      : lead >= 0xE0 && lead <= 0xEF ? 2
+                      : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                     : -1;
     if (extra < 0) {
       out.push_back('?');
       ++i;
       continue;
     }
-    char32_t ch = extra == 0 ? lead : extra == 1 ? lead & 0x1Fu : extra == 2 ? lead & 0x0Fu : lead & 0x07u;
+    char32_t ch = extra == 0   ? lead
+                  : extra == 1 ? lead & 0x1Fu
+                  : extra == 2 ? lead & 0x0Fu
+                               : lead & 0x07u;
     int k = 1;
     for (; k <= extra && i + k < s.size(); ++k) {
       const auto next = static_cast<unsigned char>(s[i + k]);
@@ -204,8 +212,8 @@ std::string typedTextFromUtf8(std::string_view s) {
     // A cut, overlong or surrogate sequence, or one past U+10FFFF, is one "?"
     // for the bytes it took.
     static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    const bool whole = k == extra + 1 && ch >= kLeast[extra] && ch <= 0x10FFFF &&
-                       !(ch >= 0xD800 && ch <= 0xDFFF);
+    const bool whole =
+        k == extra + 1 && ch >= kLeast[extra] && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
     out += whole ? typedForm(ch) : "?";
     i += static_cast<std::size_t>(k);
   }

@@ -30,8 +30,10 @@ std::string formatNumber(float value) {
     while (!mant.empty() && mant.back() == '0') mant.pop_back();
     if (!mant.empty() && mant.back() == '.') mant.pop_back();
   }
-  if (mant.rfind("0.", 0) == 0) mant.erase(0, 1);
-  else if (mant.rfind("-0.", 0) == 0) mant.erase(1, 1);
+  if (mant.rfind("0.", 0) == 0)
+    mant.erase(0, 1);
+  else if (mant.rfind("-0.", 0) == 0)
+    mant.erase(1, 1);
   if (!exp.empty()) {
     // E+07 as E+07, E-05 as E-05: two exponent digits at least.
     char sign = exp.size() > 1 ? exp[1] : '+';

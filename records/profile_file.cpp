@@ -20,7 +20,9 @@ LoadReport readFieldsOf(platform::FileContents contents, BotProfile& p) {
 
 }  // namespace
 
-bool usableProfile(const BotProfile& p) { return usableName(p.botName) && usableName(p.masterName); }
+bool usableProfile(const BotProfile& p) {
+  return usableName(p.botName) && usableName(p.masterName);
+}
 
 LoadReport loadProfile(platform::Files& files, BotProfile& p) {
   return readFieldsOf(files.readUpTo(kProfileFile, kProfileLimit), p);

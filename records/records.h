@@ -15,7 +15,8 @@ namespace mervo::records {
 // further than records of such fields can fill its table.
 constexpr std::size_t kLongestField = 1024;
 constexpr std::size_t readLimit(int records, int fields) {
-  return static_cast<std::size_t>(records) * (static_cast<std::size_t>(fields) * (kLongestField + 3) + 2);
+  return static_cast<std::size_t>(records) *
+         (static_cast<std::size_t>(fields) * (kLongestField + 3) + 2);
 }
 
 // What a loader could not take in from a file.
@@ -34,8 +35,7 @@ class RecordReader {
  public:
   explicit RecordReader(std::string data) : data_(std::move(data)) {}
   // Nothing to read when the file could not be opened.
-  explicit RecordReader(std::optional<std::string> data)
-      : data_(data.value_or(std::string())) {}
+  explicit RecordReader(std::optional<std::string> data) : data_(data.value_or(std::string())) {}
   explicit RecordReader(platform::FileContents contents);
 
   bool readText(std::string& target);
@@ -86,7 +86,7 @@ class RecordWriter {
   const std::string& data() const { return data_; }
   // Writes the contents to the named file (whole, through a temporary file).
   platform::FileResult writeTo(platform::Files& files, const std::string& name,
-                              platform::FileAccess access = platform::FileAccess::shared) const {
+                               platform::FileAccess access = platform::FileAccess::shared) const {
     return files.write(name, data_, access);
   }
 

@@ -16,6 +16,7 @@ struct TemplatePhrase {
 
 // Tried in this order; the first phrase found in the line decides, whatever
 // it captures.
+// clang-format off
 constexpr TemplatePhrase kPhrases[] = {
     {"my", 3, '1'},
     {"i'm", 4, '2'},
@@ -30,6 +31,7 @@ constexpr TemplatePhrase kPhrases[] = {
     {"i didn't", 9, '%'},
     {"did you", 8, '$'},
 };
+// clang-format on
 
 }  // namespace
 

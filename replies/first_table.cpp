@@ -10,6 +10,7 @@ using platform::Role;
 
 namespace {
 
+// clang-format off
 constexpr ReplyRule kOpeningRules[] = {
     {.keys = {whole("exit"), whole("bye"), whole("later"), whole("peace")},
      .effect = Effect::endChat},
@@ -21,8 +22,10 @@ constexpr ReplyRule kOpeningRules[] = {
         {5, "Your so polite {user}."},
     }}, .score = +1, .effect = Effect::bonusOnOne},
 };
+// clang-format on
 
 // Rows are tried in order; the first that matches decides the turn.
+// clang-format off
 constexpr ReplyRule kFirstTable[] = {
     /* 1 */ {.keys = {KeyTest::botName}, .choices = {11, {
         {1, "What?"},
@@ -359,6 +362,7 @@ constexpr ReplyRule kFirstTable[] = {
         {4, "Uhm.....hi {user}.."},
     }}},
 };
+// clang-format on
 
 static_assert(std::size(kFirstTable) == 37);
 static_assert(wellFormed(kOpeningRules) && wellFormed(kFirstTable));

@@ -2,8 +2,8 @@
 // procedures.
 #include "replies/reply_engine.h"
 
-#include "replies/detail/families.h"
 #include "records/lower_case.h"
+#include "replies/detail/families.h"
 
 namespace mervo {
 
@@ -15,7 +15,8 @@ TurnOutcome replyToLine(ChatState& st) {
   lowerCase(st.turn.inputLine);
   lowerCase(st.profile.botName);
 
-  if (!st.turn.inputLine.empty() && st.turn.inputLine.front() == '/') return TurnOutcome::runCommand;
+  if (!st.turn.inputLine.empty() && st.turn.inputLine.front() == '/')
+    return TurnOutcome::runCommand;
 
   // Every family before replySecondPass reads the line unchanged; a capture
   // empties it and ends the call.

@@ -35,13 +35,13 @@ constexpr Key whole(const char* text) { return Key(text, KeyTest::wholeLine); }
 // What a row does besides its score change and its text.
 enum class Effect : std::uint8_t {
   none,
-  endChat,       // the chat ends at once, without a pick
-  bonusOnOne,    // r = 1 raises the score by 2 more
-  rageOnSix,     // r = 6: the angry message, the tones, then the end
-  bySignOfScore, // texts for a score below 0, aboveZero for above; 0: no pick
-  allKeys,       // every key must occur, in any order
-  noUnlessW,     // the first "no" of the line must not be followed by "w"
-  sayAge,        // prints the age line and waits before the reply is set
+  endChat,        // the chat ends at once, without a pick
+  bonusOnOne,     // r = 1 raises the score by 2 more
+  rageOnSix,      // r = 6: the angry message, the tones, then the end
+  bySignOfScore,  // texts for a score below 0, aboveZero for above; 0: no pick
+  allKeys,        // every key must occur, in any order
+  noUnlessW,      // the first "no" of the line must not be followed by "w"
+  sayAge,         // prints the age line and waits before the reply is set
 };
 
 // Rows name their fields; a row that leaves one out has no texts, no score

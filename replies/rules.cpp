@@ -26,8 +26,7 @@ bool LineIndex::mayContain(std::string_view key) const {
 }
 
 std::size_t LineIndex::find(std::string_view key) const {
-  if (line_.empty() || key.size() > line_.size() || !mayContain(key))
-    return std::string_view::npos;
+  if (line_.empty() || key.size() > line_.size() || !mayContain(key)) return std::string_view::npos;
   return line_.find(key);
 }
 

@@ -12,6 +12,7 @@ using platform::Role;
 namespace {
 
 // Every key is a substring of the line.
+// clang-format off
 constexpr ReplyRule kSecondTable[] = {
     /* 1 */ {.keys = {"!!!"}, .choices = {4, {
         {1, "Damn, you dont have to scream.."},
@@ -319,6 +320,7 @@ constexpr ReplyRule kSecondTable[] = {
         {6, "Awesome."},
     }}},
 };
+// clang-format on
 
 static_assert(std::size(kSecondTable) == 41);
 static_assert(wellFormed(kSecondTable) && endsNoChat(kSecondTable));
@@ -329,6 +331,7 @@ struct AgeLine {
   std::string_view text;
   int waitMs;
 };
+// clang-format off
 constexpr AgeLine kAgeLines[] = {
     {1, "<{bot}> I am{age}year(s) old.", 3000},
     {2, "<{bot}> My status file says i'm{age}.", 3000},
@@ -336,6 +339,7 @@ constexpr AgeLine kAgeLines[] = {
     {4, "<{bot}>{age}... i'll turn{nextAge} soon...", 3000},
     {5, "<{bot}> I have been alive for{age}year(s).", 3000},
 };
+// clang-format on
 
 constexpr bool ageLinesWellFormed() {
   for (const AgeLine& a : kAgeLines)

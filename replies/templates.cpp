@@ -1,7 +1,7 @@
 // Template replies: the captured words put back into a question or remark,
 // with the pronouns turned round.
-#include "replies/detail/families.h"
 #include "records/lower_case.h"
+#include "replies/detail/families.h"
 
 namespace mervo {
 
@@ -16,6 +16,7 @@ struct TemplateFamily {
 
 // Tried in this order. {text} is the reflected capture with its code turned
 // into a space, so it always starts with a space.
+// clang-format off
 constexpr TemplateFamily kFamilies[] = {
     {"1", 6, {
         {1, "Ok...tell me more about how your {text}.."},
@@ -90,6 +91,7 @@ constexpr TemplateFamily kFamilies[] = {
         {4, "Hrm..good question..but I dont think I {text}.. odd, isn't it."},
     }, true},
 };
+// clang-format on
 
 constexpr bool familiesWellFormed() {
   for (const TemplateFamily& f : kFamilies)
@@ -111,9 +113,7 @@ class Occurrence {
   bool afterIs(char c) const { return end_ < text_.size() && text_[end_] == c; }
   bool restIs(std::string_view rest) const { return std::string_view(text_).substr(end_) == rest; }
   // A space right before and right after the word.
-  bool standsAlone() const {
-    return pos_ > 0 && text_[pos_ - 1] == ' ' && afterIs(' ');
-  }
+  bool standsAlone() const { return pos_ > 0 && text_[pos_ - 1] == ' ' && afterIs(' '); }
 
  private:
   const std::string& text_;
@@ -138,7 +138,8 @@ void reflectPronouns(std::string& text) {
   }
 
   if (Occurrence your(text, "your"); your.found()) {
-    if (your.restIs(",") || your.restIs(".") || your.standsAlone()) text.replace(your.pos(), 4, "my  ");
+    if (your.restIs(",") || your.restIs(".") || your.standsAlone())
+      text.replace(your.pos(), 4, "my  ");
   }
 
   // The "me" step would turn back the "me" the first step wrote.

@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
   std::string problem;
   const FolderLock lock = mervo::platform::lockDataFolder(&problem);
   if (lock == FolderLock::busy) {
-    std::fprintf(stderr,
-                 "mervo-setup: mervo is running in this folder (%s); use /runsetup there\n",
+    std::fprintf(stderr, "mervo-setup: mervo is running in this folder (%s); use /runsetup there\n",
                  mervo::platform::FolderSearch().currentDirectory().c_str());
     return 1;
   }
@@ -37,14 +36,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mervo-setup: %s\n", problem.c_str());
     return 1;
   }
-  mervo::BotProfile defaults{
-      .botName = "Mervo", .botAge = 1, .masterName = "", .masterAge = 30, .reservedNumber = 0, .score = 0};
+  mervo::BotProfile defaults{.botName = "Mervo",
+                             .botAge = 1,
+                             .masterName = "",
+                             .masterAge = 30,
+                             .reservedNumber = 0,
+                             .score = 0};
   // The login name is the likeliest first name the master will type.
   if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name && getuid() != 0)
     defaults.masterName = pw->pw_name;
   else
     defaults.masterName = "master";
-  auto platform = mervo::platform::makePlatform(mervo::platform::SignalHandling::endAtOnce, options);
+  auto platform =
+      mervo::platform::makePlatform(mervo::platform::SignalHandling::endAtOnce, options);
   // Input that ends before the last answer leaves the profile as it was; so
   // does a profile that could not be written.
   const bool saved = mervo::runSetup(platform->services(), defaults);

@@ -70,7 +70,8 @@ bool runSetup(platform::Services& io, const BotProfile& defaults) {
   c.printLine(Role::speech, "-----------");
   c.setForeground(7);
   c.printLine(Role::speech, "Press Enter to keep the value in brackets.");
-  c.printLine(Role::speech, "The master is you: type the first name you will give MERVO at its start.");
+  c.printLine(Role::speech,
+              "The master is you: type the first name you will give MERVO at its start.");
   c.printLine(Role::speech);
 
   try {

@@ -126,7 +126,8 @@ void showListing(ChatState& st, const ListingForm& form, int count,
   listPaged(st, count, [&](int i) {
     c.setForeground(form.entryColour == kPairColour ? pairColour(st) : form.entryColour);
     for (int line = 0; line < 2 && !form.labels[line].empty(); ++line)
-      c.printLine(Role::speech, records::screenNumber(i) + std::string(form.labels[line]) + entryText(i, line));
+      c.printLine(Role::speech,
+                  records::screenNumber(i) + std::string(form.labels[line]) + entryText(i, line));
   });
   c.setForeground(14);
   c.printLine(Role::speech, form.doneLine);

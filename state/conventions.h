@@ -60,7 +60,7 @@ struct ListingForm {
   bool gapAfterHeading = false;
   int entryColour = kPairColour;
   std::string_view labels[2] = {": ", {}};  // an empty second label: one line
-  std::string_view doneLine = kDoneLine;   // in yellow, then a key wait
+  std::string_view doneLine = kDoneLine;    // in yellow, then a key wait
   ListingEnd end = ListingEnd::pressAnyKey;
 };
 

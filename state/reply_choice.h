@@ -52,10 +52,14 @@ struct InsertName {
   std::string_view Inserts::*value;
 };
 inline constexpr InsertName kInsertNames[] = {
-    {"user", &Inserts::user},       {"bot", &Inserts::bot},
-    {"text", &Inserts::text},       {"subject", &Inserts::subject},
-    {"description", &Inserts::description}, {"line", &Inserts::line},
-    {"date", &Inserts::date},       {"age", &Inserts::age},
+    {"user", &Inserts::user},
+    {"bot", &Inserts::bot},
+    {"text", &Inserts::text},
+    {"subject", &Inserts::subject},
+    {"description", &Inserts::description},
+    {"line", &Inserts::line},
+    {"date", &Inserts::date},
+    {"age", &Inserts::age},
     {"nextAge", &Inserts::nextAge},
 };
 }  // namespace detail

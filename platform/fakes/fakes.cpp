@@ -231,7 +231,6 @@ FileResult FakeProgramRunner::run(const std::string& program) {
   return {ENOENT};
 }
 
-FakeServices::FakeServices()
-    : services{console, clock, random, speaker, files, search, runner} {}
+FakeServices::FakeServices() : services{console, clock, random, speaker, files, search, runner} {}
 
 }  // namespace mervo::platform

@@ -45,8 +45,8 @@ class FakeClock : public Clock {
 // already, so it takes them. A peek sees either coming.
 class FakeTerminal : public TerminalDevice {
  public:
-  static constexpr int kTimeout = -2;  // script entry: one timed wait expires
-  static constexpr int kSignal = -3;   // script entry: the read throws Interrupted
+  static constexpr int kTimeout = -2;      // script entry: one timed wait expires
+  static constexpr int kSignal = -3;       // script entry: the read throws Interrupted
   static constexpr int kPasted = 1 << 20;  // flag of a script entry: pasted
   // More than any screen of these programs waits between two keys.
   static constexpr long kMostIdleWaits = 100;
@@ -134,14 +134,14 @@ class MemoryFiles : public Files {
   std::map<std::string, std::string> files;
   std::map<std::string, FileAccess> access;  // of every file written
   std::map<std::string, int> writeCounts;    // successful writes, by name
-  std::vector<std::string> readOnly;  // names whose writes and removals fail (EACCES)
-  int allWritesFail = 0;              // an errno every write fails with (a full disk)
+  std::vector<std::string> readOnly;         // names whose writes and removals fail (EACCES)
+  int allWritesFail = 0;                     // an errno every write fails with (a full disk)
   // Names whose reads fail with the errno; EACCES also holds the file as it
   // is, as a file its user may not read is held.
   std::map<std::string, int> readErrors;
-  std::vector<std::string> special;  // names that are not regular files
+  std::vector<std::string> special;               // names that are not regular files
   std::map<std::string, std::size_t> readLimits;  // the limit of the latest read
-  int keepFails = 0;  // an errno every keepAside fails with
+  int keepFails = 0;                              // an errno every keepAside fails with
   // Called with the name before each write is tried, to see what else
   // stands at that moment.
   std::function<void(const std::string&)> beforeWrite;

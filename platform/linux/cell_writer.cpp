@@ -97,8 +97,8 @@ void CellWriter::put(int row, int col, const Pen& pen, std::string_view glyph) {
 // belongs there is then inserted before it, which moves it on into the
 // corner without the cursor ever passing the edge.
 void CellWriter::putBottomRight(const Pen& pen, std::string_view glyph) {
-  const bool canInsert =
-      !strings_.insertCharacter.empty() || (!strings_.enterInsert.empty() && !strings_.leaveInsert.empty());
+  const bool canInsert = !strings_.insertCharacter.empty() ||
+                         (!strings_.enterInsert.empty() && !strings_.leaveInsert.empty());
   if (cols_ < 2 || !canInsert || beforeCornerGlyph_.empty()) return;
   const int row = rows_ - 1, col = cols_ - 2;
   moveTo(row, col);

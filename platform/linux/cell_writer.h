@@ -27,7 +27,7 @@ struct Pen {
 struct TerminalStrings {
   std::string resetAttributes;  // sgr0
   std::string bold, blink, reverse;
-  std::vector<std::string> setForeground, setBackground;  // by colour number
+  std::vector<std::string> setForeground, setBackground;       // by colour number
   std::function<std::string(int row, int col)> cursorAddress;  // from 0
   // Moves along the row, where the terminal has them (hpa; cuf and cuf1),
   // taken when shorter.
@@ -39,8 +39,8 @@ struct TerminalStrings {
   // the screen, so it is written one column early and moved on by an
   // insert.
   bool wrapsAtOnce = false;
-  std::string insertCharacter;              // ich1
-  std::string enterInsert, leaveInsert;     // smir, rmir
+  std::string insertCharacter;           // ich1
+  std::string enterInsert, leaveInsert;  // smir, rmir
 };
 
 class CellWriter {

@@ -1,17 +1,17 @@
 // Files and the file search, both confined to the current folder.
 #include <dirent.h>
 #include <fcntl.h>
+#include <glob.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <glob.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -84,8 +84,8 @@ bool climbsOut(const std::string& pattern) {
 }  // namespace
 
 bool FolderFiles::plainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
 }
 
 namespace {
@@ -103,7 +103,7 @@ void syncFolder() {
 // too), or its user may not write it, or may not read it, so that it may hold
 // what could not be loaded. A missing file is not held.
 bool heldAsItIs(const std::string& name) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(name.c_str(), &st) != 0) return false;
   return !(st.st_mode & S_IWUSR) || ::access(name.c_str(), W_OK) != 0 ||
          ::access(name.c_str(), R_OK) != 0;
@@ -112,7 +112,7 @@ bool heldAsItIs(const std::string& name) {
 // Opens a regular file for reading without waiting: a pipe without a writer
 // or a device never blocks the open, and is refused before any read.
 int openRegular(const std::string& name, FileContents& out) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     out.notRegular = true;
     return -1;
@@ -151,7 +151,7 @@ FileResult copyAside(const std::string& name, const std::string& keptAs) {
   FileContents found;
   int from = openRegular(name, found);
   if (from < 0) return {found.notRegular ? EPERM : found.error};
-  struct stat st{};
+  struct stat st {};
   ::fstat(from, &st);
   std::string temporary;
   int to = openTemporary(keptAs, st.st_mode & 0777, temporary);
@@ -165,7 +165,8 @@ FileResult copyAside(const std::string& name, const std::string& keptAs) {
   if (!error && ::fsync(to) != 0) error = errno;
   if (::close(to) != 0 && !error) error = errno;
   ::close(from);
-  if (!error && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, keptAs.c_str(), RENAME_NOREPLACE) != 0) {
+  if (!error &&
+      ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, keptAs.c_str(), RENAME_NOREPLACE) != 0) {
     error = errno;
     // Only the folder lock keeps others out where the flag is not known.
     if ((error == EINVAL || error == ENOSYS) && ::access(keptAs.c_str(), F_OK) != 0)
@@ -176,7 +177,8 @@ FileResult copyAside(const std::string& name, const std::string& keptAs) {
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-  struct stat sa{}, sb{};
+  struct stat sa {
+  }, sb{};
   return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
@@ -218,7 +220,7 @@ FileContents FolderFiles::readUpTo(const std::string& name, std::size_t limit) {
 FileResult FolderFiles::write(const std::string& name, std::string_view data, FileAccess access) {
   if (!plainName(name)) return {EINVAL};
   if (heldAsItIs(name)) return {EACCES};
-  struct stat old{};
+  struct stat old {};
   const bool replacing = ::stat(name.c_str(), &old) == 0;
 
   std::string temporary;
@@ -262,7 +264,8 @@ FileResult FolderFiles::keepAside(const std::string& name, std::string& keptAs) 
       if (sameFile(name, keptAs)) return {};  // kept by an earlier run
       continue;
     }
-    if (error != EPERM && error != EMLINK && error != ENOTSUP && error != EOPNOTSUPP) return {error};
+    if (error != EPERM && error != EMLINK && error != ENOTSUP && error != EOPNOTSUPP)
+      return {error};
     const FileResult copied = copyAside(name, keptAs);
     if (copied.error == EEXIST) continue;
     if (copied) syncFolder();
@@ -303,7 +306,7 @@ int openLockFile() {
     if (fd < 0 && errno == ENOENT) errno = createError;
   }
   if (fd < 0) return errno == ELOOP || errno == EISDIR || errno == ENXIO ? kNotRegular : -1;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return kNotRegular;
@@ -318,7 +321,8 @@ bool gMadeLockFile = false;
 // Whether the descriptor is the file the lock file's name stands for now:
 // a lock on a file that was removed or replaced keeps nobody out.
 bool isLockFileNow(int fd) {
-  struct stat held{}, named{};
+  struct stat held {
+  }, named{};
   return ::fstat(fd, &held) == 0 && ::lstat(kFolderLockFile, &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
@@ -331,7 +335,7 @@ FolderLock lockDataFolder(std::string* problem) {
   // A lock file removed (removeMadeLockFile) or replaced between the open
   // and the lock is opened again.
   for (int tries = 1;; ++tries) {
-    struct stat st{};
+    struct stat st {};
     const bool existed = ::lstat(kFolderLockFile, &st) == 0 || errno != ENOENT;
     const FolderLock lock = lockDataFolderOnce(problem);
     if (lock != FolderLock::held) return lock;
@@ -363,7 +367,7 @@ FolderLock lockDataFolderOnce(std::string* problem) {
   if (fd == kNotRegular) return refuse(std::string(kFolderLockFile) + " is not a regular file");
   if (fd < 0) {
     const int error = errno;
-    struct stat st{};
+    struct stat st {};
     // Nothing can be created here, so nothing can be overwritten either.
     if ((error == EACCES || error == EPERM || error == EROFS) &&
         ::lstat(kFolderLockFile, &st) != 0 && errno == ENOENT)
@@ -384,7 +388,8 @@ FolderLock lockDataFolderOnce(std::string* problem) {
   } else if (const char* passed = std::getenv(kLockFdVariable)) {
     // Started by the holder: the descriptor it passed on is this very lock.
     const int inheritedFd = std::atoi(passed);
-    struct stat mine{}, theirs{};
+    struct stat mine {
+    }, theirs{};
     if (inheritedFd >= 0 && ::fstat(fd, &mine) == 0 && ::fstat(inheritedFd, &theirs) == 0 &&
         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino &&
         ::flock(inheritedFd, LOCK_EX | LOCK_NB) == 0)
@@ -409,7 +414,7 @@ std::vector<DirEntry> FolderSearch::list(const std::string& typed) {
     for (std::size_t i = 0; i < found.gl_pathc; ++i) {
       DirEntry e;
       e.name = found.gl_pathv[i];
-      struct stat st{};
+      struct stat st {};
       if (::stat(e.name.c_str(), &st) == 0) {
         e.isDirectory = S_ISDIR(st.st_mode);
         e.size = e.isDirectory ? 0 : static_cast<std::uint64_t>(st.st_size);
@@ -432,7 +437,7 @@ std::string FolderSearch::currentDirectory() {
 }
 
 std::uint64_t FolderSearch::freeBytes() {
-  struct statvfs v{};
+  struct statvfs v {};
   if (::statvfs(".", &v) != 0) return 0;
   return static_cast<std::uint64_t>(v.f_bavail) * v.f_frsize;
 }

@@ -61,9 +61,10 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
     typed_ = ::isatty(STDIN_FILENO) == 1;
     outputAtTerminal_ = ::isatty(STDOUT_FILENO) == 1;
     echoed_ = typed_ && outputAtTerminal_;
-    struct stat st{};
+    struct stat st {};
     regular_ = ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode);
-    if (fromMainFlow() && gOutputNullFd < 0) gOutputNullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (fromMainFlow() && gOutputNullFd < 0)
+      gOutputNullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     // Lines go out in blocks; each wait for input sends them first.
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
@@ -215,8 +216,8 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
   // each line taken (commitOffset), without a read.
   bool fillFromFile() {
     commitOffset();
-    const off_t at = held_ > 0 ? blockStart_ + static_cast<off_t>(held_)
-                               : ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+    const off_t at =
+        held_ > 0 ? blockStart_ + static_cast<off_t>(held_) : ::lseek(STDIN_FILENO, 0, SEEK_CUR);
     block_.resize(kBlockSize);
     ssize_t n;
     do n = at < 0 ? -1 : ::pread(STDIN_FILENO, block_.data(), block_.size(), at);
@@ -265,7 +266,9 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
 
   // Nobody takes what is said: a reader that went away, or a terminal that
   // hung up.
-  bool readerGone() const { return outputError_ == EPIPE || (outputError_ == EIO && outputAtTerminal_); }
+  bool readerGone() const {
+    return outputError_ == EPIPE || (outputError_ == EIO && outputAtTerminal_);
+  }
 
   void noteOutputError() {
     if (!outputError_) outputError_ = errno ? errno : EIO;
@@ -293,7 +296,8 @@ class StandardStreams final : public LineDevice, public TerminalDevice, public I
     for (;;) {
       checkSignal();
       pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
-      const int n = ::ppoll(p, wake >= 0 ? 2 : 1, timeoutMs < 0 ? nullptr : &limit, &held.waitMask());
+      const int n =
+          ::ppoll(p, wake >= 0 ? 2 : 1, timeoutMs < 0 ? nullptr : &limit, &held.waitMask());
       if (n == 0) return false;
       if (n < 0) continue;  // a signal: looked at above
       if (wake >= 0 && (p[1].revents & POLLIN)) {
@@ -380,7 +384,7 @@ void StandardStreams::takeBack() {
   std::string left;
   if (relay_[0] >= 0) {
     ::fcntl(relay_[0], F_SETFL, O_NONBLOCK);
-    for (char in[1 << 16];;) {
+    for (char in [1 << 16];;) {
       const ssize_t n = ::read(relay_[0], in, sizeof in);
       if (n <= 0) break;
       left.append(in, static_cast<std::size_t>(n));

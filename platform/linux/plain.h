@@ -22,8 +22,8 @@ namespace mervo::platform {
 // failure of it throws OutputFailed from the next read. The programs it
 // starts learn of a failed output, a reader gone among them, only from the
 // console's finishOutput.
-std::unique_ptr<LinuxPlatform> makePlainPlatform(
-    SignalHandling handling, std::optional<std::uint32_t> seed = std::nullopt);
+std::unique_ptr<LinuxPlatform> makePlainPlatform(SignalHandling handling,
+                                                 std::optional<std::uint32_t> seed = std::nullopt);
 
 // Safe in a signal handler: a write of the line form's output that waits
 // goes on into /dev/null.

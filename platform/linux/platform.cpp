@@ -84,7 +84,7 @@ ProcessControl& exitingProcess() {
 }
 
 std::unique_ptr<LinuxPlatform> makeFullScreenPlatform(SignalHandling handling,
-                                                 std::optional<std::uint32_t> seed) {
+                                                      std::optional<std::uint32_t> seed) {
   return std::make_unique<FullScreenPlatform>(handling, seed);
 }
 

@@ -68,12 +68,14 @@ std::string usageText(Program program) {
          "\nOptions:\n"
          "  -C, --folder DIR  work in DIR\n"
          "      --plain       a stream of lines in place of the full screen\n" +
-         std::string(seeded ? "      --seed N      every random pick from a generator started from N\n"
-                            "                    (0 to 4294967295), for reproducible runs\n"
-                          : "") +
+         std::string(seeded
+                         ? "      --seed N      every random pick from a generator started from N\n"
+                           "                    (0 to 4294967295), for reproducible runs\n"
+                         : "") +
          "  -h, --help        show this help and exit\n"
          "  -V, --version     show the version and exit\n\n"
-         "See " + name + "(1).\n";
+         "See " +
+         name + "(1).\n";
 }
 
 std::string versionText(Program program) {
@@ -108,7 +110,11 @@ constexpr std::array<option, 6> kOptions{{
 }};
 // mervo-setup picks nothing at random: the same table without --seed.
 constexpr std::array<option, 5> kSetupOptions{{
-    kOptions[0], kOptions[1], kOptions[3], kOptions[4], kOptions[5],
+    kOptions[0],
+    kOptions[1],
+    kOptions[3],
+    kOptions[4],
+    kOptions[5],
 }};
 
 }  // namespace
@@ -157,7 +163,8 @@ ArgumentsOutcome readArguments(Program program, const std::vector<std::string>& 
       case 'C':
         outcome.options.folder = optarg;
         if (outcome.options.folder.empty())
-          return refuse("option '" + std::string(typedLong ? "--folder" : "-C") + "' needs a folder");
+          return refuse("option '" + std::string(typedLong ? "--folder" : "-C") +
+                        "' needs a folder");
         break;
       case kSeedOption:
         outcome.options.seed = seedValue(optarg);
@@ -194,8 +201,8 @@ std::string terminalProblem(Program program) {
   // A hard-copy or generic type (dumb) cannot address the cursor, and a
   // screen of 80x25 cannot be drawn without it.
   const char* cup = tigetstr("cup");
-  const bool canMove = cup && cup != reinterpret_cast<char*>(-1) && tigetflag("hc") <= 0 &&
-                       tigetflag("gn") <= 0;
+  const bool canMove =
+      cup && cup != reinterpret_cast<char*>(-1) && tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
   del_curterm(cur_term);
   if (!canMove)
     return name + ": the terminal type '" + term +
@@ -226,9 +233,12 @@ StartOptions startProgram(Program program, int argc, char** argv) {
   StartOptions options = outcome.options;
   if (!options.folder.empty() && ::chdir(options.folder.c_str()) != 0) {
     const std::string name(programName(program));
-    endWith(program, {true, 2, "",
-                      name + ": cannot work in '" + options.folder + "': " + std::strerror(errno) + "\n",
-                      {}});
+    endWith(program,
+            {true,
+             2,
+             "",
+             name + ": cannot work in '" + options.folder + "': " + std::strerror(errno) + "\n",
+             {}});
   }
   if (!terminalProblem(program).empty()) options.plain = true;
   return options;

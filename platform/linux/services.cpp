@@ -66,7 +66,9 @@ std::int64_t SystemClock::monotonicMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-XoshiroRandom::XoshiroRandom() : XoshiroRandom((static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}()) {}
+XoshiroRandom::XoshiroRandom()
+    : XoshiroRandom((static_cast<std::uint64_t>(std::random_device{}()) << 32) ^
+                    std::random_device{}()) {}
 
 XoshiroRandom::XoshiroRandom(std::uint64_t seed) {
   std::uint64_t a = splitmix64(seed), b = splitmix64(seed);

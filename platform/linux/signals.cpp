@@ -96,7 +96,7 @@ extern "C" void onTerminalEvent(int sig) {
 
 void catchSignalsToEnd(SignalHandling handling) {
   openPipe(gNoted.endPipe);
-  struct sigaction sa{};
+  struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   for (int sig : kEndSignals) sigaddset(&sa.sa_mask, sig);
   // Blocking calls go on (a save); the waits sleep on the wake-up pipe as
@@ -118,7 +118,7 @@ void drainEndSignalWake() { drain(gNoted.endPipe[0]); }
 
 void catchTerminalEvents(bool catchStop) {
   openPipe(gNoted.eventPipe);
-  struct sigaction sa{};
+  struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sa.sa_handler = onTerminalEvent;
@@ -135,7 +135,8 @@ int terminalEventWakeFd() { return gNoted.eventPipe[0]; }
 void drainTerminalEventWake() { drain(gNoted.eventPipe[0]); }
 
 void stopAsAsked() {
-  struct sigaction byDefault{}, ours{};
+  struct sigaction byDefault {
+  }, ours{};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
   sigaction(SIGTSTP, &byDefault, &ours);
@@ -163,7 +164,7 @@ void endAsKilledBy(int sig) {
 }
 
 void armGiveBackDeadline() {
-  struct sigaction sa{};
+  struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = onGiveBackDeadline;
   sigaction(SIGALRM, &sa, nullptr);

@@ -8,7 +8,7 @@ namespace {
 
 // The file as it stands, without its bytes; nullopt when there is none.
 std::optional<SparingFiles::Known> standing(const std::string& name) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   SparingFiles::Known k;
   k.device = st.st_dev;
@@ -23,7 +23,8 @@ std::optional<SparingFiles::Known> standing(const std::string& name) {
 bool untouched(const std::string& name, const SparingFiles::Known& known) {
   const std::optional<SparingFiles::Known> now = standing(name);
   return now && now->device == known.device && now->inode == known.inode &&
-         now->size == known.size && now->modified == known.modified && now->changed == known.changed;
+         now->size == known.size && now->modified == known.modified &&
+         now->changed == known.changed;
 }
 
 }  // namespace
@@ -52,7 +53,8 @@ FileContents SparingFiles::readUpTo(const std::string& name, std::size_t limit) 
 }
 
 FileResult SparingFiles::write(const std::string& name, std::string_view data, FileAccess access) {
-  if (auto it = known_.find(name); it != known_.end() && it->second.data == data && untouched(name, it->second)) {
+  if (auto it = known_.find(name);
+      it != known_.end() && it->second.data == data && untouched(name, it->second)) {
     it->second.written = true;
     return FileResult{};
   }

@@ -127,7 +127,8 @@ class FullScreenTerminal final : public TerminalDevice {
     rowsKept_.assign(static_cast<std::size_t>(grid.rows()), 0);
     if (partly)
       for (int r = 0; r < grid.rows(); ++r)
-        rowsKept_[r] = std::memcmp(&grid.at(r, 0), &grid_->at(r, 0), sizeof(Cell) * grid.cols()) == 0;
+        rowsKept_[r] =
+            std::memcmp(&grid.at(r, 0), &grid_->at(r, 0), sizeof(Cell) * grid.cols()) == 0;
     if (sameSize)
       *grid_ = grid;
     else
@@ -165,7 +166,8 @@ class FullScreenTerminal final : public TerminalDevice {
       // Readable with nothing to read, again and again: a terminal at its end.
       const bool readable = sleep(wait, true);
       waiting = 0;
-      const bool phantom = readable && ::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0;
+      const bool phantom =
+          readable && ::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0;
       phantoms = phantom ? phantoms + 1 : 0;
       if (phantoms >= 3) terminalLost();
     }
@@ -250,9 +252,11 @@ class FullScreenTerminal final : public TerminalDevice {
         decoder_.settle();
         continue;
       }
-      int wait = deadline < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline - nowMs()));
+      int wait =
+          deadline < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline - nowMs()));
       if (decoder_.holdsUnfinished()) {
-        const int follow = static_cast<int>(std::max<std::int64_t>(0, lastByteMs_ + kFollowMs - nowMs()));
+        const int follow =
+            static_cast<int>(std::max<std::int64_t>(0, lastByteMs_ + kFollowMs - nowMs()));
         wait = wait < 0 ? follow : std::min(wait, follow);
       }
       if (wait == 0 && !decoder_.holdsUnfinished()) return false;
@@ -386,7 +390,8 @@ class FullScreenTerminal final : public TerminalDevice {
     const bool textScreen =
         (g.rows() == Screen::kRows || g.rows() == Screen::kRows - 1) && g.cols() == Screen::kCols;
     if (textScreen && (rows_ < Screen::kRows - 1 || cols_ < Screen::kCols)) {
-      const CellGrid request = enlargeRequest(rows_, cols_, output_->colours() == ColourMode::sixteen ? 10 : 7);
+      const CellGrid request =
+          enlargeRequest(rows_, cols_, output_->colours() == ColourMode::sixteen ? 10 : 7);
       putCells(request, 0, false);
       output_->showCursor(false);
       send();
@@ -397,8 +402,9 @@ class FullScreenTerminal final : public TerminalDevice {
     gridDrawn_ = true;
     drawnOffset_ = offset;
     const int row = cursorRow_ - 1 - offset;
-    const bool cursorShown = cursorVisible_ && row >= 0 && row < std::min(rows_, g.rows() - offset) &&
-                             cursorCol_ >= 1 && cursorCol_ <= std::min(cols_, g.cols());
+    const bool cursorShown = cursorVisible_ && row >= 0 &&
+                             row < std::min(rows_, g.rows() - offset) && cursorCol_ >= 1 &&
+                             cursorCol_ <= std::min(cols_, g.cols());
     if (cursorShown) {
       output_->moveCursor(row, cursorCol_ - 1);
       output_->showCursor(true);

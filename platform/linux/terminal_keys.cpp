@@ -24,9 +24,9 @@ struct SequenceKey {
   int key;
 };
 constexpr SequenceKey kSequenceKeys[] = {
-    {'A', "", kUp},     {'B', "", kDown},   {'C', "", kRight},  {'D', "", kLeft},
-    {'H', "", kHome},   {'F', "", kEnd},    {'~', "1", kHome},  {'~', "7", kHome},
-    {'~', "4", kEnd},   {'~', "8", kEnd},   {'~', "3", kDelete},
+    {'A', "", kUp},   {'B', "", kDown}, {'C', "", kRight},   {'D', "", kLeft},
+    {'H', "", kHome}, {'F', "", kEnd},  {'~', "1", kHome},   {'~', "7", kHome},
+    {'~', "4", kEnd}, {'~', "8", kEnd}, {'~', "3", kDelete},
 };
 
 int sequenceKey(char final, std::string_view params) {
@@ -40,11 +40,18 @@ bool continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 }  // namespace
 
 const TerminfoKey kTerminfoKeys[] = {
-    {"kcuu1", kUp},    {"kcud1", kDown},     {"kcub1", kLeft},  {"kcuf1", kRight},
-    {"khome", kHome},  {"kend", kEnd},       {"kdch1", kDelete}, {"kent", kEnter},
+    {"kcuu1", kUp},
+    {"kcud1", kDown},
+    {"kcub1", kLeft},
+    {"kcuf1", kRight},
+    {"khome", kHome},
+    {"kend", kEnd},
+    {"kdch1", kDelete},
+    {"kent", kEnter},
     {"kbs", kBackspace},
     // A VT220's Find and Select sit where Home and End are.
-    {"kfnd", kHome},   {"kslt", kEnd},
+    {"kfnd", kHome},
+    {"kslt", kEnd},
 };
 const std::size_t kTerminfoKeyCount = std::size(kTerminfoKeys);
 

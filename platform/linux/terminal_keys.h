@@ -60,7 +60,7 @@ class KeyDecoder {
   void push(char32_t ch);
 
   std::vector<KeyString> terminalKeys_;
-  std::string held_;     // bytes not yet decoded
+  std::string held_;      // bytes not yet decoded
   std::deque<int> keys_;  // decoded, not yet taken
 };
 

@@ -152,7 +152,8 @@ bool TerminalOutput::send() {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return false;
     if (pendingEndSignal() && deadline < 0) deadline = nowMs() + kGiveBackMs;
-    const int wait = deadline < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline - nowMs()));
+    const int wait =
+        deadline < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline - nowMs()));
     if (wait == 0) return false;
     pollfd p[2] = {{fd_, POLLOUT, 0}, {deadline < 0 ? endSignalWakeFd() : -1, POLLIN, 0}};
     ::poll(p, 2, wait);
@@ -178,7 +179,8 @@ Cell TerminalOutput::shownCell(const Cell& cell) const {
   if (utf8_) return cell;
   const bool block = cell.ch >= 219 && cell.ch <= 223;
   if (block && colours_ != ColourMode::none)
-    return Cell{' ', cell.fg, static_cast<std::uint8_t>((cell.fg & 15) != 0 ? cell.fg & 15 : cell.bg)};
+    return Cell{' ', cell.fg,
+                static_cast<std::uint8_t>((cell.fg & 15) != 0 ? cell.fg & 15 : cell.bg)};
   return Cell{static_cast<std::uint8_t>(cp437ToAscii(cell.ch)), cell.fg, cell.bg};
 }
 

@@ -10,7 +10,9 @@ namespace mervo::platform {
 
 namespace {
 
-bool present(const char* text) { return text != nullptr && text != reinterpret_cast<const char*>(-1); }
+bool present(const char* text) {
+  return text != nullptr && text != reinterpret_cast<const char*>(-1);
+}
 
 std::string withoutPadding(const char* text) {
   std::string out;

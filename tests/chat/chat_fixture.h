@@ -90,8 +90,7 @@ struct PlainChatWorld {
   ScriptedLines lines;
   platform::LineForm form{lines, platform::Charset::utf8};
   platform::LineConsole console{f.terminal, form};
-  platform::Services services{console, f.clock,  f.random, f.speaker,
-                              f.files, f.search, f.runner};
+  platform::Services services{console, f.clock, f.random, f.speaker, f.files, f.search, f.runner};
   ChatState st{services};
 };
 

@@ -19,9 +19,12 @@ enum class Ending { signalOnScreen, signalInLines, endOfInput };
 
 const char* nameOf(Ending e) {
   switch (e) {
-    case Ending::signalOnScreen: return "a signal on the full screen";
-    case Ending::signalInLines: return "a signal in plain mode";
-    case Ending::endOfInput: return "the end of input";
+    case Ending::signalOnScreen:
+      return "a signal on the full screen";
+    case Ending::signalInLines:
+      return "a signal in plain mode";
+    case Ending::endOfInput:
+      return "the end of input";
   }
   return "";
 }
@@ -45,7 +48,8 @@ struct ProfileWorld {
       try {
         runSetup(services(), BotProfile{"Mervo", 1, "sam", 30, 0, 0});
       } catch (const platform::Interrupted&) {
-        if (this->ending == Ending::signalOnScreen) f.terminal.keys.push_front(platform::FakeTerminal::kSignal);
+        if (this->ending == Ending::signalOnScreen)
+          f.terminal.keys.push_front(platform::FakeTerminal::kSignal);
       }
       return true;
     };
@@ -71,8 +75,7 @@ struct ProfileWorld {
   ScriptedLines lines;
   platform::LineForm form{lines, platform::Charset::utf8};
   platform::LineConsole plainConsole{f.terminal, form};
-  platform::Services plain{plainConsole, f.clock,  f.random, f.speaker,
-                           f.files,      f.search, f.runner};
+  platform::Services plain{plainConsole, f.clock, f.random, f.speaker, f.files, f.search, f.runner};
 };
 
 struct ProfileCommand {
@@ -148,7 +151,8 @@ TEST(ProfileEdit, EveryEndingAtEveryQuestionLeavesAProfileTheNextStartLoads) {
         next.f.random.fallback = 0.5f;
         next.f.terminal.typeLine("sam");
         ASSERT_FALSE(startUp(next.st)) << w.f.files.files["botsetup"];
-        expectSameProfile(next.st.profile, answered == command.answers.size() ? command.completed : kBefore);
+        expectSameProfile(next.st.profile,
+                          answered == command.answers.size() ? command.completed : kBefore);
       }
     }
   }

@@ -85,8 +85,11 @@ TEST_F(ShutDown, FarewellsAndTheScreen) {
     int r;
     const char* farewell;
   } cases[] = {
-      {0, "what was on the screen"}, {3, "C-ya Later..sam.."}, {9, "Later sam!"},
-      {11, "Hope I talk to you soon..sam.."}, {6, "About time you left me alone."},
+      {0, "what was on the screen"},
+      {3, "C-ya Later..sam.."},
+      {9, "Later sam!"},
+      {11, "Hope I talk to you soon..sam.."},
+      {6, "About time you left me alone."},
   };
   for (const auto& c : cases) {
     platform::FakeServices g;

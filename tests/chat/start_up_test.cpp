@@ -47,7 +47,8 @@ TEST_F(StartUp, AnUnusableProfileIsToldByWhatIsWrongWithIt) {
     const char* why;
   } cases[] = {
       {"empty", [](auto& m) { m.files["botsetup"] = ""; }, "/home/user/chat/botsetup is empty"},
-      {"blank", [](auto& m) { m.files["botsetup"] = " \r\n"; }, "/home/user/chat/botsetup is empty"},
+      {"blank", [](auto& m) { m.files["botsetup"] = " \r\n"; },
+       "/home/user/chat/botsetup is empty"},
       {"no bot", [](auto& m) { m.files["botsetup"] = "\"\",3,\"ann\",30,0,0\r\n"; },
        "/home/user/chat/botsetup holds no bot's name"},
       {"no master", [](auto& m) { m.files["botsetup"] = "\"Tom\",3,\"\",30,0,0\r\n"; },
@@ -136,8 +137,8 @@ TEST_F(StartUp, FirstRunAsksTheNameAndGreets) {
   EXPECT_EQ(st.memory.learn.count(), 0);
   EXPECT_EQ(st.turn.reply, "");
 
-  EXPECT_EQ(row(2).substr(0, 59), "\xB3" + std::string(19, ' ') + "Welcome to MERVO" +
-                                      std::string(22, ' ') + "\xB3");
+  EXPECT_EQ(row(2).substr(0, 59),
+            "\xB3" + std::string(19, ' ') + "Welcome to MERVO" + std::string(22, ' ') + "\xB3");
   EXPECT_EQ(row(5).substr(4, 43), "**** Type /help to get help with Mervo ****");
   EXPECT_EQ(f.screen().cell(5, 5).fg, 4);
   EXPECT_EQ(rowTrimmed(9), "<Tom> My name is Tom, what's your name?");
@@ -155,7 +156,7 @@ TEST_F(StartUp, HelpAtTheNamePromptIsRefusedAndAnEmptyNameAskedAgain) {
   f.terminal.typeLine("");
   f.terminal.typeLine("/HELP");
   EXPECT_FALSE(startUp(st));
-  EXPECT_EQ(st.run.userName, "/help");  // only /help exactly is refused
+  EXPECT_EQ(st.run.userName, "/help");                  // only /help exactly is refused
   EXPECT_EQ(rowTrimmed(9), "<Tom> What's your name?");  // the same question again
   EXPECT_EQ(rowTrimmed(11), "** First name:");
   EXPECT_EQ(rowTrimmed(12), "** First name: /HELP");
@@ -327,7 +328,8 @@ TEST_F(StartUp, TheRecallShowsTheHistoryFilesTimeNotTimedate) {
   EXPECT_THROW((void)startUp(st), platform::ScriptExhausted);  // at the first pick of a colour
   EXPECT_EQ(rowTrimmed(1), "Time was: 07:06:05  Date was: 03-04-2025");
   // 82 characters: the last word goes onto row 3 whole.
-  EXPECT_EQ(rowTrimmed(2), "<Tom> Hey, I remember our last conversation, maybe this will refresh your");
+  EXPECT_EQ(rowTrimmed(2),
+            "<Tom> Hey, I remember our last conversation, maybe this will refresh your");
   EXPECT_EQ(rowTrimmed(3), "memory..");
   EXPECT_EQ(f.screen().cell(1, 1).fg, 14);
   EXPECT_EQ(f.screen().cell(2, 1).fg, 3);

@@ -66,7 +66,8 @@ TEST_F(ChatFixture, ConversationTranscript) {
     if (atPrompt(g) && (shown.empty() || shown.back() != botLine(g))) shown.push_back(botLine(g));
   ASSERT_EQ(shown.size(), talk.size() + 1);
   EXPECT_EQ(shown[0], "<tom> Hello.");
-  for (std::size_t i = 0; i < talk.size(); ++i) EXPECT_EQ(shown[i + 1], talk[i].botLine) << talk[i].line;
+  for (std::size_t i = 0; i < talk.size(); ++i)
+    EXPECT_EQ(shown[i + 1], talk[i].botLine) << talk[i].line;
 
   EXPECT_EQ(st.turn.reply, "Later sam!");
   // +1 "how are you", +1 "welcome", +20 "good job", -1 for the second default remark.
@@ -75,6 +76,6 @@ TEST_F(ChatFixture, ConversationTranscript) {
   EXPECT_EQ(st.memory.captures.entry(1), "4a cat");
   EXPECT_EQ(st.memory.userHistory.count(), 12);
   EXPECT_EQ(st.memory.userHistory.line(6), "Why?");  // stored as typed
-  EXPECT_EQ(f.files.files.count("sam.h"), 0u);  // fewer than 15 lines
+  EXPECT_EQ(f.files.files.count("sam.h"), 0u);       // fewer than 15 lines
   EXPECT_EQ(f.random.remaining(), 0u);
 }

@@ -14,7 +14,9 @@ struct TurnScript : ChatWorld {
     addStartPicks(f.random);
     f.terminal.typeLine("bob");
   }
-  static std::string key(int i) { return "<k" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ">"; }
+  static std::string key(int i) {
+    return "<k" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ">";
+  }
   static std::string keyedSterm() {
     std::string sterm;
     for (int i = 1; i <= 20; ++i)
@@ -68,7 +70,8 @@ TEST_F(TurnLoop, TheFirstScreenShowsTheGreetingWhileBotHistoryKeepsTheReply) {
 TEST_F(TurnLoop, TheBannerAndTheCounters) {
   run();
   const std::string h(42, '\xC4');
-  EXPECT_EQ(rowTrimmed(1), "\xDA" + std::string(14, '\xC4') + "\xC2\xC4" + h + "\xBF Type /help to");
+  EXPECT_EQ(rowTrimmed(1),
+            "\xDA" + std::string(14, '\xC4') + "\xC2\xC4" + h + "\xBF Type /help to");
   EXPECT_EQ(row(2).substr(0, 15), "\xB3 MERVO *bot*  ");
   EXPECT_EQ(row(2).substr(15, 60), "\xB3\xDA" + h + "\xD9 get a list of ");
   EXPECT_EQ(row(3).substr(0, 17), "\xB3 v. 1.0       \xB3\xB3");
@@ -311,10 +314,10 @@ TEST(TurnLoopInLines, TheWaitingSaveIsWrittenAtThePromptWhenTheInputPauses) {
     for (int i = 1; i <= 6; ++i)
       sterm += "\"<k" + std::to_string(i) + ">\",\"r" + std::to_string(i) + "\",6,6,\"yes\"\r\n";
     w.f.files.files["sterm.s"] = sterm;
-    w.f.random.add({pick(2, 14), pick(5, 33), 0.0f,
-                    pick(1, 30)});
+    w.f.random.add({pick(2, 14), pick(5, 33), 0.0f, pick(1, 30)});
     w.f.random.fallback = 0.5f;
-    w.lines.lines = {"bob", "<k1>", "<k2>", "<k3>", "<k4>", "/sterm", "ping", "pong", "<k5>", "<k6>"};
+    w.lines.lines = {"bob",    "<k1>", "<k2>", "<k3>", "<k4>",
+                     "/sterm", "ping", "pong", "<k5>", "<k6>"};
     w.lines.pauses = pauses;
     EXPECT_EQ(runChat(w.st).status, 0);  // at the end of the input
     ASSERT_FALSE(w.lines.looksAfter.empty());

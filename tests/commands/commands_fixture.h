@@ -44,11 +44,13 @@ struct CommandWorld {
   // Fill a table with entries 1 to n in place of what it held.
   void addFacts(int n) {
     st.memory.learn.clear();
-    for (int i = 1; i <= n; ++i) st.memory.learn.add("s" + std::to_string(i), "d" + std::to_string(i));
+    for (int i = 1; i <= n; ++i)
+      st.memory.learn.add("s" + std::to_string(i), "d" + std::to_string(i));
   }
   void addPairs(int n) {
     st.memory.sterm.clear();
-    for (int i = 1; i <= n; ++i) st.memory.sterm.add("t" + std::to_string(i), "r" + std::to_string(i));
+    for (int i = 1; i <= n; ++i)
+      st.memory.sterm.add("t" + std::to_string(i), "r" + std::to_string(i));
   }
   void addHistory(int n) {
     for (int i = 1; i <= n; ++i) {
@@ -71,7 +73,9 @@ struct CommandWorld {
 
   // With keepScreens: the screens shown at each read of a key, as rows.
   void keepScreens() { f.terminal.keepScreens = true; }
-  std::vector<std::string> shownAt(std::size_t read) { return trimmedRows(f.terminal.screens.at(read)); }
+  std::vector<std::string> shownAt(std::size_t read) {
+    return trimmedRows(f.terminal.screens.at(read));
+  }
   static bool contains(const std::vector<std::string>& rows, const std::string& text) {
     return std::find(rows.begin(), rows.end(), text) != rows.end();
   }

@@ -44,19 +44,16 @@ TEST_P(DispatchTable, TheLineRunsItsCommand) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, DispatchTable,
-                         ::testing::Values(DispatchCase{"/help", Ran::help},
-                                           DispatchCase{"/help ", Ran::unknown},
-                                           DispatchCase{" /help", Ran::unknown},
-                                           DispatchCase{"/helps", Ran::unknown},
-                                           DispatchCase{"/showsterm", Ran::showSterm},
-                                           DispatchCase{"/showsterms", Ran::showSterm},
-                                           DispatchCase{"/x/showsterm", Ran::showSterm},
-                                           DispatchCase{"/help /showsterm", Ran::showSterm},
-                                           DispatchCase{"/m", Ran::m},
-                                           DispatchCase{"/m ", Ran::unknown},
-                                           DispatchCase{"/mm", Ran::unknown},
-                                           DispatchCase{"/", Ran::unknown}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DispatchTable,
+    ::testing::Values(DispatchCase{"/help", Ran::help}, DispatchCase{"/help ", Ran::unknown},
+                      DispatchCase{" /help", Ran::unknown}, DispatchCase{"/helps", Ran::unknown},
+                      DispatchCase{"/showsterm", Ran::showSterm},
+                      DispatchCase{"/showsterms", Ran::showSterm},
+                      DispatchCase{"/x/showsterm", Ran::showSterm},
+                      DispatchCase{"/help /showsterm", Ran::showSterm}, DispatchCase{"/m", Ran::m},
+                      DispatchCase{"/m ", Ran::unknown}, DispatchCase{"/mm", Ran::unknown},
+                      DispatchCase{"/", Ran::unknown}));
 
 TEST_F(Dispatch, CapitalsReachTheCommandThroughTheReplyEngine) {
   for (const char* line : {"/HELP", "/Help"}) {
@@ -131,12 +128,9 @@ TEST_F(Prompts, AFieldDropsOuterSpacesAndQuotes) {
     const char* typed;
     const char* field;
   } cases[] = {
-      {"  cat  ", "cat"},
-      {"two words", "two words"},
-      {"\"a, b\"", "a, b"},
-      {"  \" spaced \"  ", " spaced "},
-      {"\"open", "open"},
-      {"", ""},
+      {"  cat  ", "cat"},   {"two words", "two words"},
+      {"\"a, b\"", "a, b"}, {"  \" spaced \"  ", " spaced "},
+      {"\"open", "open"},   {"", ""},
   };
   for (const Case& c : cases) {
     type(c.typed);

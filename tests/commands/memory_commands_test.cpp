@@ -170,12 +170,9 @@ TEST_F(ForgetLearn, NumbersOutsideTheTableAreRefusedWithoutAConfirmation) {
   struct Case {
     const char* typed;
     const char* reply;
-  } cases[] = {{"6", "Pick a smaller number."},
-               {"5.2", "Pick a smaller number."},
-               {"0", "Pick a larger number."},
-               {"0.9", "Pick a larger number."},
-               {"-3", "Pick a larger number."},
-               {"", "Pick a larger number."}};
+  } cases[] = {{"6", "Pick a smaller number."}, {"5.2", "Pick a smaller number."},
+               {"0", "Pick a larger number."},  {"0.9", "Pick a larger number."},
+               {"-3", "Pick a larger number."}, {"", "Pick a larger number."}};
   for (const Case& c : cases) {
     type(c.typed);
     run("/forgetlearn");

@@ -156,8 +156,7 @@ TEST_F(Dir, ALongListingPausesAfterEachScreenful) {
   ASSERT_EQ(f.terminal.screens.size(), 2u);
   auto first = shownAt(0);
   EXPECT_EQ(first[23], "Press any key to continue . . .");
-  EXPECT_TRUE(contains(first, std::string("f20") + std::string(33, ' ') +
-                                  "1  01-01-70  00:00"));
+  EXPECT_TRUE(contains(first, std::string("f20") + std::string(33, ' ') + "1  01-01-70  00:00"));
   EXPECT_EQ(shownAt(1)[23], "******** Press a key to Continue **********");
   EXPECT_TRUE(f.terminal.keys.empty());
 }

@@ -5,10 +5,10 @@
 #include "companion/about_screen.h"
 #include "companion/pacing.h"
 #include "recording.h"
-#include "tests/support/picks.h"
 #include "records/number.h"
 #include "tests/support/frames.h"
 #include "tests/support/own_folder.h"
+#include "tests/support/picks.h"
 
 using namespace mervo;
 using namespace mervo::companion;
@@ -17,12 +17,11 @@ using mervo::testing::framebufferDifferences;
 using mervo::testing::gridDifferences;
 using mervo::testing::padded;
 using mervo::testing::pick;
-using mervo::testing::renderCells;
 using mervo::testing::RecordingServices;
+using mervo::testing::renderCells;
 using mervo::testing::writePpm;
 
 namespace {
-
 
 struct AboutModels : ::testing::Test {
   FakeServices f;
@@ -133,12 +132,13 @@ TEST_F(Rings, AnIntervalOfZeroKeepsTheColourForTheWholeCycle) {
   EXPECT_EQ(rings.stepCount, ExpandingRings::kCycleSteps);
   EXPECT_NEAR(rings.radius, 410.0f, 0.05f);
   EXPECT_EQ(f.random.reseeds, 1);
-  EXPECT_EQ(fb.pixel(510, 100), 9);  // the outermost ring around (100, 100)
+  EXPECT_EQ(fb.pixel(510, 100), 9);                     // the outermost ring around (100, 100)
   EXPECT_EQ(framebufferDifferences(expected, fb), "");  // the whole cycle and nothing else
 
   // The step after it starts the next cycle and takes its first step.
   f.random.add({pick(10, 600), pick(10, 600), pick(20, 600), pick(20, 600), pick(30, 600),
-                pick(30, 600), pick(40, 600), pick(40, 600), pick(50, 600), pick(50, 600), pick(7, 100)});
+                pick(30, 600), pick(40, 600), pick(40, 600), pick(50, 600), pick(50, 600),
+                pick(7, 100)});
   rings.step(chance, fb);
   EXPECT_EQ(f.random.reseeds, 2);
   EXPECT_EQ(f.random.remaining(), 0u);
@@ -148,7 +148,7 @@ TEST_F(Rings, AnIntervalOfZeroKeepsTheColourForTheWholeCycle) {
   EXPECT_EQ(rings.colourInterval, 7);
   EXPECT_FLOAT_EQ(rings.centres[4].x, 50);
   EXPECT_EQ(rings.ringColour, 9);
-  EXPECT_EQ(fb.pixel(60, 50), 9);  // radius 10.2 around (50, 50)
+  EXPECT_EQ(fb.pixel(60, 50), 9);   // radius 10.2 around (50, 50)
   expectRings(expected, 10.2f, 9);  // drawn over the last cycle's picture
   EXPECT_EQ(framebufferDifferences(expected, fb), "");
 }
@@ -197,8 +197,8 @@ TEST_F(Drifting, EachPassDriftsEveryCircleOneWay) {
     const char* word;
     int dx, dy;
   };
-  const Case cases[] = {{0, "add", 1, 1},          {24, "add", 1, 1},
-                        {25, "subtract", -1, -1},  {49, "subtract", -1, -1},
+  const Case cases[] = {{0, "add", 1, 1},           {24, "add", 1, 1},
+                        {25, "subtract", -1, -1},   {49, "subtract", -1, -1},
                         {50, "addsubtract", 1, -1}, {74, "addsubtract", 1, -1},
                         {75, "subtractadd", -1, 1}, {99, "subtractadd", -1, 1}};
   for (const Case& c : cases) {
@@ -278,8 +278,8 @@ TEST_F(Drifting, APassOfRingsGivesThePictureOfEachRingDrawnInTurn) {
   drifting.norings = false;
   drifting.driftRange = 5;
   for (int i = 0; i < DriftingCircles::kCount; ++i)
-    drifting.circles[i] = {static_cast<float>((i * 67) % 700 - 30), static_cast<float>((i * 41) % 540 - 30),
-                           static_cast<float>(i % 36)};
+    drifting.circles[i] = {static_cast<float>((i * 67) % 700 - 30),
+                           static_cast<float>((i * 41) % 540 - 30), static_cast<float>(i % 36)};
   drifting.circles[7].radius = 4.8f;  // not a ring's radius: its outline shows past its rings
   drifting.circles[8].radius = 6.5f;
   std::vector<float> u{pick(2, 5), pick(80, 100)};  // d = 3, "subtractadd"
@@ -304,7 +304,8 @@ TEST_F(Drifting, APassOfRingsGivesThePictureOfEachRingDrawnInTurn) {
     expected.circle(c.x - 3, c.y + 3, c.radius, records::roundHalfEven(u[used++] * 16 + 1));
   for (const auto& c : circles)
     for (int h = static_cast<int>(2 * c.radius); h >= 0; --h)
-      expected.circle(c.x - 3, c.y + 3, 0.5f * static_cast<float>(h), records::roundHalfEven(u[used++] * 16));
+      expected.circle(c.x - 3, c.y + 3, 0.5f * static_cast<float>(h),
+                      records::roundHalfEven(u[used++] * 16));
   EXPECT_EQ(framebufferDifferences(expected, fb), "");
   drifting.erasePass(fb);
   for (const auto& c : circles) expected.circle(c.x - 3, c.y + 3, c.radius, 0);
@@ -342,7 +343,8 @@ std::string marqueeRow(const Framebuffer& fb) { return fb.rowText(Marquee::kRow)
 std::string strayOutsideTheMarquee(const Framebuffer& fb) {
   std::ostringstream stray;
   for (int row = 1; row <= Framebuffer::kTextRows; ++row)
-    if (row != Marquee::kRow && fb.rowText(row) != std::string(80, ' ')) stray << "text row " << row << "\n";
+    if (row != Marquee::kRow && fb.rowText(row) != std::string(80, ' '))
+      stray << "text row " << row << "\n";
   for (int y = 0; y < Framebuffer::kHeight; ++y)
     for (int x = 0; x < Framebuffer::kWidth; ++x)
       if (fb.pixel(x, y) != 0) {
@@ -424,7 +426,8 @@ TEST(Pacing, RunsStepsAtTheirRateAndRedrawsAtMostThirtyTimesASecond) {
     f.terminal.press('k');
     long steps = 0;
     int redraws = 0;
-    PaceResult r = runPaced(f.clock, f.terminal, {rate}, [&] { return ++steps > 0; }, [&] { ++redraws; });
+    PaceResult r = runPaced(
+        f.clock, f.terminal, {rate}, [&] { return ++steps > 0; }, [&] { ++redraws; });
     EXPECT_TRUE(r.keyEnded);
     EXPECT_TRUE(f.terminal.keys.empty());
     EXPECT_EQ(r.steps, steps);
@@ -471,8 +474,8 @@ TEST(Pacing, TheLastStepIsDrawnEvenWithinTheRedrawInterval) {
   EarlyWaking terminal(&clock);
   int left = 5;
   std::vector<int> drawn;
-  PaceResult r = runPaced(clock, terminal, {400, false}, [&] { return --left > 0; },
-                          [&] { drawn.push_back(left); });
+  PaceResult r = runPaced(
+      clock, terminal, {400, false}, [&] { return --left > 0; }, [&] { drawn.push_back(left); });
   EXPECT_EQ(r.steps, 5);
   EXPECT_LT(clock.monotonicMs(), kRedrawMs);  // the end came within the first interval
   EXPECT_EQ(drawn, (std::vector<int>{4, 0}));
@@ -484,8 +487,9 @@ TEST(Pacing, AStageThatRunsToItsEndLeavesKeysAndShowsItsLastStep) {
   f.terminal.press('b');
   int left = 100;
   int redrawsAtZero = 0;
-  PaceResult r = runPaced(f.clock, f.terminal, {400, false}, [&] { return --left > 0; },
-                          [&] { redrawsAtZero += left == 0; });
+  PaceResult r = runPaced(
+      f.clock, f.terminal, {400, false}, [&] { return --left > 0; },
+      [&] { redrawsAtZero += left == 0; });
   EXPECT_FALSE(r.keyEnded);
   EXPECT_EQ(r.steps, 100);
   EXPECT_EQ(redrawsAtZero, 1);
@@ -505,7 +509,8 @@ TEST(AboutStages, RingsRunUntilAKeyAndAreShownOnTheTerminal) {
   bool ringsShown = false;
   for (int row = 0; row < last.rows(); ++row)
     for (int col = 0; col < last.cols(); ++col)
-      ringsShown |= last.at(row, col).ch == 223 && (last.at(row, col).fg == 5 || last.at(row, col).bg == 5);
+      ringsShown |=
+          last.at(row, col).ch == 223 && (last.at(row, col).fg == 5 || last.at(row, col).bg == 5);
   EXPECT_TRUE(ringsShown);
   // The terminal shows the picture and nothing besides.
   EXPECT_EQ(gridDifferences(renderCells(fb, last.rows(), last.cols()), last), "");
@@ -545,7 +550,8 @@ TEST(AboutStages, WithNoringsTheFlashOfOutlinesIsShownAndErasedAfter) {
   for (const CellGrid& g : r.terminal.grids) {
     bool flash = false;
     for (int row = 0; row < g.rows(); ++row)
-      for (int col = 0; col < g.cols(); ++col) flash |= g.at(row, col).fg == 11 || g.at(row, col).bg == 11;
+      for (int col = 0; col < g.cols(); ++col)
+        flash |= g.at(row, col).fg == 11 || g.at(row, col).bg == 11;
     EXPECT_TRUE(flash);
   }
   for (int y = 0; y < 480; ++y)

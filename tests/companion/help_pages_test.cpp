@@ -74,11 +74,13 @@ TEST_F(HelpPages, PageOneHoldsItsCommandsAndNoClosingSeparator) {
   EXPECT_EQ(g.rowText(2), padded("/bothistory          " + kBarText +
                                  " Shows everything the bot has said to you. "));
   EXPECT_EQ(g.rowText(3), padded(kSeparator));
-  EXPECT_EQ(commandsShown(g, 1, 18),
-            (std::vector<std::string>{"Command:", "/bothistory", "/changestats", "/clearallhistory",
-                                      "/erasesterm", "/coloron", "/coloroff", "/dir", "/eraselearn"}));
+  EXPECT_EQ(
+      commandsShown(g, 1, 18),
+      (std::vector<std::string>{"Command:", "/bothistory", "/changestats", "/clearallhistory",
+                                "/erasesterm", "/coloron", "/coloroff", "/dir", "/eraselearn"}));
   EXPECT_EQ(g.rowText(16).substr(0, 11), "/eraselearn");
-  EXPECT_EQ(g.rowText(17), padded(std::string(21, ' ') + kBarText + " created using the /learn command."));
+  EXPECT_EQ(g.rowText(17),
+            padded(std::string(21, ' ') + kBarText + " created using the /learn command."));
   EXPECT_EQ(g.rowText(18), padded(""));
   EXPECT_EQ(g.rowText(19), padded("Press a key to see more.."));
   EXPECT_EQ(g.at(0, 0).fg, 14);
@@ -91,8 +93,10 @@ TEST_F(HelpPages, PageTwoStartsOnAClearedScreen) {
   EXPECT_EQ(commandsShown(g, 1, 19),
             (std::vector<std::string>{"Command:", "/exit", "/forgetlearn", "/history", "/learn",
                                       "/runsetup", "/save", "/search"}));
-  EXPECT_EQ(g.rowText(4), padded("/forgetlearn         " + kBarText + " Forgets(deletes) something you taught  "));
-  EXPECT_EQ(g.rowText(9), padded("/learn               " + kBarText + " Lets you teach the bot a word.  (The word, "));
+  EXPECT_EQ(g.rowText(4), padded("/forgetlearn         " + kBarText +
+                                 " Forgets(deletes) something you taught  "));
+  EXPECT_EQ(g.rowText(9), padded("/learn               " + kBarText +
+                                 " Lets you teach the bot a word.  (The word, "));
   EXPECT_EQ(g.rowText(18), padded(kSeparator));  // a separator after the last command
   EXPECT_EQ(g.rowText(19), padded(""));
   EXPECT_EQ(g.rowText(20), padded("Press a key to see more.."));
@@ -113,7 +117,8 @@ TEST_F(HelpPages, PageThreePausesBeforeItsFirstLineScrollsAway) {
   // 23 table lines and 5 closing lines: after the pause four lines have
   // scrolled away, and the pause line is gone.
   EXPECT_EQ(g.rowText(0), padded(kSeparator));
-  EXPECT_EQ(g.rowText(1), padded("/showsterm           " + kBarText + " Show all the Sterm Memory."));
+  EXPECT_EQ(g.rowText(1),
+            padded("/showsterm           " + kBarText + " Show all the Sterm Memory."));
   for (int row = 0; row < 25; ++row) {
     EXPECT_EQ(g.rowText(row).find("Command:"), std::string::npos);
     EXPECT_EQ(g.rowText(row).find("/showlearn"), std::string::npos);

@@ -11,9 +11,9 @@
 
 #include "platform/fakes/fakes.h"
 #include "platform/graphics.h"
-#include "tests/support/frames.h"
 #include "records/bot_profile.h"
 #include "records/profile_file.h"
+#include "tests/support/frames.h"
 #include "tests/support/screen_text.h"
 
 namespace mervo::testing {
@@ -32,8 +32,7 @@ struct RecordingServices {
   platform::FakeServices f;
   RecordingTerminal terminal{&f.clock};
   platform::ScreenConsole console{terminal};
-  platform::Services services{console,    f.clock,  f.random, f.speaker,
-                              f.files,    f.search, f.runner};
+  platform::Services services{console, f.clock, f.random, f.speaker, f.files, f.search, f.runner};
 
   platform::Screen& screen() { return console.screen(); }
   void profile(const std::string& bot, const std::string& master) {
@@ -64,7 +63,8 @@ struct ExpectedScreen {
 
 // The cells where two grids differ (at most a few, rows and columns from 1),
 // empty when they are alike, so that a stray cell anywhere shows by name.
-inline std::string gridDifferences(const platform::CellGrid& expected, const platform::CellGrid& actual) {
+inline std::string gridDifferences(const platform::CellGrid& expected,
+                                   const platform::CellGrid& actual) {
   if (expected.rows() != actual.rows() || expected.cols() != actual.cols()) return "sizes differ";
   auto cell = [](std::ostream& out, const platform::Cell& c) {
     out << "'" << static_cast<char>(c.ch) << "' fg " << int{c.fg} << " bg " << int{c.bg};

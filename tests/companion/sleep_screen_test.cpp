@@ -15,7 +15,6 @@ using mervo::testing::RecordingServices;
 
 namespace {
 
-
 struct Sleep : ::testing::Test {
   FakeServices f;
   Chance chance{f.random, f.clock};
@@ -29,7 +28,9 @@ struct Sleep : ::testing::Test {
     mark.targetCol = targetCol;
   }
   void frame() { mark.step(chance, f.console, "11:59:00"); }
-  std::string differencesFrom(const ExpectedScreen& e) { return gridDifferences(e.grid, screen().grid()); }
+  std::string differencesFrom(const ExpectedScreen& e) {
+    return gridDifferences(e.grid, screen().grid());
+  }
 };
 
 // A colour of 0.5 * 16 + 1.
@@ -168,7 +169,7 @@ TEST_F(Sleep, TheMarkWipesTheHeadingRowsItCrosses) {
   f.random.fallback = 0.5f;
   for (int i = 0; i < 6; ++i) frame();
   EXPECT_EQ(screen().rowText(1).substr(0, 12), "      zsleep");  // Z z Z z Z z: the sixth is "z"
-  EXPECT_EQ(screen().cell(1, 3), (Cell{' ', 0, 0}));           // and what it crossed stays erased
+  EXPECT_EQ(screen().cell(1, 3), (Cell{' ', 0, 0}));             // and what it crossed stays erased
   ExpectedScreen e;
   e.put(1, 1, "Tom is sleeping...Shhh..", 7).put(1, 1, "      ", 0).put(1, 7, "z", kMidColour);
   putClockLines(e, "12:00:00");

@@ -51,7 +51,8 @@ inline bool atTurnPrompt(PtySession& s) {
 
 // Waits for the turn screen after a typed line: its echo gone, a fresh prompt.
 inline ::testing::AssertionResult backAtPrompt(PtySession& s, const std::string& typed = "") {
-  bool next = s.waitUntil([&] { return (typed.empty() || !s.shows("<You> " + typed)) && atTurnPrompt(s); });
+  bool next =
+      s.waitUntil([&] { return (typed.empty() || !s.shows("<You> " + typed)) && atTurnPrompt(s); });
   if (!next) return ::testing::AssertionFailure() << "no turn prompt\n" << s.screenUtf8();
   return ::testing::AssertionSuccess();
 }
@@ -121,7 +122,9 @@ struct ChatSession {
   }
   ::testing::AssertionResult type(const std::string& text) { return e2e::type(*s, text); }
   ::testing::AssertionResult say(const std::string& text) { return e2e::say(*s, text); }
-  ::testing::AssertionResult backAtPrompt(const std::string& typed = "") { return e2e::backAtPrompt(*s, typed); }
+  ::testing::AssertionResult backAtPrompt(const std::string& typed = "") {
+    return e2e::backAtPrompt(*s, typed);
+  }
   ::testing::AssertionResult leave() { return e2e::leave(*s); }
   std::string botLine() { return e2e::botLine(*s); }
 };

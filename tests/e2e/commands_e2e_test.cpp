@@ -25,7 +25,8 @@ TEST(Commands, StermTeachesAPairThatAnswersAtOnceAndIsWrittenAtTheEnd) {
   ASSERT_TRUE(t.start());
   PtySession& s = *t.s;
   ASSERT_TRUE(t.type("/STERM"));
-  ASSERT_TRUE(s.waitFor("<tom> What should I hold in my short-term-memory? (Word or Phrase)")) << s.screenUtf8();
+  ASSERT_TRUE(s.waitFor("<tom> What should I hold in my short-term-memory? (Word or Phrase)"))
+      << s.screenUtf8();
   EXPECT_EQ(s.rowTrimmed(1), "This will sterm # 1");
   EXPECT_EQ(s.foreground(1, 1), 3);
   EXPECT_EQ(s.foreground(3, 1), 14);

@@ -17,10 +17,12 @@ const std::string kDefault = "\"default\"\r\n";
 
 // The hh:mm:ss after the label, when the row holds it whole.
 std::optional<std::string> timeIn(const std::string& row, const std::string& label) {
-  if (row.compare(0, label.size(), label) != 0 || row.size() < label.size() + 8) return std::nullopt;
+  if (row.compare(0, label.size(), label) != 0 || row.size() < label.size() + 8)
+    return std::nullopt;
   std::string t = row.substr(label.size(), 8);
   for (std::size_t i = 0; i < 8; ++i)
-    if (i % 3 == 2 ? t[i] != ':' : !std::isdigit(static_cast<unsigned char>(t[i]))) return std::nullopt;
+    if (i % 3 == 2 ? t[i] != ':' : !std::isdigit(static_cast<unsigned char>(t[i])))
+      return std::nullopt;
   return t;
 }
 

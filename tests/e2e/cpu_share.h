@@ -40,9 +40,9 @@ inline double wallSeconds() {
 
 // Ends the test as skipped before its processor-time checks in a sanitizer
 // build; everything the test checked before still counts.
-#define SKIP_CPU_CHECKS_WHEN_SANITIZED()                                                 \
-  do {                                                                                   \
-    if (::mervo::e2e::kSanitizedBuild)                                                   \
+#define SKIP_CPU_CHECKS_WHEN_SANITIZED()                                                \
+  do {                                                                                  \
+    if (::mervo::e2e::kSanitizedBuild)                                                  \
       GTEST_SKIP() << "processor time is not checked in a sanitizer build, which runs " \
-                      "several times slower by design";                                  \
+                      "several times slower by design";                                 \
   } while (false)

@@ -1,8 +1,8 @@
 // The real mervo and the files of its folder when they are not what it wrote:
 // damaged, unreadable, read-only, not regular files at all, or huge; numbers
 // in a comma locale; names that make odd file names.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,7 +33,8 @@ std::string records(int n, const std::string& prefix, bool sterm) {
 std::string path(const TempFolder& dir, const std::string& name) { return dir.path() + "/" + name; }
 
 // Answers the y-n question of a forget command for entry 1.
-::testing::AssertionResult forgetFirst(PtySession& s, const std::string& command, const std::string& question) {
+::testing::AssertionResult forgetFirst(PtySession& s, const std::string& command,
+                                       const std::string& question) {
   auto typed = type(s, command);
   if (!typed) return typed;
   if (!s.waitFor("Number to")) return ::testing::AssertionFailure() << s.screenUtf8();
@@ -48,7 +49,7 @@ std::string path(const TempFolder& dir, const std::string& name) { return dir.pa
 // What the loader could not take in is kept before the end removes the file.
 TEST(DataFiles, ADamagedFileIsKeptAsideBeforeTheEndRemovesIt) {
   for (const std::string& facts : {record("cat", "an animal", 0), record("cat", "an animal", "two"),
-                                  std::string("cat,an animal\r\n")}) {
+                                   std::string("cat,an animal\r\n")}) {
     SCOPED_TRACE(facts);
     ChatSession c;
     c.dir.write("learn.cfg", facts);
@@ -110,7 +111,8 @@ TEST(DataFiles, ReadOnlyFilesAreNotRemoved) {
   ChatSession c;
   const std::string sterm = records(2, "t", true), facts = records(2, "f", false);
   std::string talk;
-  for (int i = 1; i <= 20; ++i) talk += record("b" + std::to_string(i), "u" + std::to_string(i), 20, "09:00:00", "01-02-2026");
+  for (int i = 1; i <= 20; ++i)
+    talk += record("b" + std::to_string(i), "u" + std::to_string(i), 20, "09:00:00", "01-02-2026");
   c.dir.write("sterm.s", sterm);
   c.dir.write("learn.cfg", facts);
   c.dir.write("ann.h", talk);
@@ -136,7 +138,8 @@ TEST(DataFiles, ReadOnlyFilesAreNotRemoved) {
   EXPECT_EQ(c.s->rowTrimmed(25), "Could not delete sterm.s: Permission denied");
   ASSERT_TRUE(c.type("/eraselearn"));
   ASSERT_TRUE(c.backAtPrompt());
-  EXPECT_NE(c.s->rowTrimmed(25).find("Could not delete learn.cfg: Permission denied"), std::string::npos)
+  EXPECT_NE(c.s->rowTrimmed(25).find("Could not delete learn.cfg: Permission denied"),
+            std::string::npos)
       << c.s->screenUtf8();
   c.s->sendLine("exit");
   ASSERT_TRUE(c.s->waitFor("Could not delete ann.h: Permission denied", 8000)) << c.s->screenUtf8();
@@ -145,7 +148,7 @@ TEST(DataFiles, ReadOnlyFilesAreNotRemoved) {
   EXPECT_EQ(c.dir.read("sterm.s"), sterm);
   EXPECT_EQ(c.dir.read("learn.cfg"), facts);
   EXPECT_EQ(c.dir.read("ann.h"), talk);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(path(c.dir, "sterm.s").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0444u);
 }
@@ -155,7 +158,8 @@ TEST(DataFiles, NumbersKeepTheirFormInACommaLocale) {
   const std::string before = std::setlocale(LC_ALL, nullptr);
   const bool installed = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
   std::setlocale(LC_ALL, before.c_str());
-  if (!installed) GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/test makes it when run as root)";
+  if (!installed)
+    GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/test makes it when run as root)";
   TempFolder dir;
   dir.write("botsetup", record("Mervo", 1, "boss", 30, 0, 0));
   PtySession s(MERVO_BIN, dir.path(), SessionOptions{.locale = "de_DE.UTF-8"});
@@ -163,7 +167,8 @@ TEST(DataFiles, NumbersKeepTheirFormInACommaLocale) {
   for (const std::string& age : {std::string("12345678"), std::string("2.5")}) {
     SCOPED_TRACE(age);
     ASSERT_TRUE(type(s, "/changestats"));
-    for (const std::string& answer : {std::string("Mervo"), age, std::string("boss"), std::string("30")}) {
+    for (const std::string& answer :
+         {std::string("Mervo"), age, std::string("boss"), std::string("30")}) {
       ASSERT_TRUE(s.waitFor(": "));
       s.sendLine(answer);
     }
@@ -185,11 +190,14 @@ TEST(DataFiles, SpecialAndHugeFilesAreRefusedOrReadWithinBounds) {
     std::function<void(const TempFolder&)> make;
     const char* notice;
   } cases[] = {
-      {"a pipe", [](const TempFolder& d) { ASSERT_EQ(mkfifo(path(d, "learn.cfg").c_str(), 0644), 0); },
+      {"a pipe",
+       [](const TempFolder& d) { ASSERT_EQ(mkfifo(path(d, "learn.cfg").c_str(), 0644), 0); },
        "Could not read learn.cfg: not a regular file"},
-      {"a pipe for a history", [](const TempFolder& d) { ASSERT_EQ(mkfifo(path(d, "sam.h").c_str(), 0644), 0); },
+      {"a pipe for a history",
+       [](const TempFolder& d) { ASSERT_EQ(mkfifo(path(d, "sam.h").c_str(), 0644), 0); },
        "Could not read sam.h: not a regular file"},
-      {"endless zeros", [](const TempFolder& d) { ASSERT_EQ(symlink("/dev/zero", path(d, "sterm.s").c_str()), 0); },
+      {"endless zeros",
+       [](const TempFolder& d) { ASSERT_EQ(symlink("/dev/zero", path(d, "sterm.s").c_str()), 0); },
        "Could not read sterm.s: not a regular file"},
       {"a sparse gigabyte",
        [](const TempFolder& d) {

@@ -92,7 +92,9 @@ bool waitsToWrite(pid_t pid) {
 }
 
 // For failure messages: the call and the kernel's wait channel.
-std::string whereAsleep(pid_t pid) { return procLine(pid, "syscall") + " in " + procLine(pid, "wchan"); }
+std::string whereAsleep(pid_t pid) {
+  return procLine(pid, "syscall") + " in " + procLine(pid, "wchan");
+}
 
 bool gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
@@ -148,7 +150,8 @@ TEST(ChildEnding, ASignalWhileSetupWaitsForAnAnswerFromAHeldFifoEndsBoth) {
     ASSERT_TRUE(fifo.send("ann\n" + kTeaching + "/runsetup\nBob\n"));
     ASSERT_TRUE(s.waitForOut("Bot's age [3]:")) << s.out();
     const pid_t setup = awaitChild(s.pid(), waitsForInput);
-    ASSERT_GT(setup, 0) << "mervo-setup does not wait for its answer: " << whereAsleep(childOf(s.pid()));
+    ASSERT_GT(setup, 0) << "mervo-setup does not wait for its answer: "
+                        << whereAsleep(childOf(s.pid()));
     if (c.stopped) {
       ::kill(setup, SIGSTOP);
       const std::int64_t end = nowMs() + kWaitMs;
@@ -177,8 +180,9 @@ TEST(ChildEnding, ASignalWhileTheCompanionWaitsForAReaderEndsBoth) {
   TempFolder dir;
   dir.write("botsetup", kProfile);
   // A pipe of one page: three help texts fill it, the last one half way.
-  PipeSession s(MERVO_BIN, dir.path(),
-                {.args = {"--plain"}, .beforeExec = [] { ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 4096); }});
+  PipeSession s(MERVO_BIN, dir.path(), {.args = {"--plain"}, .beforeExec = [] {
+                                          ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 4096);
+                                        }});
   s.send("ann\n" + kTeaching);
   // Everything up to the reply after the teaching is taken; nothing after it.
   const std::string asked = "How should I reply to that? (Word or Phrase)\n<tom> ";
@@ -288,7 +292,8 @@ TEST(PlainHangUp, AClosedTerminalEndsAsAHangUpWhereverMervoWaits) {
     s.send(c.typed);
     ASSERT_TRUE(s.waitUntil([&] {
       return s.output().find(c.shown, from) != std::string::npos && waitsForInput(s.pid());
-    })) << s.output().substr(from) << whereAsleep(s.pid());
+    })) << s.output().substr(from)
+        << whereAsleep(s.pid());
     if (c.closes)
       s.hangUp();
     else
@@ -394,7 +399,8 @@ TEST(SignalStress, ASignalAtARandomMomentInAnyWaitEndsMervo) {
     });
   }
 
-  const Wait screenWaits[] = {{"chat line", "hello\r"}, {"question", "/sterm\r"}, {"kavi", "/help\r"}};
+  const Wait screenWaits[] = {
+      {"chat line", "hello\r"}, {"question", "/sterm\r"}, {"kavi", "/help\r"}};
   for (const Wait& wait : screenWaits) {
     total += repeat(30, [&](int round) {
       const Shot shot = drawShot(random, "full screen", wait, round);

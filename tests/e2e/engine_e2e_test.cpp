@@ -30,25 +30,29 @@ const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
 TEST(Engine, ATemplateLineGetsATemplateOfItsFamily) {
   ChatSession t;
   ASSERT_TRUE(t.start(kProfile, "Sam"));
-  EXPECT_TRUE(answeredFrom(t, "I have a cat",
-                           {"<tom> Do you enjoy having  a cat?", "<tom> That's cool that you have  a cat..",
-                            "<tom> I wish I had  a cat...", "<tom> Haha...I bet you like having  a cat..right?"}));
-  EXPECT_TRUE(answeredFrom(t, "do you like me",
-                           {"<tom> Of course I  like you..", "<tom> Doesn't everyone  like you, cause I know I do..",
-                            "<tom> Yeah, i'm pretty sure I  like you..", "<tom> No, I dont  like you.."}));
+  EXPECT_TRUE(answeredFrom(
+      t, "I have a cat",
+      {"<tom> Do you enjoy having  a cat?", "<tom> That's cool that you have  a cat..",
+       "<tom> I wish I had  a cat...", "<tom> Haha...I bet you like having  a cat..right?"}));
+  EXPECT_TRUE(answeredFrom(
+      t, "do you like me",
+      {"<tom> Of course I  like you..", "<tom> Doesn't everyone  like you, cause I know I do..",
+       "<tom> Yeah, i'm pretty sure I  like you..", "<tom> No, I dont  like you.."}));
   EXPECT_TRUE(t.leave());
 }
 
 TEST(Engine, AKeywordLineGetsATextOfItsRow) {
   ChatSession t;
   ASSERT_TRUE(t.start(kProfile, "Sam"));
-  EXPECT_TRUE(answeredFrom(t, "hehe",
-                           {"<tom> Hehe..", "<tom> Haha..", "<tom> Yeah..that's funny..",
-                            "<tom> Hehe, that's pretty funny..", "<tom> Hrm...that wasnt too funny.",
-                            "<tom> Why are you laughing?", "<tom> What was so funny?", "<tom> Laugh all you want.",
-                            "<tom> Cool..you laughed."}));
-  EXPECT_TRUE(answeredFrom(t, "what's your name?",
-                           {"<tom> Duh..it's tom.", "<tom> My name is tom.", "<tom> tom is what people call me."}));
+  EXPECT_TRUE(
+      answeredFrom(t, "hehe",
+                   {"<tom> Hehe..", "<tom> Haha..", "<tom> Yeah..that's funny..",
+                    "<tom> Hehe, that's pretty funny..", "<tom> Hrm...that wasnt too funny.",
+                    "<tom> Why are you laughing?", "<tom> What was so funny?",
+                    "<tom> Laugh all you want.", "<tom> Cool..you laughed."}));
+  EXPECT_TRUE(answeredFrom(
+      t, "what's your name?",
+      {"<tom> Duh..it's tom.", "<tom> My name is tom.", "<tom> tom is what people call me."}));
   EXPECT_TRUE(t.leave());
 }
 

@@ -24,7 +24,8 @@ std::vector<std::string> screenRows(PtySession& s) {
 
 std::string shown(const std::vector<std::string>& rows) {
   std::string text;
-  for (std::size_t i = 0; i < rows.size(); ++i) text += std::to_string(i + 1) + "|" + rows[i] + "\n";
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    text += std::to_string(i + 1) + "|" + rows[i] + "\n";
   return text;
 }
 
@@ -47,7 +48,8 @@ struct Walk {
     s.emplace(program, dir.path(), options);
   }
   ::testing::AssertionResult mark(const std::string& awaited) {
-    if (!s->waitFor(awaited)) return ::testing::AssertionFailure() << awaited << "\n" << s->screenUtf8();
+    if (!s->waitFor(awaited))
+      return ::testing::AssertionFailure() << awaited << "\n" << s->screenUtf8();
     s->settle(150);
     screens.push_back(screenRows(*s));
     return ::testing::AssertionSuccess();
@@ -132,7 +134,8 @@ TEST(FirstHour, AProgramThatCannotStartIsToldOnTheBottomRow) {
     PtySession s(a.program, a.dir.path(), options);
     ASSERT_TRUE(startAs(s, "Bob"));
     ASSERT_TRUE(type(s, "/help"));
-    ASSERT_TRUE(s.waitForRow(rows, "Could not start kavi: No such file or directory")) << s.screenUtf8();
+    ASSERT_TRUE(s.waitForRow(rows, "Could not start kavi: No such file or directory"))
+        << s.screenUtf8();
     EXPECT_EQ(s.foreground(rows, 1), 12);
     EXPECT_TRUE(s.waitForRow(7, "<tom> Did you find what you needed?"));
     EXPECT_FALSE(s.shows("Bad command or file name"));
@@ -212,14 +215,15 @@ TEST(FirstHour, TheLineTakesTheEditingKeys) {
       });
     };
     ASSERT_TRUE(typed("bcdef", "** First name: bcdef"));
-    ASSERT_TRUE(typed(std::string(k.left) + k.left + "X", "** First name: bcdXef")) << s.screenUtf8();
+    ASSERT_TRUE(typed(std::string(k.left) + k.left + "X", "** First name: bcdXef"))
+        << s.screenUtf8();
     ASSERT_TRUE(typed(std::string(k.home) + "a", "** First name: abcdXef")) << s.screenUtf8();
     ASSERT_TRUE(typed(std::string(k.right) + k.del, "** First name: abdXef")) << s.screenUtf8();
     ASSERT_TRUE(typed(std::string(k.end) + "!", "** First name: abdXef!")) << s.screenUtf8();
-    ASSERT_TRUE(typed("\x01\x0b", "** First name:")) << s.screenUtf8();  // Ctrl-A, Ctrl-K
+    ASSERT_TRUE(typed("\x01\x0b", "** First name:")) << s.screenUtf8();         // Ctrl-A, Ctrl-K
     ASSERT_TRUE(typed("Bob two\x17", "** First name: Bob")) << s.screenUtf8();  // Ctrl-W
-    ASSERT_TRUE(typed(" ann\x05\x15", "** First name:")) << s.screenUtf8();  // Ctrl-E, Ctrl-U
-    ASSERT_TRUE(typed("Bob\x0c", "** First name: Bob")) << s.screenUtf8();  // Ctrl-L redraws
+    ASSERT_TRUE(typed(" ann\x05\x15", "** First name:")) << s.screenUtf8();     // Ctrl-E, Ctrl-U
+    ASSERT_TRUE(typed("Bob\x0c", "** First name: Bob")) << s.screenUtf8();      // Ctrl-L redraws
     s.send("\r");
     ASSERT_TRUE(backAtPrompt(s));
     ASSERT_TRUE(say(s, "ping one"));

@@ -72,7 +72,8 @@ TEST(Foundation, FirstRunReachesTheTurnScreenAndExitWritesTheFiles) {
   // The banner, its counters, the greeting and the prompt, in their colours.
   EXPECT_EQ(s.rowBytes(1).substr(0, 17), "\xDA" + repeat("\xC4", 14) + "\xC2\xC4");
   EXPECT_EQ(s.rowBytes(1).substr(59, 15), "\xBF Type /help to");
-  EXPECT_EQ(s.rowBytes(5).substr(0, 60), "\xC0" + repeat("\xC4", 14) + "\xC1" + repeat("\xC4", 43) + "\xD9");
+  EXPECT_EQ(s.rowBytes(5).substr(0, 60),
+            "\xC0" + repeat("\xC4", 14) + "\xC1" + repeat("\xC4", 43) + "\xD9");
   EXPECT_EQ(s.rowBytes(3).substr(17, 26), "Sterm: 0      Learned:  0 ");
   EXPECT_EQ(s.foreground(1, 1), 3);
   EXPECT_EQ(s.foreground(3, 18), 9);
@@ -94,7 +95,8 @@ TEST(Foundation, FirstRunReachesTheTurnScreenAndExitWritesTheFiles) {
   ASSERT_TRUE(dir.exists("botsetup"));
   // The name as the reply engine lower-cased it; the score moves with the
   // replies.
-  EXPECT_TRUE(std::regex_match(*dir.read("botsetup"), std::regex("\"tom\",3,\"ann\",30,0,-?\\d+\r\n")))
+  EXPECT_TRUE(
+      std::regex_match(*dir.read("botsetup"), std::regex("\"tom\",3,\"ann\",30,0,-?\\d+\r\n")))
       << *dir.read("botsetup");
   ASSERT_TRUE(dir.exists("timedate"));
   EXPECT_TRUE(std::regex_match(*dir.read("timedate"),
@@ -156,7 +158,8 @@ TEST(Foundation, ASmallTerminalAsksToBeEnlargedUntilItIs) {
   TempFolder dir;
   dir.write("botsetup", kProfile);
   PtySession s(MERVO_BIN, dir.path(), 20, 60);
-  ASSERT_TRUE(s.waitFor("MERVO needs a terminal of at least 80 columns and 24 rows.")) << s.screenUtf8();
+  ASSERT_TRUE(s.waitFor("MERVO needs a terminal of at least 80 columns and 24 rows."))
+      << s.screenUtf8();
   EXPECT_TRUE(s.shows("Please enlarge this window."));
   EXPECT_FALSE(s.shows("First name"));
 
@@ -189,7 +192,8 @@ bool asksToBeEnlarged(const PtySession& s) {
     if (!shown.empty()) shown += ' ';
     shown.append(row, start);
   }
-  return shown == "MERVO needs a terminal of at least 80 columns and 24 rows. Please enlarge this window.";
+  return shown ==
+         "MERVO needs a terminal of at least 80 columns and 24 rows. Please enlarge this window.";
 }
 
 // One dimension short is as small as both: at the start and after a resize.

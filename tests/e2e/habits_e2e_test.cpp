@@ -13,7 +13,9 @@ namespace {
 
 const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // At a terminal in plain mode the line is the terminal's own: the keys that
 // send escape sequences (Up, Left, Right, F1) end up in it, and nothing of
@@ -27,7 +29,8 @@ TEST(Habits, ArrowKeysInPlainModeLeaveNothingInStoredText) {
   setup.send("3\x1bOA\r");
   ASSERT_TRUE(setup.waitFor("Master's first name [")) << setup.screenUtf8();
   setup.send("\x1b[Dann\x1b[C\r30\r");
-  ASSERT_TRUE(setup.waitFor("Press a key..") || setup.waitFor("Settings saved")) << setup.screenUtf8();
+  ASSERT_TRUE(setup.waitFor("Press a key..") || setup.waitFor("Settings saved"))
+      << setup.screenUtf8();
   setup.send("\r");
   EXPECT_EQ(setup.waitExit(), 0);
   EXPECT_EQ(dir.read("botsetup").value_or("").rfind("\"Tom\",3,\"ann\",30,", 0), 0u)
@@ -63,7 +66,8 @@ void expectJoseIsRecalled(const NameCase& c) {
   dir.write("botsetup", kProfile);
   std::string history;
   for (int i = 1; i <= 12; ++i)
-    history += record("b" + std::to_string(i), "u" + std::to_string(i), 12, "09:08:07", "01-02-2025");
+    history +=
+        record("b" + std::to_string(i), "u" + std::to_string(i), 12, "09:08:07", "01-02-2025");
   dir.write("jos%82.h", history);
   SessionOptions options{.locale = c.locale};
   if (c.plain) options.args = {"--plain"};
@@ -72,7 +76,8 @@ void expectJoseIsRecalled(const NameCase& c) {
   s.send("Jos\xC3\xA9\r");
   // Plain mode scrolls the line away with the pairs that follow it.
   const std::string recalled = "Time was: 09:08:07  Date was: 01-02-2025";
-  EXPECT_TRUE(c.plain ? s.waitUntil([&] { return has(s.output(), recalled); }) : s.waitFor(recalled))
+  EXPECT_TRUE(c.plain ? s.waitUntil([&] { return has(s.output(), recalled); })
+                      : s.waitFor(recalled))
       << s.screenUtf8();
   s.signal(SIGTERM);
   EXPECT_TRUE(s.waitExit());
@@ -93,7 +98,8 @@ TEST(Habits, SetupTakesANameWithAnAccentInEveryLocale) {
     PipeRun run = runWithInput(SETUP_BIN, dir.path(), "Tom\n3\nJos\xC3\xA9\n30\n",
                                {.args = {"--plain"}, .locale = locale});
     EXPECT_EQ(run.status, 0) << locale << run.err;
-    EXPECT_EQ(dir.read("botsetup").value_or("").rfind("\"Tom\",3,\"jos\x82\",30,", 0), 0u) << locale;
+    EXPECT_EQ(dir.read("botsetup").value_or("").rfind("\"Tom\",3,\"jos\x82\",30,", 0), 0u)
+        << locale;
   }
 }
 

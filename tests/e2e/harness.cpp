@@ -1,8 +1,8 @@
 #include "tests/e2e/harness.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <ftw.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -82,7 +82,7 @@ std::optional<std::string> TempFolder::read(const std::string& name) const {
 }
 
 bool TempFolder::exists(const std::string& name) const {
-  struct stat st{};
+  struct stat st {};
   return ::stat((path() + "/" + name).c_str(), &st) == 0;
 }
 
@@ -107,14 +107,17 @@ class CopyFolder {
  private:
   std::string make() {
     char name[] = "/tmp/mervo-programs-XXXXXX";
-    if (!::mkdtemp(name)) return std::string("cannot make a folder in /tmp: ") + std::strerror(errno);
+    if (!::mkdtemp(name))
+      return std::string("cannot make a folder in /tmp: ") + std::strerror(errno);
     path_ = name;
-    if (::chmod(name, 0755) != 0) return "cannot open " + path_ + " to others: " + std::strerror(errno);
+    if (::chmod(name, 0755) != 0)
+      return "cannot open " + path_ + " to others: " + std::strerror(errno);
     for (const std::string built : {MERVO_BIN, KAVI_BIN, SETUP_BIN}) {
       std::error_code failed;
       const std::filesystem::path to = copyOf(built);
       std::filesystem::copy_file(built, to, failed);
-      if (!failed) std::filesystem::permissions(to, static_cast<std::filesystem::perms>(0755), failed);
+      if (!failed)
+        std::filesystem::permissions(to, static_cast<std::filesystem::perms>(0755), failed);
       if (failed) return "cannot copy " + built + " to " + path_ + ": " + failed.message();
     }
     return {};
@@ -253,7 +256,8 @@ PtySession::Pumped PtySession::pump(int timeoutMs) {
     if (watch_) {
       std::size_t from = 0;
       while (from < static_cast<std::size_t>(got)) {
-        const void* esc = std::memchr(buf + from + 1, '\x1b', static_cast<std::size_t>(got) - from - 1);
+        const void* esc =
+            std::memchr(buf + from + 1, '\x1b', static_cast<std::size_t>(got) - from - 1);
         const std::size_t to = esc ? static_cast<std::size_t>(static_cast<const char*>(esc) - buf)
                                    : static_cast<std::size_t>(got);
         vterm_input_write(vt_, buf + from, to - from);

@@ -92,7 +92,8 @@ TEST(Stop, CtrlZReadWithAKeyStopsAndKeepsTheKey) {
   ASSERT_TRUE(s.waitUntil([&] { return (mervo = childOf(s.pid())) != 0; }));
 
   s.send("x\x1a");
-  ASSERT_TRUE(waitForState(mervo, 'T')) << "state " << processState(mervo) << "\n" << s.screenUtf8();
+  ASSERT_TRUE(waitForState(mervo, 'T')) << "state " << processState(mervo) << "\n"
+                                        << s.screenUtf8();
   s.settle(100);
   EXPECT_TRUE(s.lineMode()) << "the terminal was not given back for the stop";
   ::kill(mervo, SIGCONT);
@@ -252,12 +253,24 @@ TEST(Sizes, TheRequestToEnlargeIsWrappedAtWordsForAnyWidth) {
     int cols;
     std::vector<std::string> lines;
   } widths[] = {
-      {79, {"MERVO needs a terminal of at least 80 columns and 24 rows.", "Please enlarge this window."}},
-      {58, {"MERVO needs a terminal of at least 80 columns and 24 rows.", "Please enlarge this window."}},
-      {57, {"MERVO needs a terminal of at", "least 80 columns and 24 rows.", "Please enlarge this window."}},
-      {40, {"MERVO needs a terminal of at", "least 80 columns and 24 rows.", "Please enlarge this window."}},
-      {26, {"MERVO needs a terminal", "of at least 80", "columns and 24 rows.", "Please enlarge", "this window."}},
-      {12, {"MERVO needs", "a terminal", "of at least", "80 columns", "and 24 rows.", "Please", "enlarge", "this window."}},
+      {79,
+       {"MERVO needs a terminal of at least 80 columns and 24 rows.",
+        "Please enlarge this window."}},
+      {58,
+       {"MERVO needs a terminal of at least 80 columns and 24 rows.",
+        "Please enlarge this window."}},
+      {57,
+       {"MERVO needs a terminal of at", "least 80 columns and 24 rows.",
+        "Please enlarge this window."}},
+      {40,
+       {"MERVO needs a terminal of at", "least 80 columns and 24 rows.",
+        "Please enlarge this window."}},
+      {26,
+       {"MERVO needs a terminal", "of at least 80", "columns and 24 rows.", "Please enlarge",
+        "this window."}},
+      {12,
+       {"MERVO needs", "a terminal", "of at least", "80 columns", "and 24 rows.", "Please",
+        "enlarge", "this window."}},
   };
   TempFolder dir;
   dir.write("botsetup", kProfile);
@@ -278,7 +291,8 @@ TEST(Sizes, TheRequestToEnlargeIsWrappedAtWordsForAnyWidth) {
       EXPECT_LE(std::abs(left - right), 1) << "row " << r << " is not centred: " << row;
     }
     const int above = first - 1, below = s.rows() - last;
-    EXPECT_LE(std::abs(above - below), 1) << above << " rows above, " << below << " below\n" << s.screenUtf8();
+    EXPECT_LE(std::abs(above - below), 1) << above << " rows above, " << below << " below\n"
+                                          << s.screenUtf8();
   }
 }
 

@@ -15,7 +15,8 @@ namespace {
 // The first select-graphic-rendition sequence that sets a colour, or "".
 std::string firstColourSequence(const std::string& output) {
   static const std::regex sgr("\x1b\\[([0-9;:]*)m");
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), sgr); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), sgr);
+       it != std::sregex_iterator(); ++it) {
     const std::string params = (*it)[1];
     std::size_t start = 0;
     while (start <= params.size()) {

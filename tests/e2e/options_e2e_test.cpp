@@ -56,7 +56,8 @@ std::vector<std::string> entries(const TempFolder& folder) {
   std::vector<std::string> names;
   if (DIR* d = ::opendir(folder.path().c_str())) {
     while (dirent* e = ::readdir(d))
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+        names.push_back(e->d_name);
     ::closedir(d);
   }
   return names;
@@ -80,8 +81,8 @@ TEST(Options, HelpAndVersionNeedNoTerminalAndTouchNothing) {
       EXPECT_EQ(help.status, 0) << p.name;
       EXPECT_EQ(help.out.rfind(std::string("Usage: ") + p.name + " [OPTION]...\n", 0), 0u)
           << help.out;
-      for (const char* part : {"current folder", "botsetup", "--help", "--version", "-C, --folder DIR",
-                               "--plain", "plain mode"})
+      for (const char* part : {"current folder", "botsetup", "--help", "--version",
+                               "-C, --folder DIR", "--plain", "plain mode"})
         EXPECT_NE(help.out.find(part), std::string::npos) << p.name << " help lacks " << part;
       EXPECT_EQ(help.out.find("--seed") != std::string::npos, std::string(p.name) != "mervo-setup");
       // The smallest terminal, as the manual and the screen's request say.
@@ -102,7 +103,9 @@ TEST(Options, HelpAndVersionNeedNoTerminalAndTouchNothing) {
 
 TEST(Options, OfHelpAndVersionTheFirstIsAnswered) {
   TempFolder dir;
-  EXPECT_EQ(runPiped(MERVO_BIN, {"--version", "--help"}, dir.path()).out.rfind("mervo " MERVO_VERSION "\n", 0), 0u);
+  EXPECT_EQ(runPiped(MERVO_BIN, {"--version", "--help"}, dir.path())
+                .out.rfind("mervo " MERVO_VERSION "\n", 0),
+            0u);
   EXPECT_EQ(runPiped(MERVO_BIN, {"-h", "-V"}, dir.path()).out.rfind("Usage: mervo", 0), 0u);
   Piped withFolder = runPiped(KAVI_BIN, {"-C", dir.path(), "--plain", "-V"}, dir.path());
   EXPECT_EQ(withFolder.status, 0);
@@ -135,8 +138,9 @@ TEST(Options, ASeedIsAWholeNumberThatFitsIn32Bits) {
     TempFolder dir;
     Piped r = runPiped(MERVO_BIN, {std::string("--seed=") + bad}, dir.path());
     EXPECT_EQ(r.status, 2) << bad;
-    EXPECT_EQ(r.err, std::string("mervo: the seed must be a whole number from 0 to 4294967295, not '") +
-                         bad + "'; try 'mervo --help'\n");
+    EXPECT_EQ(r.err,
+              std::string("mervo: the seed must be a whole number from 0 to 4294967295, not '") +
+                  bad + "'; try 'mervo --help'\n");
     EXPECT_TRUE(entries(dir).empty());
   }
   TempFolder dir;
@@ -158,7 +162,8 @@ TEST(Options, AFolderThatIsNotThereOrNotAFolderIsRefused) {
       Piped r = runPiped(p.path, {"-C", c.folder}, dir.path());
       EXPECT_EQ(r.status, 2) << p.name;
       EXPECT_EQ(r.out, "");
-      EXPECT_EQ(r.err, std::string(p.name) + ": cannot work in '" + c.folder + "': " + c.reason + "\n");
+      EXPECT_EQ(r.err,
+                std::string(p.name) + ": cannot work in '" + c.folder + "': " + c.reason + "\n");
     }
   EXPECT_EQ(entries(dir), std::vector<std::string>{"plain-file"});
 }
@@ -230,7 +235,8 @@ TEST(Options, FolderOptionRunsTheBotOfThatFolderFromAnywhere) {
   TempFolder bot, elsewhere;
   bot.write("botsetup", record("Tom", 3, "ann", 30, 0, 0));
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"-C", bot.path()}, std::vector<std::string>{"--folder=" + bot.path()}}) {
+       {std::vector<std::string>{"-C", bot.path()},
+        std::vector<std::string>{"--folder=" + bot.path()}}) {
     SessionOptions options;
     options.args = args;
     PtySession s(MERVO_BIN, elsewhere.path(), options);
@@ -242,8 +248,8 @@ TEST(Options, FolderOptionRunsTheBotOfThatFolderFromAnywhere) {
 }
 
 TEST(Options, TheSameSeedGivesTheSameReplies) {
-  const std::vector<std::string> lines = {"hello there", "what is your name", "i like cheese",
-                                          "do you dream", "tell me a story", "why"};
+  const std::vector<std::string> lines = {"hello there",  "what is your name", "i like cheese",
+                                          "do you dream", "tell me a story",   "why"};
   auto run = [&](const std::string& seed) {
     TempFolder dir;
     dir.write("botsetup", record("Tom", 3, "ann", 30, 0, 0));

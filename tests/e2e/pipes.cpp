@@ -1,8 +1,8 @@
 #include "tests/e2e/pipes.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,7 +57,8 @@ PipeSession::PipeSession(const std::string& program, const std::string& folder,
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    const int input = options.inputFile.empty() ? in[0] : ::open(options.inputFile.c_str(), O_RDONLY);
+    const int input =
+        options.inputFile.empty() ? in[0] : ::open(options.inputFile.c_str(), O_RDONLY);
     if (input < 0) ::_exit(126);
     ::dup2(input, 0), ::dup2(out[1], 1), ::dup2(err[1], 2);
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
@@ -151,7 +152,9 @@ bool PipeSession::waitsToWrite() const {
   return channel.find("pipe_write") != std::string::npos || channel == "pipe_wait";
 }
 
-std::optional<int> PipeSession::waitExitUnread(int timeoutMs) { return reapBy(nowMs() + timeoutMs); }
+std::optional<int> PipeSession::waitExitUnread(int timeoutMs) {
+  return reapBy(nowMs() + timeoutMs);
+}
 
 std::optional<int> PipeSession::reapBy(std::int64_t end) {
   for (;;) {

@@ -4,8 +4,8 @@
 
 #include <sys/types.h>
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +15,8 @@ namespace mervo::e2e {
 
 struct PipeOptions {
   std::vector<std::string> args{};
-  std::string locale = "C.UTF-8";  // LC_ALL
-  std::string inputFile{};         // standard input from this file, not a pipe
+  std::string locale = "C.UTF-8";      // LC_ALL
+  std::string inputFile{};             // standard input from this file, not a pipe
   std::function<void()> beforeExec{};  // runs in the child (to set limits)
 };
 
@@ -24,7 +24,8 @@ struct PipeOptions {
 // mervo-setup; TERM is unset.
 class PipeSession {
  public:
-  PipeSession(const std::string& program, const std::string& folder, const PipeOptions& options = {});
+  PipeSession(const std::string& program, const std::string& folder,
+              const PipeOptions& options = {});
   ~PipeSession();
   PipeSession(const PipeSession&) = delete;
   PipeSession& operator=(const PipeSession&) = delete;

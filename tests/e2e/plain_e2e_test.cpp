@@ -31,7 +31,9 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // The names in the folder, sorted.
 std::vector<std::string> entriesOf(const TempFolder& dir) {
@@ -79,9 +81,10 @@ TEST(PlainMode, AShortConversationIsOneLineATurn) {
   const std::vector<std::string> lines = linesOf(run.out);
   ASSERT_EQ(lines.size(), 4u) << run.out;
   EXPECT_EQ(lines[0].rfind("<Tom> ", 0), 0u) << run.out;
-  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("<tom>", 0), 0u) << run.out;
-  for (const char* screenOnly : {"Loading..", "Processing..", "Type /help", "Sterm:", "MERVO", "<You>",
-                                 "First name", "Unloading"})
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].rfind("<tom>", 0), 0u) << run.out;
+  for (const char* screenOnly : {"Loading..", "Processing..", "Type /help", "Sterm:", "MERVO",
+                                 "<You>", "First name", "Unloading"})
     EXPECT_FALSE(has(run.out, screenOnly)) << screenOnly;
   EXPECT_TRUE(bot.dir.exists("timedate"));
   EXPECT_EQ(bot.dir.read("kavi.cfg"), "\"help\"\r\n");
@@ -94,13 +97,14 @@ TEST(PlainMode, TeachingListingAndForgettingWorkAsLines) {
       "/forgetsterm\n1\ny\n/showsterm\n/exit\n");
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string& out = run.out;
-  for (const char* part :
-       {"\n<tom> What should I hold in my short-term-memory? (Word or Phrase)\n"
-        "<tom> How should I reply to that? (Word or Phrase)\n",
-        "\n<tom> meow\n", "\n<tom> Learn what/who?\nrex is....\n", "\n<tom> All my sterm memory...\n\n 1 Input:cat\n 1 Output:meow\n"
-        "-------------------------- <Done> -----------------------------\n",
-        "\n<tom> I have learned the following..\n 1 : rex\n", "\n 1 Input: cat\n 1 Output: meow\n\n",
-        "Remove Above Sterm? (y-n) ?\n", "\nNo sterm in memory....\n"})
+  for (const char* part : {"\n<tom> What should I hold in my short-term-memory? (Word or Phrase)\n"
+                           "<tom> How should I reply to that? (Word or Phrase)\n",
+                           "\n<tom> meow\n", "\n<tom> Learn what/who?\nrex is....\n",
+                           "\n<tom> All my sterm memory...\n\n 1 Input:cat\n 1 Output:meow\n"
+                           "-------------------------- <Done> -----------------------------\n",
+                           "\n<tom> I have learned the following..\n 1 : rex\n",
+                           "\n 1 Input: cat\n 1 Output: meow\n\n", "Remove Above Sterm? (y-n) ?\n",
+                           "\nNo sterm in memory....\n"})
     EXPECT_TRUE(has(out, part)) << "lacks [" << part << "] in\n" << out;
   EXPECT_FALSE(has(out, "Press")) << out;
   EXPECT_FALSE(has(out, "<more>")) << out;
@@ -120,7 +124,8 @@ TEST(PlainMode, HelpPrintsTheThreePagesThroughKaviAsText) {
     std::size_t at = 0;
     for (const char* part :
          {"\n/bothistory: Shows everything the bot has said to you.\n",
-          "\n/eraselearn: Deletes all the bots memory that you have created using the /learn command.\n\n",
+          "\n/eraselearn: Deletes all the bots memory that you have created using the /learn "
+          "command.\n\n",
           "\n/exit: Exits the program.\n",
           "\n/forgetlearn: Forgets(deletes) something you taught MERVO using the /learn command.\n",
           "\n/about: Tells about MERVO. With some high class GFX\n",
@@ -179,7 +184,8 @@ TEST(PlainMode, TheManualsBridgeForwardsEveryLineAsItComes) {
   Bot bot;
   std::string history;
   for (int i = 1; i <= 12; ++i)
-    history += record("b" + std::to_string(i), "u" + std::to_string(i), 12, "09:08:07", "01-02-2025");
+    history +=
+        record("b" + std::to_string(i), "u" + std::to_string(i), 12, "09:08:07", "01-02-2025");
   bot.dir.write("ann.h", history);
   PipeSession sh("/bin/sh", bot.dir.path(), {.args = {"-c", script}});
   sh.closeInput();
@@ -189,9 +195,10 @@ TEST(PlainMode, TheManualsBridgeForwardsEveryLineAsItComes) {
   for (const std::string& line : lines) EXPECT_EQ(line.rfind("to the room: ", 0), 0u) << line;
   const std::string out = sh.out();
   std::size_t at = 0;
-  for (const char* part : {"to the room: <Tom> ", "to the room: Time was: 09:08:07  Date was: 01-02-2025\n",
-                           "to the room:  1 I Said: b1\n", "to the room:  12 You Replied: u12\n",
-                           "to the room: -------------------------- <Done> ---"}) {
+  for (const char* part :
+       {"to the room: <Tom> ", "to the room: Time was: 09:08:07  Date was: 01-02-2025\n",
+        "to the room:  1 I Said: b1\n", "to the room:  12 You Replied: u12\n",
+        "to the room: -------------------------- <Done> ---"}) {
     at = out.find(part, at);
     ASSERT_NE(at, std::string::npos) << part << " in order in\n" << out;
   }
@@ -212,8 +219,9 @@ TEST(PlainMode, AboutAndSleepPrintTheirTextsOnce) {
   Bot bot;
   PipeRun run = bot.chat("ann\n/about\n/sleep\n/exit\n");
   EXPECT_EQ(run.status, 0) << run.err;
-  for (const char* part : {"\nMERVO ver 1.0\n-------------\n\nWritten by:\n", "(Be creative with MERVO)\n",
-                           " is sleeping...Shhh..\nStarted at: ", "\nTime now: "})
+  for (const char* part :
+       {"\nMERVO ver 1.0\n-------------\n\nWritten by:\n", "(Be creative with MERVO)\n",
+        " is sleeping...Shhh..\nStarted at: ", "\nTime now: "})
     EXPECT_TRUE(has(run.out, part)) << part << " in\n" << run.out;
   EXPECT_EQ(run.out.find("Time now: "), run.out.rfind("Time now: "));
   EXPECT_FALSE(has(run.out, "Press a key")) << run.out;
@@ -241,7 +249,8 @@ TEST(PlainMode, InputEndingInACommandLeavesItAsAnEmptyAnswerAndEndsTheChat) {
     if (has(c.input, "Bob")) {
       EXPECT_FALSE(has(run.out, "Settings Saved.")) << run.out;
       EXPECT_EQ(run.err, "Input ended before the last answer: the profile is left as it was.\n");
-      EXPECT_EQ(bot.dir.read("botsetup").value_or("").substr(0, 16), "\"tom\",3,\"ann\",30") << run.out;
+      EXPECT_EQ(bot.dir.read("botsetup").value_or("").substr(0, 16), "\"tom\",3,\"ann\",30")
+          << run.out;
     }
   }
 }
@@ -279,6 +288,7 @@ TEST(PlainMode, InputIsDecodedAsUtfEightAndLongLinesAreCut) {
     std::string typed, listed;
   };
   const std::string longLine(100 * 1024, 'x');
+  // clang-format off
   const Case cases[] = {
       {"C.UTF-8", "caf\xC3\xA9 ab\xFF" "cd", "caf\xC3\xA9 ab?cd"},
       // Well-formed UTF-8 is taken as such in every locale.
@@ -290,11 +300,13 @@ TEST(PlainMode, InputIsDecodedAsUtfEightAndLongLinesAreCut) {
       {"C.UTF-8", "ab♪cd I’m fine", "ab*cd I'm fine"},
       {"C.UTF-8", longLine, std::string(255, 'x')},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Bot bot;
     PipeRun run = bot.chat("ann\n" + c.typed + "\n/history\n/exit\n", {.locale = c.locale});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(has(run.out, "\n 1 : " + c.listed + "\n")) << c.locale << "\n" << run.out.substr(0, 2000);
+    EXPECT_TRUE(has(run.out, "\n 1 : " + c.listed + "\n")) << c.locale << "\n"
+                                                           << run.out.substr(0, 2000);
     if (std::string(c.locale) == "C") {
       for (unsigned char b : run.out) EXPECT_LT(b, 0x80) << "not ASCII";
     }
@@ -315,8 +327,10 @@ TEST(PlainMode, RunsetupReadsItsAnswersFromTheNextLines) {
     PipeRun run = bot.chat(fromFile ? "" : input, options);
     EXPECT_EQ(run.status, 0) << run.err;
     // The chat keeps the bot's name in lower case; the score is the chat's.
-    EXPECT_EQ(bot.dir.read("botsetup").value_or("").rfind("\"bob\",4,\"ann\",31,", 0), 0u) << fromFile;
-    EXPECT_TRUE(has(run.out, "Bot's name [Tom]:\nBot's age [3]:\nMaster's first name [ann]:\n")) << run.out;
+    EXPECT_EQ(bot.dir.read("botsetup").value_or("").rfind("\"bob\",4,\"ann\",31,", 0), 0u)
+        << fromFile;
+    EXPECT_TRUE(has(run.out, "Bot's name [Tom]:\nBot's age [3]:\nMaster's first name [ann]:\n"))
+        << run.out;
     EXPECT_TRUE(has(run.out, "Bots Name: Bob\n")) << run.out;
     // "hello" came back to mervo and was answered before the farewell.
     const std::vector<std::string> lines = linesOf(run.out);
@@ -370,10 +384,12 @@ TEST(PlainMode, AMissingOrEmptyProfileIsToldWithItsFolderAndLeavesNoFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     const std::string file = dir.path() + "/botsetup";
-    EXPECT_EQ(run.err, "mervo: cannot start: " + (empty ? file + " is empty" : "there is no " + file) +
-                           "\nmervo: run mervo-setup in " + dir.path() +
-                           " to make a profile there, or mervo -C DIR for a folder DIR that has one\n");
-    EXPECT_EQ(entriesOf(dir), empty ? std::vector<std::string>{"botsetup"} : std::vector<std::string>{});
+    EXPECT_EQ(run.err,
+              "mervo: cannot start: " + (empty ? file + " is empty" : "there is no " + file) +
+                  "\nmervo: run mervo-setup in " + dir.path() +
+                  " to make a profile there, or mervo -C DIR for a folder DIR that has one\n");
+    EXPECT_EQ(entriesOf(dir),
+              empty ? std::vector<std::string>{"botsetup"} : std::vector<std::string>{});
   }
 }
 
@@ -408,7 +424,8 @@ TEST(PlainMode, ASeededRunGivesTheGoldenTranscript) {
   dir.write("timedate", record("10:20:30", "01-02-2026"));
   const std::string input =
       "ann\nhello there\nwhat is your name\ni like cheese\n/sterm\nrain\nI love rain\nrain\n"
-      "/learn\nrex\nmy dog\n/showlearn\n/stats\n/coloron\n/coloroff\n/history\ntell me a story\nbye\n";
+      "/learn\nrex\nmy dog\n/showlearn\n/stats\n/coloron\n/coloroff\n/history\ntell me a "
+      "story\nbye\n";
   PipeRun run = runWithInput(MERVO_BIN, dir.path(), input, {.args = {"--plain", "--seed", "7"}});
   EXPECT_EQ(run.status, 0) << run.err;
   expectCleanLines(run.out);
@@ -458,5 +475,6 @@ TEST(PlainMode, RunsetupOnADumbTerminalGetsTheTerminal) {
   s.settle(100);
   // The terminal's echo ends the prompt's line, as it does for a person.
   EXPECT_TRUE(has(s.output(), "Bot's name [Tom]: Bob\r\n")) << s.output();
-  EXPECT_EQ(dir.read("botsetup").value_or("").rfind("\"bob\",3,\"ann\",30,", 0), 0u) << *dir.read("botsetup");
+  EXPECT_EQ(dir.read("botsetup").value_or("").rfind("\"bob\",3,\"ann\",30,", 0), 0u)
+      << *dir.read("botsetup");
 }

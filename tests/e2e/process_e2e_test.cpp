@@ -1,8 +1,8 @@
 // The real processes and their terminal: the folder lock, signals to end
 // while the terminal takes no output, flow-control keys and bytes that do
 // not decode.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -41,8 +41,8 @@ void teachPairBlind(PtySession& s) {
 // The file a descriptor of the process is open on.
 std::string openFile(pid_t pid, long fd) {
   std::error_code error;
-  return std::filesystem::read_symlink(
-             "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error)
+  return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd),
+                                       error)
       .string();
 }
 
@@ -63,7 +63,8 @@ bool blockedWriting(PtySession& s) {
   std::vector<pollfd> fds(count);
   std::ifstream memory(proc + "/mem", std::ios::binary);
   memory.seekg(static_cast<std::streamoff>(address));
-  memory.read(reinterpret_cast<char*>(fds.data()), static_cast<std::streamsize>(count * sizeof(pollfd)));
+  memory.read(reinterpret_cast<char*>(fds.data()),
+              static_cast<std::streamsize>(count * sizeof(pollfd)));
   if (!memory) return false;
   return std::any_of(fds.begin(), fds.end(), [&](const pollfd& p) {
     return p.fd >= 0 && (p.events & POLLOUT) && openFile(s.pid(), p.fd) == terminal;
@@ -204,8 +205,10 @@ TEST(Process, ALockThatIsNoRegularFileRefusesToRun) {
     void (*make)(const std::string& lock);
   };
   const Kind kinds[] = {
-      {"dangling symlink", [](const std::string& lock) { ASSERT_EQ(symlink("elsewhere", lock.c_str()), 0); }},
-      {"symlink to a file", [](const std::string& lock) {
+      {"dangling symlink",
+       [](const std::string& lock) { ASSERT_EQ(symlink("elsewhere", lock.c_str()), 0); }},
+      {"symlink to a file",
+       [](const std::string& lock) {
          std::ofstream(lock + "-target") << "";
          ASSERT_EQ(symlink((lock + "-target").c_str(), lock.c_str()), 0);
        }},

@@ -43,8 +43,10 @@ struct Question {
 // at each question in turn and after the last: the end saves the profile as
 // it was, or as the command completed it.
 TEST(ProfileEdit, ASignalAtEachQuestionOfChangestatsSavesAWholeProfile) {
-  const Question questions[] = {
-      {"New Bot Name: ", "i"}, {"New Bot Age: ", "0"}, {"Masters Name: ", ""}, {"Masters Age: ", "31"}};
+  const Question questions[] = {{"New Bot Name: ", "i"},
+                                {"New Bot Age: ", "0"},
+                                {"Masters Name: ", ""},
+                                {"Masters Age: ", "31"}};
   for (const EndingSignal& sig : kEndingSignals) {
     for (std::size_t answered = 0; answered <= std::size(questions); ++answered) {
       SCOPED_TRACE(std::string(sig.name) + " after " + std::to_string(answered) + " answers");
@@ -65,7 +67,8 @@ TEST(ProfileEdit, ASignalAtEachQuestionOfChangestatsSavesAWholeProfile) {
       deliver(s, sig);
       ASSERT_TRUE(s.waitExit());
       EXPECT_EQ(s.endSignal(), sig.number);
-      EXPECT_EQ(withoutScore(dir), completed ? "\"i\",0,\"Tovald\",31,0" : "\"tom\",3,\"ann\",30,0");
+      EXPECT_EQ(withoutScore(dir),
+                completed ? "\"i\",0,\"Tovald\",31,0" : "\"tom\",3,\"ann\",30,0");
       EXPECT_TRUE(nextStartLoads(dir));
     }
   }
@@ -92,8 +95,7 @@ TEST(ProfileEdit, ASignalAtEachQuestionOfMervoSetupLeavesAWholeProfile) {
       deliver(s, sig);
       ASSERT_TRUE(s.waitExit());
       EXPECT_EQ(s.endSignal(), sig.number);
-      EXPECT_EQ(dir.read("botsetup"),
-                answered == 4 ? record("Rex", 4, "bob", 31, 0, 0) : kProfile);
+      EXPECT_EQ(dir.read("botsetup"), answered == 4 ? record("Rex", 4, "bob", 31, 0, 0) : kProfile);
       EXPECT_TRUE(nextStartLoads(dir));
     }
   }

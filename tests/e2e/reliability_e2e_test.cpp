@@ -71,7 +71,7 @@ TEST(Reliability, EverySignalToEndSavesTheSession) {
     const std::optional<std::string> history = dir.read("sam.h");
     ASSERT_TRUE(history);
     EXPECT_NE(history->find("\"line 15\",15,"), std::string::npos);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat((dir.path() + "/sam.h").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
   }
@@ -180,10 +180,10 @@ TEST(Reliability, AFullDiskFailsTheWriteNotTheProcess) {
   const std::string facts = record("dog", "a friend", 1);
   dir.write("learn.cfg", facts);
   PtySession s(MERVO_BIN, dir.path(), SessionOptions{.beforeExec = [] {
-                                        noCoreFiles();
-                                        rlimit limit{64, 64};
-                                        setrlimit(RLIMIT_FSIZE, &limit);
-                                      }});
+                 noCoreFiles();
+                 rlimit limit{64, 64};
+                 setrlimit(RLIMIT_FSIZE, &limit);
+               }});
   ASSERT_TRUE(startAs(s, "Sam"));
   ASSERT_TRUE(type(s, "/learn"));
   ASSERT_TRUE(s.waitFor("Learn what/who?"));

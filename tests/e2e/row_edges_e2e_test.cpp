@@ -16,13 +16,15 @@ std::string recallLine(const std::string& botName, int* nextRow = nullptr) {
   dir.write("botsetup", record(botName, 3, "ann", 30, 0, 0));
   std::string history;
   for (int i = 1; i <= 12; ++i)
-    history += record("b" + std::to_string(i), "u" + std::to_string(i), 12, "09:08:07", "01-02-2025");
+    history +=
+        record("b" + std::to_string(i), "u" + std::to_string(i), 12, "09:08:07", "01-02-2025");
   dir.write("ann.h", history);
   PtySession s(MERVO_BIN, dir.path(), {.args = {"--seed", "7"}});
   if (!s.waitFor("** First name: ")) return "(no name prompt)";
   s.sendLine("ann");
   // The line stays up for two seconds before the listing.
-  if (!s.waitUntil([&] { return s.rowTrimmed(1).rfind("Time was: ", 0) == 0 && !s.rowTrimmed(2).empty(); }))
+  if (!s.waitUntil(
+          [&] { return s.rowTrimmed(1).rfind("Time was: ", 0) == 0 && !s.rowTrimmed(2).empty(); }))
     return "(no recall)\n" + s.screenUtf8();
   if (nextRow) *nextRow = static_cast<int>(s.rowTrimmed(3).size());
   return s.rowTrimmed(2);

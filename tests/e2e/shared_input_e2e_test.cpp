@@ -18,13 +18,17 @@ namespace {
 
 const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // The bot's lines ("<bob>" first, the name in any case) from byte `from`
 // up to byte `to`.
-int botLinesBetween(const std::string& out, std::size_t from, std::size_t to, const std::string& name) {
+int botLinesBetween(const std::string& out, std::size_t from, std::size_t to,
+                    const std::string& name) {
   int lines = 0;
-  for (std::size_t p = out.find("\n<", from); p != std::string::npos && p < to; p = out.find("\n<", p + 1)) {
+  for (std::size_t p = out.find("\n<", from); p != std::string::npos && p < to;
+       p = out.find("\n<", p + 1)) {
     std::string head = out.substr(p + 2, name.size() + 1);
     for (char& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (head == name + ">") ++lines;
@@ -81,7 +85,8 @@ TEST(SharedInput, EveryLineOfALongInputAfterRunsetupIsAnswered) {
   const std::size_t setupEnd = out.find("Settings saved in botsetup.");
   const std::size_t stats = out.find("\nBots Status:\n");
   ASSERT_NE(setupEnd, std::string::npos) << out.substr(0, 2000);
-  ASSERT_NE(stats, std::string::npos) << out.substr(out.size() - std::min<std::size_t>(out.size(), 2000));
+  ASSERT_NE(stats, std::string::npos)
+      << out.substr(out.size() - std::min<std::size_t>(out.size(), 2000));
   EXPECT_TRUE(has(out.substr(stats), "\nBots Name: bob\n")) << out.substr(stats);
   // The reply to /runsetup itself, then one a line.
   EXPECT_EQ(botLinesBetween(out, setupEnd, stats, "bob"), kLines + 1);
@@ -97,8 +102,10 @@ TEST(SharedInput, ASecondRunsetupGetsItsOwnAnswersAndIsTheProfileSaved) {
   s.closeInput();
   ASSERT_EQ(s.waitExit(), 0) << s.err();
   const std::string& out = s.out();
-  const std::size_t first = out.find("Bot's name [Tom]:\nBot's age [3]:\nMaster's first name [ann]:\n");
-  const std::size_t second = out.find("Bot's name [Bob]:\nBot's age [4]:\nMaster's first name [ann]:\n");
+  const std::size_t first =
+      out.find("Bot's name [Tom]:\nBot's age [3]:\nMaster's first name [ann]:\n");
+  const std::size_t second =
+      out.find("Bot's name [Bob]:\nBot's age [4]:\nMaster's first name [ann]:\n");
   ASSERT_NE(first, std::string::npos) << out;
   ASSERT_NE(second, std::string::npos) << out;
   EXPECT_LT(first, second);

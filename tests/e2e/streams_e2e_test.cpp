@@ -26,7 +26,9 @@ namespace {
 
 const std::string kProfile = record("Tom", 3, "ann", 30, 0, 0);
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // Waits until the file holds the text; what a save does is seen in the
 // file, not in the output.
@@ -43,7 +45,8 @@ bool waitForFile(const TempFolder& dir, const std::string& name, const std::stri
 // The folder as the next start finds it: every file loads, nothing is told
 // on standard error, nothing is kept aside as damaged.
 void expectFilesLoad(const TempFolder& dir, const std::string& context) {
-  PipeRun next = runWithInput(MERVO_BIN, dir.path(), "ann\n/showsterm\n/exit\n", {.args = {"--plain"}});
+  PipeRun next =
+      runWithInput(MERVO_BIN, dir.path(), "ann\n/showsterm\n/exit\n", {.args = {"--plain"}});
   EXPECT_EQ(next.status, 0) << context << next.err;
   EXPECT_EQ(next.err, "") << context;
   for (const char* name : {"botsetup", "sterm.s", "learn.cfg", "timedate"})
@@ -132,7 +135,8 @@ TEST(PlainStreams, LinesThatComeWhileRunsetupRunsReachItAndTheRestComesBack) {
   ASSERT_TRUE(s.waitForOut("Master's first name [ann]:")) << s.out();
   s.send("\n31\n/showsterm\n/exit\n");
   EXPECT_EQ(s.waitExit(), 0) << s.err();
-  EXPECT_EQ(dir.read("botsetup").value_or("").rfind("\"bob\",4,\"ann\",31,", 0), 0u) << *dir.read("botsetup");
+  EXPECT_EQ(dir.read("botsetup").value_or("").rfind("\"bob\",4,\"ann\",31,", 0), 0u)
+      << *dir.read("botsetup");
   EXPECT_TRUE(has(s.out(), "No sterm in memory")) << s.out();
 }
 
@@ -274,14 +278,16 @@ TEST(PlainStreams, ASignalEndsAChatWhoseOutputNobodyReads) {
   std::string input = "ann\n/sterm\nrain\nwet\n";
   for (int i = 0; i < 20000; ++i) input += "how are you\n";
   dir.write("lines.txt", input);
-  PipeSession s(MERVO_BIN, dir.path(), {.args = {"--plain"}, .inputFile = dir.path() + "/lines.txt"});
+  PipeSession s(MERVO_BIN, dir.path(),
+                {.args = {"--plain"}, .inputFile = dir.path() + "/lines.txt"});
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!s.waitsToWrite() && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(s.waitsToWrite());
   s.signal(SIGTERM);
   EXPECT_EQ(s.waitExitUnread(5000), 128 + SIGTERM);
-  EXPECT_TRUE(has(dir.read("sterm.s").value_or(""), "\"rain\",\"wet\"")) << dir.read("sterm.s").value_or("");
+  EXPECT_TRUE(has(dir.read("sterm.s").value_or(""), "\"rain\",\"wet\""))
+      << dir.read("sterm.s").value_or("");
 }
 
 // The owner made botsetup read-only, which binds root too: mervo-setup

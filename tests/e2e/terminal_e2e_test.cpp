@@ -48,7 +48,8 @@ class Shell {
     const std::string mark = "ran" + std::to_string(++runs_);
     s_->sendLine(line + "; : > " + mark);
     if (!s_->waitUntil([&] { return dir_.exists(mark); }))
-      return ::testing::AssertionFailure() << "the shell did not run " << line << "\n" << s_->screenUtf8();
+      return ::testing::AssertionFailure() << "the shell did not run " << line << "\n"
+                                           << s_->screenUtf8();
     return ::testing::AssertionSuccess();
   }
 
@@ -73,7 +74,8 @@ class Shell {
 
   // Waits until mervo has gone and the shell is back at its prompt.
   ::testing::AssertionResult mervoEnded() {
-    if (!s_->waitUntil([&] { return processState(mervo_) == 0 || processState(mervo_) == 'Z'; }, 8000))
+    if (!s_->waitUntil([&] { return processState(mervo_) == 0 || processState(mervo_) == 'Z'; },
+                       8000))
       return ::testing::AssertionFailure() << "mervo did not end\n" << s_->screenUtf8();
     return ::testing::AssertionSuccess();
   }
@@ -128,8 +130,8 @@ TEST(JobControl, EveryWayOutGivesTheShellItsModesAndTheCursorBack) {
     std::string keys;  // typed at the chat's prompt
     int signal;        // or sent to mervo
   } ways[] = {
-      {"exit", "exit\r", 0},           {"Ctrl-C", "\x03", 0},   {"Ctrl-\\", "\x1c", 0},
-      {"SIGTERM", "", SIGTERM},        {"SIGHUP", "", SIGHUP},  {"Ctrl-Z, fg and exit", "\x1a", 0},
+      {"exit", "exit\r", 0},    {"Ctrl-C", "\x03", 0},  {"Ctrl-\\", "\x1c", 0},
+      {"SIGTERM", "", SIGTERM}, {"SIGHUP", "", SIGHUP}, {"Ctrl-Z, fg and exit", "\x1a", 0},
   };
   for (const WayOut& way : ways) {
     SCOPED_TRACE(way.name);
@@ -162,8 +164,8 @@ TEST(JobControl, EveryWayOutGivesTheShellItsModesAndTheCursorBack) {
 }
 
 bool showsTheTurnScreen(const PtySession& s) {
-  return s.rowUtf8(1).rfind("\u250c\u2500\u2500", 0) == 0 && atTurnPrompt(const_cast<PtySession&>(s)) &&
-         !s.shows("enlarge");
+  return s.rowUtf8(1).rfind("\u250c\u2500\u2500", 0) == 0 &&
+         atTurnPrompt(const_cast<PtySession&>(s)) && !s.shows("enlarge");
 }
 
 // A resize to 80x24 or more shows the chat at once, without a key, from
@@ -207,16 +209,19 @@ TEST(Resize, AStormOfResizesEndsOnTheWholeScreen) {
   const std::string whole = s.screenUtf8();
   for (int i = 0; i < 40; ++i) s.resize(24 + i % 5, 80 + (i * 7) % 23);
   s.resize(25, 80);
-  ASSERT_TRUE(s.waitUntil([&] { return s.screenUtf8() == whole; })) << s.screenUtf8() << "\nnot\n" << whole;
+  ASSERT_TRUE(s.waitUntil([&] { return s.screenUtf8() == whole; })) << s.screenUtf8() << "\nnot\n"
+                                                                    << whole;
   ASSERT_TRUE(leave(s));
 }
 
 // The chat's history of what was typed, from /history.
 ::testing::AssertionResult historyShows(PtySession& s, const std::vector<std::string>& rows) {
   if (auto typed = type(s, "/history"); !typed) return typed;
-  if (!s.waitFor("<Press any key to Continue>")) return ::testing::AssertionFailure() << s.screenUtf8();
+  if (!s.waitFor("<Press any key to Continue>"))
+    return ::testing::AssertionFailure() << s.screenUtf8();
   for (const std::string& row : rows)
-    if (!s.shows(row)) return ::testing::AssertionFailure() << "no " << row << "\n" << s.screenUtf8();
+    if (!s.shows(row))
+      return ::testing::AssertionFailure() << "no " << row << "\n" << s.screenUtf8();
   s.send(" ");
   return backAtPrompt(s);
 }
@@ -237,7 +242,9 @@ TEST(BrokenBytes, AreOneCharacterInABurstInTheChat) {
     dir.write("botsetup", kProfile);
     PtySession s(MERVO_BIN, dir.path(), inLocale(locale));
     ASSERT_TRUE(startAs(s, "bob"));
-    s.send("abc\xff" "def\r");
+    s.send(
+        "abc\xff"
+        "def\r");
     ASSERT_TRUE(backAtPrompt(s));
     s.send("caf\xc3\xa9 ok\r");
     ASSERT_TRUE(backAtPrompt(s));
@@ -267,7 +274,11 @@ TEST(BrokenBytes, AreOneCharacterInABurstInMervoSetup) {
     dir.write("botsetup", kProfile);
     PtySession s(SETUP_BIN, dir.path(), inLocale(locale));
     ASSERT_TRUE(s.waitFor("Bot's name [Tom]: ")) << s.screenUtf8();
-    s.send("Tom\xff\r" "4\r" "ann\r" "40\r");
+    s.send(
+        "Tom\xff\r"
+        "4\r"
+        "ann\r"
+        "40\r");
     ASSERT_TRUE(s.waitFor("Press a key..")) << s.screenUtf8();
     s.send(" ");
     EXPECT_EQ(s.waitExit(), 0);

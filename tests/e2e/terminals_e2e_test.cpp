@@ -28,9 +28,9 @@ constexpr TerminalType kTerminals[] = {
 // Arrow, function, editing and modified keys in the forms terminals send,
 // known to this TERM's entry or not.
 constexpr const char* kKeySequences[] = {
-    "\x1b[A",   "\x1b[B",   "\x1bOC",    "\x1bOD",   "\x1b[H",   "\x1b[F",  "\x1bOP",
-    "\x1b[15~", "\x1b[24~", "\x1b[1;5C", "\x1b[[A",  "\x1b[2~",  "\x1b[3~", "\x1b[6~",
-    "\x1b[1;2D", "\x1bOw",  "\x1bx",
+    "\x1b[A",  "\x1b[B",   "\x1bOC",    "\x1bOD",    "\x1b[H",  "\x1b[F",
+    "\x1bOP",  "\x1b[15~", "\x1b[24~",  "\x1b[1;5C", "\x1b[[A", "\x1b[2~",
+    "\x1b[3~", "\x1b[6~",  "\x1b[1;2D", "\x1bOw",    "\x1bx",
 };
 
 int rowOf(PtySession& s, const std::string& prefix) {

@@ -31,9 +31,9 @@ constexpr std::string_view kSeparator = "\n==\n";
 constexpr std::array<const char*, 5> kDataFiles = {"botsetup", "timedate", "sterm.s", "learn.cfg",
                                                    "ann.h"};
 constexpr std::array<std::string_view, 13> kCommands = {
-    "/sterm",      "/forgetsterm", "/erasesterm", "/showsterm", "/learn",
-    "/forgetlearn", "/eraselearn", "/showlearn",  "/history",   "/bothistory",
-    "/clearallhistory", "/save",  "/stats",
+    "/sterm",           "/forgetsterm", "/erasesterm", "/showsterm", "/learn",
+    "/forgetlearn",     "/eraselearn",  "/showlearn",  "/history",   "/bothistory",
+    "/clearallhistory", "/save",        "/stats",
 };
 constexpr int kMostSteps = 40;
 constexpr int kSpareKeys = 150;  // enough for a listing of a full table

@@ -37,8 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   platform::FakeServices f;
   fuzz::scriptPicks(f.random, data);
   ChatState st(f.services);
-  st.profile = BotProfile{.botName = "mervo", .botAge = 3, .masterName = "ann", .masterAge = 30,
-                          .reservedNumber = 0, .score = 0};
+  st.profile = BotProfile{.botName = "mervo",
+                          .botAge = 3,
+                          .masterName = "ann",
+                          .masterAge = 30,
+                          .reservedNumber = 0,
+                          .score = 0};
   st.run.userName = "sam";
   st.run.greetingShown = true;
   st.memory.sterm.add("cat", "meow");
@@ -62,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       st.run.turnsSinceSave = 0;
     }
     bool going = true;
-    for (int i = 0; going && i < kMostRepicks && st.turn.reply == st.turn.previousReply; ++i) going = answer(st);
+    for (int i = 0; going && i < kMostRepicks && st.turn.reply == st.turn.previousReply; ++i)
+      going = answer(st);
     if (!going) break;
     st.turn.previousReply = st.turn.reply;
     st.memory.botHistory.append(st.turn.reply);

@@ -131,7 +131,8 @@ TEST_F(Damaged, AFileThatMayNotBeReadIsToldAndLeftAlone) {
   st.memory.learn.add("dog", "a friend");
   saveState(st);
   EXPECT_EQ(files()["learn.cfg"], "\"cat\",\"an animal\",1\r\n");
-  EXPECT_EQ(unsavedReport(st), std::vector<std::string>{"Could not save learn.cfg: Permission denied"});
+  EXPECT_EQ(unsavedReport(st),
+            std::vector<std::string>{"Could not save learn.cfg: Permission denied"});
 }
 
 TEST_F(Damaged, WhatIsNotARegularFileIsToldAndNotRead) {
@@ -169,7 +170,8 @@ TEST_F(Damaged, AFileThatCouldNotBeKeptIsNotChangedUntilItIs) {
 TEST_F(Damaged, ReadsAreBoundedByWhatTheTableHolds) {
   const std::string line(255, 'x');
   std::string full;
-  for (int i = 0; i < LearnTable::capacity; ++i) full += "\"" + line + "\",\"" + line + "\",1000\r\n";
+  for (int i = 0; i < LearnTable::capacity; ++i)
+    full += "\"" + line + "\",\"" + line + "\",1000\r\n";
   files()["learn.cfg"] = full;
   loadLearn(st);
   EXPECT_EQ(st.memory.learn.count(), 1000);

@@ -22,7 +22,8 @@ struct Loaders : ::testing::Test {
 };
 
 std::string stermRecord(const std::string& t, const std::string& r, int n, int m) {
-  return "\"" + t + "\",\"" + r + "\"," + std::to_string(n) + "," + std::to_string(m) + ",\"yes\"\r\n";
+  return "\"" + t + "\",\"" + r + "\"," + std::to_string(n) + "," + std::to_string(m) +
+         ",\"yes\"\r\n";
 }
 
 std::string learnRecord(const std::string& s, const std::string& d, int n) {
@@ -60,8 +61,10 @@ TEST_F(Loaders, ACountNamesNoMoreRecordsThanWereReadWhole) {
   } cases[] = {
       {"short", stermRecord("a", "b", 5, 5) + stermRecord("c", "d", 5, 5), 2},
       {"huge", stermRecord("a", "b", 1000, 1000) + stermRecord("c", "d", 1000, 1000), 2},
-      {"last record cut", stermRecord("a", "b", 3, 3) + stermRecord("c", "d", 3, 3) + "\"e\",\"f\",3", 2},
-      {"lower last count", stermRecord("a", "b", 3, 3) + stermRecord("c", "d", 3, 3) + stermRecord("e", "f", 1, 1), 1},
+      {"last record cut",
+       stermRecord("a", "b", 3, 3) + stermRecord("c", "d", 3, 3) + "\"e\",\"f\",3", 2},
+      {"lower last count",
+       stermRecord("a", "b", 3, 3) + stermRecord("c", "d", 3, 3) + stermRecord("e", "f", 1, 1), 1},
       {"reply count lower", stermRecord("a", "x", 2, 0), 1},
       {"reply count higher", stermRecord("a", "x", 1, 7) + stermRecord("b", "y", 1, 7), 1},
       {"not a number", "\"a\",\"b\",x,x,\"yes\"\r\n", 0},
@@ -142,7 +145,8 @@ TEST_F(Loaders, HistoryRoundTripAndTheFirstPassAlone) {
   }
   writeHistory(st, "10:00:00", "01-02-2026");
   const std::string& h = file("ann.h");
-  EXPECT_EQ(h.substr(0, h.find('\n') + 1), "\"bot 1\",\"user 1\",12,\"10:00:00\",\"01-02-2026\"\r\n");
+  EXPECT_EQ(h.substr(0, h.find('\n') + 1),
+            "\"bot 1\",\"user 1\",12,\"10:00:00\",\"01-02-2026\"\r\n");
 
   ChatState back(f.services);
   back.run.userName = "ann";
@@ -184,7 +188,8 @@ TEST(HistoryFileName, KeepsTheFileInTheCurrentFolder) {
       {200, std::string(200, 'x') + ".h"},
       {201, std::string(183, 'x') + "~3631500D06F3BBA7.h"},
   };
-  for (const auto& c : lengths) EXPECT_EQ(historyFileName(std::string(c.length, 'x')), c.file) << c.length;
+  for (const auto& c : lengths)
+    EXPECT_EQ(historyFileName(std::string(c.length, 'x')), c.file) << c.length;
   // A plain name of 32 characters keeps the name it always had.
   EXPECT_EQ(historyFileName(std::string(32, 'x')), std::string(32, 'x') + ".h");
 }
@@ -192,10 +197,12 @@ TEST(HistoryFileName, KeepsTheFileInTheCurrentFolder) {
 // Names that once shared a file, or that a cut made equal, each have their own.
 TEST(HistoryFileName, DifferentNamesGetDifferentFiles) {
   const std::string longest(255, 'x');
+  // clang-format off
   const std::vector<std::string> names = {
       "bob lee", "bob_lee", "bob.lee", "jos\xc3\xa9", "jos\xc3\xa8", "jos_",
       std::string(33, 'y'), std::string(32, 'y'), longest, longest.substr(1) + "z",
       std::string(200, '\xc3'), std::string(200, '\xc3') + "a"};
+  // clang-format on
   std::set<std::string> files;
   for (const std::string& name : names) {
     const std::string file = historyFileName(name);
@@ -214,7 +221,8 @@ TEST(ClampedInt, EveryFileNumberBecomesAnIntInRange) {
   } cases[] = {
       {3e9f, 1000}, {-3e9f, 0}, {1e30f, 1000}, {2.5f, 2}, {3.5f, 4}, {-0.4f, 0}, {7, 7},
   };
-  for (const Case& c : cases) EXPECT_EQ(records::clampedInt(c.value, 0, 1000), c.expected) << c.value;
+  for (const Case& c : cases)
+    EXPECT_EQ(records::clampedInt(c.value, 0, 1000), c.expected) << c.value;
   EXPECT_EQ(records::clampedInt(std::nanf(""), 1, 5), 1);
 }
 

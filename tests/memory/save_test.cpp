@@ -60,10 +60,10 @@ TEST_F(Save, AFailedWriteKeepsTheStateAndTellsWhichFileAndWhy) {
   EXPECT_EQ(st.memory.learn.subject(2), "dog");
   EXPECT_EQ(f.files.files["botsetup"], oldProfile);
   EXPECT_EQ(f.files.files["learn.cfg"], oldFacts);
-  EXPECT_EQ(failureNotice(st),
-            "Could not save botsetup, learn.cfg: Permission denied");
-  EXPECT_EQ(unsavedReport(st), (std::vector<std::string>{"Could not save botsetup: Permission denied",
-                                                         "Could not save learn.cfg: Permission denied"}));
+  EXPECT_EQ(failureNotice(st), "Could not save botsetup, learn.cfg: Permission denied");
+  EXPECT_EQ(unsavedReport(st),
+            (std::vector<std::string>{"Could not save botsetup: Permission denied",
+                                      "Could not save learn.cfg: Permission denied"}));
 
   // Once the folder takes the files again, nothing is left unsaved.
   f.files.readOnly.clear();
@@ -79,7 +79,8 @@ TEST_F(Save, TheSameFailureTwiceBeforeTheNextScreenIsToldOnce) {
   saveState(st);
   saveState(st);
   EXPECT_EQ(failureNotice(st), "Could not save botsetup: Permission denied");
-  EXPECT_EQ(unsavedReport(st), std::vector<std::string>{"Could not save botsetup: Permission denied"});
+  EXPECT_EQ(unsavedReport(st),
+            std::vector<std::string>{"Could not save botsetup: Permission denied"});
 }
 
 TEST_F(Save, AFullDiskGivesItsReason) {
@@ -90,7 +91,8 @@ TEST_F(Save, AFullDiskGivesItsReason) {
   f.files.readOnly = {"botsetup"};
   saveState(st);
   EXPECT_EQ(failureNotice(st),
-            "Could not save botsetup: No space left on device  Could not save botsetup: Permission denied");
+            "Could not save botsetup: No space left on device  Could not save botsetup: Permission "
+            "denied");
 }
 
 TEST_F(Save, FullTablesWarnLearnFirstAndClampToTheCapacity) {
@@ -128,7 +130,8 @@ TEST_F(Save, LearnWarningWording) {
   for (int row = 1; row <= 9; ++row) {
     std::string text = f.screen().rowText(row);
     EXPECT_EQ(text.substr(0, std::string(expected[row - 1]).size()), expected[row - 1]);
-    EXPECT_EQ(text.find_last_not_of(' ') + 1, std::string(expected[row - 1]).find_last_not_of(' ') + 1)
+    EXPECT_EQ(text.find_last_not_of(' ') + 1,
+              std::string(expected[row - 1]).find_last_not_of(' ') + 1)
         << row;
   }
   EXPECT_EQ(f.screen().cell(1, 1).fg, 10);
@@ -170,7 +173,8 @@ struct SavedMemory : Save {
 TEST_F(SavedMemory, ASaveWritesOnlyWhatChanged) {
   const auto first = files();
   saveState(st);
-  EXPECT_EQ(writes(), (std::map<std::string, int>{{"botsetup", 1}, {"learn.cfg", 1}, {"sterm.s", 1}}));
+  EXPECT_EQ(writes(),
+            (std::map<std::string, int>{{"botsetup", 1}, {"learn.cfg", 1}, {"sterm.s", 1}}));
   EXPECT_EQ(files(), first);
 
   struct Case {
@@ -264,8 +268,7 @@ struct PeriodicSave : ::testing::Test {
   StreamedInput input;
   platform::LineForm lines{input, platform::Charset::utf8};
   platform::LineConsole console{f.terminal, lines};
-  platform::Services services{console, f.clock, f.random, f.speaker, f.files,
-                              f.search, f.runner};
+  platform::Services services{console, f.clock, f.random, f.speaker, f.files, f.search, f.runner};
   ChatState st{services};
   PeriodicSave() { st.profile = BotProfile{"tom", 3, "ann", 30, 0, 5}; }
   int writes(const std::string& name) { return f.files.writeCounts[name]; }

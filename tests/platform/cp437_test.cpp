@@ -12,9 +12,9 @@ TEST(Cp437, BoxCharactersMapBothWays) {
     int byte;
     char32_t unicode;
   };
-  for (Case c : {Case{179, U'│'}, Case{196, U'─'}, Case{218, U'┌'}, Case{191, U'┐'},
-                 Case{192, U'└'}, Case{217, U'┘'}, Case{194, U'┬'}, Case{193, U'┴'},
-                 Case{219, U'█'}, Case{223, U'▀'}}) {
+  for (Case c :
+       {Case{179, U'│'}, Case{196, U'─'}, Case{218, U'┌'}, Case{191, U'┐'}, Case{192, U'└'},
+        Case{217, U'┘'}, Case{194, U'┬'}, Case{193, U'┴'}, Case{219, U'█'}, Case{223, U'▀'}}) {
     EXPECT_EQ(cp437ToUnicode(static_cast<std::uint8_t>(c.byte)), c.unicode) << c.byte;
     EXPECT_EQ(unicodeToCp437(c.unicode), c.byte) << c.byte;
   }
@@ -42,9 +42,7 @@ TEST(Cp437, UnmappedCharactersAnswerMinusOne) {
     EXPECT_EQ(unicodeToCp437(c), -1) << static_cast<unsigned>(c);
 }
 
-TEST(Cp437, TextsConvertToUtf8) {
-  EXPECT_EQ(cp437ToUtf8("\xDA\xC4\xBF ok \x82"), "┌─┐ ok é");
-}
+TEST(Cp437, TextsConvertToUtf8) { EXPECT_EQ(cp437ToUtf8("\xDA\xC4\xBF ok \x82"), "┌─┐ ok é"); }
 
 // Each byte among runs of plain text gives its own character, whatever its
 // neighbours.
@@ -69,7 +67,8 @@ TEST(Cp437, EveryByteAmongPlainTextGoesToUtf8AsItsCharacter) {
     all += "ab";
     all += static_cast<char>(byte);
     expected += "ab" + utf8(cp437ToUnicode(byte));
-    EXPECT_EQ(cp437ToUtf8(std::string(1, static_cast<char>(byte))), utf8(cp437ToUnicode(byte))) << b;
+    EXPECT_EQ(cp437ToUtf8(std::string(1, static_cast<char>(byte))), utf8(cp437ToUnicode(byte)))
+        << b;
   }
   EXPECT_EQ(cp437ToUtf8(all), expected);
   EXPECT_EQ(cp437ToUtf8(""), "");
@@ -85,7 +84,8 @@ TEST(Cp437, AsciiFormsAreLinesLettersAndPrintables) {
       {201, '+'}, {205, '-'}, {186, '|'}, {206, '+'}, {130, 'e'}, {128, 'C'}, {165, 'N'},
       {219, '#'}, {223, '#'}, {0, ' '},   {'A', 'A'}, {'~', '~'}, {' ', ' '}, {255, ' '},
   };
-  for (const Case& c : cases) EXPECT_EQ(mervo::platform::cp437ToAscii(c.byte), c.ascii) << int(c.byte);
+  for (const Case& c : cases)
+    EXPECT_EQ(mervo::platform::cp437ToAscii(c.byte), c.ascii) << int(c.byte);
   for (int b = 0; b < 256; ++b) {
     char a = mervo::platform::cp437ToAscii(static_cast<std::uint8_t>(b));
     EXPECT_TRUE(a >= 32 && a < 127) << b;

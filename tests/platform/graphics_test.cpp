@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <iterator>
 #include <random>
 #include <set>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -46,12 +46,22 @@ Pixels offsets(std::initializer_list<std::pair<int, int>> points, int cx, int cy
 TEST(Circle, SmallRadiiGiveTheirExactPixels) {
   EXPECT_EQ(circlePixels(100, 50, 0), offsets({{0, 0}}, 100, 50));
   EXPECT_EQ(circlePixels(100, 50, 1), offsets({{1, 0}, {-1, 0}, {0, 1}, {0, -1}}, 100, 50));
-  EXPECT_EQ(circlePixels(100, 50, 2),
-            offsets({{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {1, 2}, {-1, 2}, {1, -2}, {-1, -2},
-                     {2, 1}, {-2, 1}, {2, -1}, {-2, -1}},
-                    100, 50));
-  EXPECT_EQ(circlePixels(100, 50, 1.5f),
-            offsets({{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}}, 100, 50));
+  EXPECT_EQ(circlePixels(100, 50, 2), offsets({{2, 0},
+                                               {-2, 0},
+                                               {0, 2},
+                                               {0, -2},
+                                               {1, 2},
+                                               {-1, 2},
+                                               {1, -2},
+                                               {-1, -2},
+                                               {2, 1},
+                                               {-2, 1},
+                                               {2, -1},
+                                               {-2, -1}},
+                                              100, 50));
+  EXPECT_EQ(
+      circlePixels(100, 50, 1.5f),
+      offsets({{2, 0}, {-2, 0}, {0, 2}, {0, -2}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}}, 100, 50));
   EXPECT_TRUE(circlePixels(100, 50, -1).empty());
 }
 
@@ -71,7 +81,8 @@ bool connected(const Pixels& p) {
     todo.pop_back();
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
-        if (p.count({x + dx, y + dy}) && seen.insert({x + dx, y + dy}).second) todo.push_back({x + dx, y + dy});
+        if (p.count({x + dx, y + dy}) && seen.insert({x + dx, y + dy}).second)
+          todo.push_back({x + dx, y + dy});
   }
   return seen.size() == p.size();
 }
@@ -125,14 +136,16 @@ void referenceCircle(Framebuffer& fb, float cx, float cy, float radius, int colo
     if (rest < 0) break;
     int b = static_cast<int>(std::floor(std::sqrt(rest) + 0.5f));
     if (a > b) break;
-    for (const auto& [dx, dy] : {std::pair{a, b}, {-a, b}, {a, -b}, {-a, -b}, {b, a}, {-b, a}, {b, -a}, {-b, -a}})
+    for (const auto& [dx, dy] :
+         {std::pair{a, b}, {-a, b}, {a, -b}, {-a, -b}, {b, a}, {-b, a}, {b, -a}, {-b, -a}})
       fb.setPixel(x0 + dx, y0 + dy, colour);
   }
 }
 
 bool samePixels(const Framebuffer& a, const Framebuffer& b) {
   for (int y = 0; y < Framebuffer::kHeight; ++y)
-    if (!std::equal(a.pixelRow(y), a.pixelRow(y) + Framebuffer::kWidth, b.pixelRow(y))) return false;
+    if (!std::equal(a.pixelRow(y), a.pixelRow(y) + Framebuffer::kWidth, b.pixelRow(y)))
+      return false;
   return true;
 }
 
@@ -145,8 +158,8 @@ TEST(Circle, DrawsThePixelsOfTheReferenceForEveryRadiusTheAnimationsUse) {
     fast.circle(cx, cy, r, colour);
     referenceCircle(reference, cx, cy, r, colour);
     ++drawn;
-    ASSERT_TRUE(samePixels(fast, reference)) << "circle " << drawn << " at (" << cx << ", " << cy
-                                             << ") radius " << r;
+    ASSERT_TRUE(samePixels(fast, reference))
+        << "circle " << drawn << " at (" << cx << ", " << cy << ") radius " << r;
   };
   // Expanding rings: two cycles of five centres, the radius growing by 0.2.
   const float centres[][2] = {{0, 0}, {599, 12}, {300, 479}, {-3, 250}, {320, 240}};
@@ -154,7 +167,8 @@ TEST(Circle, DrawsThePixelsOfTheReferenceForEveryRadiusTheAnimationsUse) {
     float radius = 10;
     for (int step = 1; step <= 2000; ++step) {
       radius += 0.2f;
-      for (const auto& c : centres) both(c[0] + static_cast<float>(cycle), c[1], radius, step % 16 + 1);
+      for (const auto& c : centres)
+        both(c[0] + static_cast<float>(cycle), c[1], radius, step % 16 + 1);
     }
   }
   // Drifting circles: whole radii, each with its rings 0.5 apart down to 0,
@@ -178,20 +192,24 @@ TEST(Circle, DrawsThePixelsOfTheReferenceForEveryRadiusTheAnimationsUse) {
 // framebufferDifferences, with a quick look first.
 std::string differences(const Framebuffer& expected, const Framebuffer& actual) {
   bool same = samePixels(expected, actual);
-  for (int r = 1; same && r <= Framebuffer::kTextRows; ++r) same = expected.rowText(r) == actual.rowText(r);
+  for (int r = 1; same && r <= Framebuffer::kTextRows; ++r)
+    same = expected.rowText(r) == actual.rowText(r);
   return same ? "" : framebufferDifferences(expected, actual);
 }
 
 // Every tile whose pixels differ from `before` must count a change after
 // `changesBefore`, and so must its row of tiles; and the text grid likewise.
-std::string unmarkedChanges(const Framebuffer& before, std::uint64_t changesBefore, const Framebuffer& after) {
+std::string unmarkedChanges(const Framebuffer& before, std::uint64_t changesBefore,
+                            const Framebuffer& after) {
   std::ostringstream out;
   for (int y = 0; y < Framebuffer::kHeight; ++y) {
-    if (std::equal(before.pixelRow(y), before.pixelRow(y) + Framebuffer::kWidth, after.pixelRow(y))) continue;
+    if (std::equal(before.pixelRow(y), before.pixelRow(y) + Framebuffer::kWidth, after.pixelRow(y)))
+      continue;
     for (int x = 0; x < Framebuffer::kWidth; ++x) {
       if (before.pixel(x, y) == after.pixel(x, y)) continue;
       const int row = y / Framebuffer::kTile, col = x / Framebuffer::kTile;
-      if (tileChanged(after, row, col) <= changesBefore || after.tileRowChanged(row) <= changesBefore)
+      if (tileChanged(after, row, col) <= changesBefore ||
+          after.tileRowChanged(row) <= changesBefore)
         out << "pixel " << x << "," << y << " changed unmarked\n";
     }
   }
@@ -208,7 +226,8 @@ std::vector<std::pair<float, float>> edgeCentres() {
   std::vector<std::pair<float, float>> centres;
   for (float x : xs)
     for (float y : ys)
-      if (x == 320 || y == 240 || (x != 6 && x != 633 && y != 9 && y != 471)) centres.push_back({x, y});
+      if (x == 320 || y == 240 || (x != 6 && x != 633 && y != 9 && y != 471))
+        centres.push_back({x, y});
   return centres;
 }
 
@@ -225,7 +244,8 @@ void printGlyphs(Framebuffer& fb) {
 }
 
 TEST(Circle, KeepsTheReferencesPixelsAndTextAtEveryEdgeAndMarksItsChanges) {
-  const float radii[] = {0, 0.5f, 1, 2.5f, 7, 19.3f, 40, 150.7f, 333, 455, 456, 457, 461, 600, 798, 799, 801};
+  const float radii[] = {0,   0.5f, 1,   2.5f, 7,   19.3f, 40,  150.7f, 333,
+                         455, 456,  457, 461,  600, 798,   799, 801};
   Framebuffer fast, reference;
   int drawn = 0;
   for (const auto& [cx, cy] : edgeCentres())
@@ -395,7 +415,7 @@ TEST(Presenter, LargerTerminalsKeepTheGridAndStayBlackBeyondIt) {
 
 TEST(Presenter, SmallTerminalsKeepThinLinesAndPlaceTheText) {
   Framebuffer fb;
-  for (int x = 0; x < 640; ++x) fb.setPixel(x, 240, 9);  // one pixel high
+  for (int x = 0; x < 640; ++x) fb.setPixel(x, 240, 9);   // one pixel high
   for (int y = 0; y < 480; ++y) fb.setPixel(100, y, 10);  // one pixel wide
   fb.setForeground(5);
   fb.locate(2, 6);
@@ -445,7 +465,7 @@ TEST(Presenter, KeptCellsMatchAFreshLookAfterEveryChange) {
           fb.setForeground(14);
           fb.print("MERVO");
         },
-        [&] { fb.setPixel(75, 37, 0); },  // black on black still spoils the M
+        [&] { fb.setPixel(75, 37, 0); },    // black on black still spoils the M
         [&] { fb.circle(80, 40, 30, 2); },  // spoils some of the text
         [&] {
           fb.locate(30, 1);
@@ -458,7 +478,8 @@ TEST(Presenter, KeptCellsMatchAFreshLookAfterEveryChange) {
     for (const auto& change : changes) {
       change();
       // One size throughout, or (the last round) a new size at every step.
-      const auto [rows, cols] = sizes[changing < std::size(sizes) ? changing : step % std::size(sizes)];
+      const auto [rows, cols] =
+          sizes[changing < std::size(sizes) ? changing : step % std::size(sizes)];
       ++step;
       SCOPED_TRACE("step " + std::to_string(step) + " at " + std::to_string(cols) + "x" +
                    std::to_string(rows));
@@ -479,7 +500,8 @@ CellGrid plainCells(const Framebuffer& fb, int rows, int cols) {
   auto half = [&](int c, int h) {
     int counts[16] = {};
     for (int y = h * 480 / (2 * pictureRows); y < (h + 1) * 480 / (2 * pictureRows); ++y)
-      for (int x = c * 640 / pictureCols; x < (c + 1) * 640 / pictureCols; ++x) ++counts[fb.pixel(x, y) % 16];
+      for (int x = c * 640 / pictureCols; x < (c + 1) * 640 / pictureCols; ++x)
+        ++counts[fb.pixel(x, y) % 16];
     int best = 0;
     for (int colour = 1; colour < 16; ++colour)
       if (counts[colour] > counts[best] || (best == 0 && counts[colour] > 0)) best = colour;
@@ -492,7 +514,8 @@ CellGrid plainCells(const Framebuffer& fb, int rows, int cols) {
       if (text.ch != ' ')
         grid.at(r, c) = Cell{text.ch, static_cast<std::uint8_t>(text.fg % 16), 0};
       else if (top != 0 || bottom != 0)
-        grid.at(r, c) = Cell{223, static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(bottom)};
+        grid.at(r, c) =
+            Cell{223, static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(bottom)};
     }
   return grid;
 }
@@ -503,7 +526,8 @@ TEST(Presenter, EachHalfTakesTheColourAPlainCountGivesAtEverySize) {
                                        {10, 20}, {25, 60}, {7, 13},  {1, 1}};
   // Lit pixels scattered thinly and thickly, in few colours (so ties come
   // often) and in all of them, the numbers past 15 included.
-  for (const auto& [density, colours] : {std::pair{0.02, 3}, {0.3, 2}, {0.5, 18}, {1.0, 18}, {1.0, 4}}) {
+  for (const auto& [density, colours] :
+       {std::pair{0.02, 3}, {0.3, 2}, {0.5, 18}, {1.0, 18}, {1.0, 4}}) {
     Framebuffer fb;
     std::bernoulli_distribution lit(density);
     std::uniform_int_distribution<int> colourOf(1, colours);
@@ -514,7 +538,8 @@ TEST(Presenter, EachHalfTakesTheColourAPlainCountGivesAtEverySize) {
     fb.setForeground(17);
     fb.print("Hi");
     for (const auto& [rows, cols] : sizes) {
-      SCOPED_TRACE(std::to_string(density) + " at " + std::to_string(cols) + "x" + std::to_string(rows));
+      SCOPED_TRACE(std::to_string(density) + " at " + std::to_string(cols) + "x" +
+                   std::to_string(rows));
       const CellGrid plain = plainCells(fb, rows, cols);
       const CellGrid shown = renderCells(fb, rows, cols);
       for (int r = 0; r < rows; ++r)

@@ -28,6 +28,7 @@ struct EditCase {
   std::string line;
 };
 
+// clang-format off
 const EditCase kEdits[] = {
     {"left left then a byte", keysOf("abcdef") + std::vector{kLeft, kLeft} + keysOf("X"), "abcdXef"},
     {"home and end", keysOf("bc") + std::vector{kHome} + keysOf("a") + std::vector{kEnd} + keysOf("d"),
@@ -46,6 +47,7 @@ const EditCase kEdits[] = {
     {"keys with no meaning", keysOf("ab") + std::vector{kOtherKey, kEscape, 2, 9, kUp, kDown} + keysOf("c"),
      "abc"},
 };
+// clang-format on
 
 TEST(LineEditor, EditingKeys) {
   for (const EditCase& c : kEdits) {
@@ -54,7 +56,8 @@ TEST(LineEditor, EditingKeys) {
     f.terminal.press(kEnter);
     f.console.print(Role::speech, "> ");
     EXPECT_EQ(f.console.readLine(), c.line) << c.name;
-    EXPECT_EQ(f.screen().rowText(1).substr(0, 2 + c.line.size() + 3), "> " + c.line + "   ") << c.name;
+    EXPECT_EQ(f.screen().rowText(1).substr(0, 2 + c.line.size() + 3), "> " + c.line + "   ")
+        << c.name;
     EXPECT_EQ(f.screen().cursorRow(), 2) << c.name;
   }
 }

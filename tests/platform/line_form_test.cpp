@@ -154,6 +154,7 @@ TEST(LineForm, TextIsConvertedByTheCharsetBothWays) {
     Charset charset;
     std::string typed, read, printed, shown;
   };
+  // clang-format off
   const Case cases[] = {
       {Charset::utf8, "caf\xC3\xA9\t\r\x7F!", "caf\x82!", "\x82\x01\xC4", "\xC3\xA9\xE2\x98\xBA\xE2\x94\x80"},
       {Charset::utf8, "ab\xFF" "c", "ab?c", std::string("x\0y", 3), "x y"},
@@ -163,6 +164,7 @@ TEST(LineForm, TextIsConvertedByTheCharsetBothWays) {
       {Charset::ascii, "caf\xC3\xA9", "caf\x82", "\x82\x01\xC4", "e*-"},
       {Charset::ascii, "caf\xE9!", "caf?!", "x", "x"},
   };
+  // clang-format on
   for (const Case& k : cases) {
     Lines l(k.charset);
     l.device.input = {k.typed};
@@ -195,7 +197,7 @@ TEST(LineForm, EscapeSequencesOfKeysAreDroppedWhole) {
     std::string typed, read;
   };
   const Case cases[] = {
-      {"\x1B[ATom\x1B[D\x1B[D", "Tom"},          // Up, Left
+      {"\x1B[ATom\x1B[D\x1B[D", "Tom"},  // Up, Left
       {"ki\x1B[A\x1B[D\x1B[Cwi", "kiwi"},
       {"a\x1BOAb\x1BOPc", "abc"},                // SS3: arrows, F1
       {"x\x1B[1;5Dy\x1B[3~z", "xyz"},            // Ctrl-Left, Delete

@@ -79,17 +79,13 @@ TEST(Console, TimedWaitAdvancesTheFakeClockWhenNoKeyComes) {
 TEST(Console, PollingForAKeyThatIsNotScriptedEndsSoon) {
   FakeServices f;
   int polls = 0;
-  EXPECT_THROW(
-      while (!f.console.peekKey(200)) ++polls,
-      ScriptExhausted);
+  EXPECT_THROW(while (!f.console.peekKey(200))++ polls, ScriptExhausted);
   EXPECT_LE(polls, 100);
   // A key, even one scripted late, starts the count again.
   polls = 0;
   f.terminal.press('x');
   EXPECT_TRUE(f.console.peekKey(200));
   EXPECT_EQ(f.console.takeKey(), 'x');
-  EXPECT_THROW(
-      while (!f.console.peekKey(200)) ++polls,
-      ScriptExhausted);
+  EXPECT_THROW(while (!f.console.peekKey(200))++ polls, ScriptExhausted);
   EXPECT_EQ(polls, 100);
 }

@@ -22,10 +22,19 @@ TEST(NumberForm, WritesTheDecimalFormOfTheFiles) {
     float value;
     const char* text;
   } cases[] = {
-      {0, "0"},           {3, "3"},           {-12, "-12"},         {0.5f, ".5"},
-      {-0.5f, "-.5"},     {2.25f, "2.25"},    {1.0f / 3, ".3333333"}, {1234567, "1234567"},
-      {9999999, "9999999"}, {12345678, "1.234568E+07"}, {100.125f, "100.125"},
-      {1e7f, "1E+07"},    {-1e7f, "-1E+07"},
+      {0, "0"},
+      {3, "3"},
+      {-12, "-12"},
+      {0.5f, ".5"},
+      {-0.5f, "-.5"},
+      {2.25f, "2.25"},
+      {1.0f / 3, ".3333333"},
+      {1234567, "1234567"},
+      {9999999, "9999999"},
+      {12345678, "1.234568E+07"},
+      {100.125f, "100.125"},
+      {1e7f, "1E+07"},
+      {-1e7f, "-1E+07"},
       // No reader takes "inf": the largest value stands for it.
       {std::numeric_limits<float>::infinity(), "3.402823E+38"},
       {-std::numeric_limits<float>::infinity(), "-3.402823E+38"},
@@ -45,8 +54,8 @@ TEST(NumberForm, OnScreenANumberHasItsSpaces) {
 
 // Counts near and past the largest a float holds exactly, either side.
 TEST(NumberForm, ACountHasTheFormOfTheSameValue) {
-  for (int count : {0, 1, -1, 7, 999, 1000, -1000, 9999999, -9999999, 10000000, -10000000,
-                    16777217, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
+  for (int count : {0, 1, -1, 7, 999, 1000, -1000, 9999999, -9999999, 10000000, -10000000, 16777217,
+                    std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
     EXPECT_EQ(screenNumber(count), screenNumber(static_cast<float>(count))) << count;
 }
 
@@ -240,7 +249,9 @@ TEST(Records, EveryProfileTheWriterTakesReadsBackUsableAndNoOtherIsWritten) {
     std::memcpy(&f, &bits, sizeof f);
     return f;
   };
-  auto sameNumber = [](float written, float read) { return formatNumber(written) == formatNumber(read); };
+  auto sameNumber = [](float written, float read) {
+    return formatNumber(written) == formatNumber(read);
+  };
   auto asWritten = [](std::string s) {
     for (char& c : s)
       if (c == '"') c = '\'';

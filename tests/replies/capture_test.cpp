@@ -16,9 +16,9 @@ TEST_F(Capture, StoresTheWordsAfterTheFirstPhraseOfTheTable) {
   } cases[] = {
       {"my dog is sick", "1dog is sick"},
       {"I want to go home", "5to go home"},
-      {"why are you sad", "@sad"},       // before "are you"
-      {"i want my car", "1car"},         // "my" is tried first
-      {"myself", "1elf"},                // the byte after the phrase is dropped
+      {"why are you sad", "@sad"},  // before "are you"
+      {"i want my car", "1car"},    // "my" is tried first
+      {"myself", "1elf"},           // the byte after the phrase is dropped
       {"i haven't", "4't"},
       {"did you eat", "$eat"},
       {"did your mom call", "3mom call"},  // "your" before "did you"
@@ -46,9 +46,9 @@ TEST_F(Capture, APhraseWithNothingAfterItStoresNothingAndTheLineGoesOn) {
     int r, n;
     const char* reply;
   } cases[] = {
-      {"how are you", 1, 10, "I'm ok, you?"},              // first table, "how are you"
+      {"how are you", 1, 10, "I'm ok, you?"},  // first table, "how are you"
       {"how are you?", 2, 10, "I'm cool, hanging in there.."},
-      {"what is your name?", 2, 4, "My name is rex."},     // the "?" cancels "your"
+      {"what is your name?", 2, 4, "My name is rex."},  // the "?" cancels "your"
       {"how has your day been?", 2, 4, "Same `o same `o."},
       {"what is your enemy", 3, 6, "You talking to me?"},  // "my" of "enemy" decides
       {"do you", 3, 6, "You talking to me?"},

@@ -44,13 +44,13 @@ TEST_F(FirstTable, TheMastersNameAsStored) {
 
 TEST_F(FirstTable, RowOrderDecidesBetweenOverlappingKeys) {
   check({
-      {"hehe", 1, 10, "Hehe.."},                           // "heh" before "haha"
+      {"hehe", 1, 10, "Hehe.."},  // "heh" before "haha"
       {"hahaha", 2, 10, "HAHAHAHA!", 1},
-      {"asshole", 4, 41, "No need for that here.", -1},    // before "ass"
+      {"asshole", 4, 41, "No need for that here.", -1},  // before "ass"
       {"a glass of water", 2, 5, "Your dumb."},
       {"wassup", 12, 13, "Not much.", 1},
       {"super", 5, 13, "Wassup..", 1},
-      {"what up dude", 5, 10, "Wassup..sam.."},             // before "sup"
+      {"what up dude", 5, 10, "Wassup..sam.."},  // before "sup"
       {"they left", 3, 5, "Hey..", 1},
       {"thank you", 1, 10, "No prob Bob."},
       {"thanks", 7, 10, " :)"},
@@ -63,7 +63,7 @@ TEST_F(FirstTable, KeysWithSpacesNeedTheirSpacesInTheLine) {
       {"it is okay", 2, 6, "Cool."},  // neither " ok " nor " okay ": the second table's "ok"
       {"ok", 1, 6, "Ok..."},
       {"i am so bored", 4, 6, "So..what now?"},
-      {"i am so bored", 5, 6, kBefore},          // r = 5 has no text
+      {"i am so bored", 5, 6, kBefore},  // r = 5 has no text
       {"then i left", 12, 13, "Oh, I see..., that's pretty cool sam."},
       {"what should i do", 11, 13, "Go on..tell me more.."},  // " i " before the second table
   });

@@ -1,5 +1,5 @@
-#include "reply_fixture.h"
 #include "replies/reply_engine.h"
+#include "reply_fixture.h"
 #include "state/reply_choice.h"
 
 using namespace mervo;
@@ -18,7 +18,7 @@ TEST(PickChoice, IsTheFloorOfUTimesN) {
   struct Case {
     float u;
     int n, r;
-  } cases[] = {{0.0f, 6, 0}, {0.1666f, 6, 0}, {0.1667f, 6, 1}, {0.5f, 10, 5},
+  } cases[] = {{0.0f, 6, 0},          {0.1666f, 6, 0},        {0.1667f, 6, 1},    {0.5f, 10, 5},
                {0.99999994f, 41, 40}, {0.99999994f, 100, 99}, {0.99999994f, 3, 2}};
   for (const Case& c : cases) {
     ReplyWorld w;
@@ -28,11 +28,13 @@ TEST(PickChoice, IsTheFloorOfUTimesN) {
 }
 
 TEST(PickReply, RendersTheLaterTextBoundToThePickAndLeavesAnUnboundPickAlone) {
+  // clang-format off
   constexpr ChoiceTable<4> table{4, {
       {1, "first"},
       {1, "Added {subject} for {user}, {bot}."},
       {3, "Thank you {user}."},
   }};
+  // clang-format on
   static_assert(wellFormed(table));
   struct Case {
     int r;
@@ -128,8 +130,11 @@ TEST_F(Pipeline, WelcomeAnswersBeforeAnythingTaught) {
     int r;
     const char* reply;
     float score;
-  } cases[] = {{1, ":)", 3}, {2, "Heh. :)", 1}, {3, "No....your welcome.", 1},
-               {5, "Your so polite sam.", 1}, {0, kBefore, 1}};
+  } cases[] = {{1, ":)", 3},
+               {2, "Heh. :)", 1},
+               {3, "No....your welcome.", 1},
+               {5, "Your so polite sam.", 1},
+               {0, kBefore, 1}};
   for (const Case& c : cases) {
     st.turn.reply = kBefore;
     st.profile.score = 0;

@@ -86,7 +86,8 @@ TEST_F(Remarks, FixedRemarksAndInsertedValues) {
       {20, "My brain hurts.."},
       {21, "Today is 12-25-2026... just thought i'd let you know.."},
       {22, "Sorry sam..dont know how to respond to that.."},
-      {23, ", hrm... I dont know how to respond to what your saying.."},  // the re-call's empty line
+      {23,
+       ", hrm... I dont know how to respond to what your saying.."},  // the re-call's empty line
       {24, "I'm confused.."},
   };
   for (const Case& c : cases) {

@@ -29,7 +29,7 @@ TEST_F(SecondTable, SubstringsInsideLongerWordsAndRowOrder) {
       {"yes!!!", 2, 4, "Hey, calm down sam.."},  // "!!!" before "yes"
       {"a hot tamale", 3, 8, "HAHAHA!"},         // "male"
       {"a female", 6, 8, "HAHHAHAHA! Girls are STUPID!!!"},
-      {"look at this!", 4, 6, "Cool deal then."},  // "ok" inside "look", before "!"
+      {"look at this!", 4, 6, "Cool deal then."},               // "ok" inside "look", before "!"
       {"nothing much", 5, 7, "Nothing? That's cool I guess."},  // before "no"
       {"good morning", 1, 8, "That's good."},
       {"why?", 9, 10, "Beats me."},
@@ -48,7 +48,9 @@ TEST_F(SecondTable, SubstringsInsideLongerWordsAndRowOrder) {
 }
 
 TEST_F(SecondTable, WhyIsBoundTwiceInTheYesRow) {
-  check({{"yeah", 4, 10, "Why?"}, {"yup", 9, 10, "Why?"}, {"alright", 8, 10, "That's what I was thinking.."}});
+  check({{"yeah", 4, 10, "Why?"},
+         {"yup", 9, 10, "Why?"},
+         {"alright", 8, 10, "That's what I was thinking.."}});
 }
 
 TEST_F(SecondTable, NotAndGoodAnywhereInTheLine) {
@@ -149,6 +151,7 @@ TEST_F(SecondTable, AKeyEndsTheAgeWaitEarly) {
 // a changed choice count or a changed text shows. The last rows also pin the
 // order of the catch-alls: "?" before "!" before "cool".
 TEST(SecondTableRows, EveryRowIsReachedAtTheTopOfItsRange) {
+  // clang-format off
   constexpr RowCase cases[] = {
       {1, "yes!!!", 3, 4, "DONT SCREAM!!!!!!!!!!!!!!!!!!"},
       // Every line with this key holds " i ", which the first table answers.
@@ -199,5 +202,6 @@ TEST(SecondTableRows, EveryRowIsReachedAtTheTopOfItsRange) {
       {40, "cool!", 5, 6, "SHhh.."},
       {41, "cool", 6, 7, "Awesome."},
   };
+  // clang-format on
   checkEveryRow(secondTable(), cases);
 }

@@ -61,7 +61,8 @@ TEST_F(Templates, EveryFamilyAnswersItsCapture) {
   } cases[] = {
       {"my dog is sick", 1, 6, "Ok...tell me more about how your  dog is sick.."},
       {"my friend likes you", 3, 6, "You mentioned how your  friend likes me ..tell me more.."},
-      {"my sister likes your dog", 4, 6, "Your  sister likes my   dog?...Sometimes you scare me sam."},
+      {"my sister likes your dog", 4, 6,
+       "Your  sister likes my   dog?...Sometimes you scare me sam."},
       {"my friends saw your car and they like you", 5, 6,
        "That's odd how your  friends saw my   car and they like you..."},
       {"what is my name", 2, 6, "Haha, tell me more about how your  nayou.."},
@@ -92,9 +93,9 @@ TEST_F(Templates, EveryFamilyAnswersItsCapture) {
 }
 
 TEST_F(Templates, RZeroInAnyFamilyKeepsTheSlot) {
-  for (const char* line : {"my dog", "i'm sad", "your dog", "i have it", "i want it", "you are it",
-                           "i dont go", "i didn't go", "why are you here", "are you ok",
-                           "do you see", "did you go"}) {
+  for (const char* line :
+       {"my dog", "i'm sad", "your dog", "i have it", "i want it", "you are it", "i dont go",
+        "i didn't go", "why are you here", "are you ok", "do you see", "did you go"}) {
     ReplyWorld w;
     EXPECT_EQ(w.say(line, {0.0f}), kBefore) << line;
   }

@@ -19,7 +19,8 @@ namespace {
 // Text i of a fill: its first three bytes differ from every other's, so
 // that both indexes hold one key per text.
 std::string distinctText(int i) {
-  return std::string{static_cast<char>('A' + i / 26), static_cast<char>('A' + i % 26), '-'} + "text";
+  return std::string{static_cast<char>('A' + i / 26), static_cast<char>('A' + i % 26), '-'} +
+         "text";
 }
 
 // Lower case without a dash: neither equal to nor holding any text.
@@ -71,8 +72,8 @@ template <class Table>
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (WIFSIGNALED(status))
-    return ::testing::AssertionFailure() << "still looking after two seconds (signal " << WTERMSIG(status)
-                                         << ")";
+    return ::testing::AssertionFailure()
+           << "still looking after two seconds (signal " << WTERMSIG(status) << ")";
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return ::testing::AssertionFailure() << "a lookup found the wrong slot";
   return ::testing::AssertionSuccess();

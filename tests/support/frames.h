@@ -50,8 +50,8 @@ inline std::string framebufferDifferences(const platform::Framebuffer& expected,
       const auto& e = expected.text(r, c);
       const auto& a = actual.text(r, c);
       if ((e.ch == a.ch && e.fg == a.fg) || ++shown > 6) continue;
-      out << "text " << r << "," << c << ": wanted '" << static_cast<char>(e.ch) << "' fg " << int{e.fg}
-          << ", got '" << static_cast<char>(a.ch) << "' fg " << int{a.fg} << "\n";
+      out << "text " << r << "," << c << ": wanted '" << static_cast<char>(e.ch) << "' fg "
+          << int{e.fg} << ", got '" << static_cast<char>(a.ch) << "' fg " << int{a.fg} << "\n";
     }
   if (shown > 6) out << shown - 6 << " more\n";
   return out.str();
@@ -70,7 +70,8 @@ inline std::string encodePpm(const platform::Framebuffer& fb) {
   using platform::Framebuffer;
   std::string out = "P6\n" + std::to_string(Framebuffer::kWidth) + " " +
                     std::to_string(Framebuffer::kHeight) + "\n255\n";
-  out.reserve(out.size() + static_cast<std::size_t>(Framebuffer::kWidth) * Framebuffer::kHeight * 3);
+  out.reserve(out.size() +
+              static_cast<std::size_t>(Framebuffer::kWidth) * Framebuffer::kHeight * 3);
   for (int y = 0; y < Framebuffer::kHeight; ++y)
     for (int x = 0; x < Framebuffer::kWidth; ++x) {
       const std::uint8_t* rgb = kPaletteRgb[platform::paletteColour(fb.pixel(x, y))];

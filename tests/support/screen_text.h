@@ -12,7 +12,9 @@
 namespace mervo::testing {
 
 // Empty, or spaces only.
-inline bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+inline bool blank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 inline std::string trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);

@@ -17,8 +17,10 @@ TerminalStrings xtermStrings() {
   t.blink = "\x1b[5m";
   t.reverse = "\x1b[7m";
   for (int c = 0; c < 16; ++c) {
-    t.setForeground.push_back(c < 8 ? "\x1b[3" + std::to_string(c) + "m" : "\x1b[9" + std::to_string(c - 8) + "m");
-    t.setBackground.push_back(c < 8 ? "\x1b[4" + std::to_string(c) + "m" : "\x1b[10" + std::to_string(c - 8) + "m");
+    t.setForeground.push_back(c < 8 ? "\x1b[3" + std::to_string(c) + "m"
+                                    : "\x1b[9" + std::to_string(c - 8) + "m");
+    t.setBackground.push_back(c < 8 ? "\x1b[4" + std::to_string(c) + "m"
+                                    : "\x1b[10" + std::to_string(c - 8) + "m");
   }
   t.cursorAddress = [](int row, int col) {
     return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
@@ -48,10 +50,10 @@ TEST(CellWriter, SendsOnlyWhatChanged) {
       {0, 1, green, "b", "b"},                                  // beside it, same pen
       {0, 2, red, "c", "\x1b[91mc"},                            // one colour changes
       {0, 3, redOnBlue, "\xe2\x96\x80", "\x1b[44m\xe2\x96\x80"},
-      {0, 7, redOnBlue, "d", "\x1b[8Gd"},                       // a gap: the shortest move
+      {0, 7, redOnBlue, "d", "\x1b[8Gd"},  // a gap: the shortest move
       {0, 9, redOnBlue, "d", "\x1b[Cd"},
-      {0, 10, boldRed, "e", "\x1b[1;31;40me"},                  // an attribute on
-      {0, 11, red, "f", "\x1b(B\x1b[m\x1b[91;40mf"},             // and off again: all off first
+      {0, 10, boldRed, "e", "\x1b[1;31;40me"},        // an attribute on
+      {0, 11, red, "f", "\x1b(B\x1b[m\x1b[91;40mf"},  // and off again: all off first
       {0, 2, red, "g", "\x1b[3Gg"},
       {0, 79, red, "g", "\x1b[80Gg"},
       {1, 0, red, "h", "\x1b[2;1Hh"},  // after the last column the cursor is not trusted

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,7 +137,8 @@ TEST_F(InFolder, TemporariesOfDeadWritersAreRemovedAtStart) {
   waitpid(dead, nullptr, 0);
   const std::string mine = ".learn.cfg.mervo-tmp-" + std::to_string(getpid());
   const std::string theirs = ".sterm.s.mervo-tmp-" + std::to_string(dead) + "-3";
-  for (const std::string& name : {mine, theirs, std::string("photo.tmp1"), std::string("notes.mervo-tmp-1")})
+  for (const std::string& name :
+       {mine, theirs, std::string("photo.tmp1"), std::string("notes.mervo-tmp-1")})
     put(name, "x");
   removeStaleTemporaries();
   EXPECT_EQ(names(), (Names{mine, "notes.mervo-tmp-1", "photo.tmp1"}));
@@ -224,14 +225,16 @@ TEST_F(InFolder, OnlyAMadeLockFileIsRemoved) {
   const int stale = open(kFolderLockFile, O_RDWR | O_CLOEXEC);
   ASSERT_EQ(flock(stale, LOCK_EX), 0);
   fs::remove(kFolderLockFile);
-  EXPECT_TRUE(inChild([] { return lockDataFolder() == FolderLock::held && fs::exists(kFolderLockFile); }));
+  EXPECT_TRUE(
+      inChild([] { return lockDataFolder() == FolderLock::held && fs::exists(kFolderLockFile); }));
   close(stale);
 }
 
 TEST_F(InFolder, ALockThatIsNoRegularFileIsRefused) {
   const std::pair<const char*, std::function<void()>> kinds[] = {
       {"dangling symlink", [] { fs::create_symlink("elsewhere", kFolderLockFile); }},
-      {"symlink to a file", [] {
+      {"symlink to a file",
+       [] {
          put("target", "");
          fs::create_symlink("target", kFolderLockFile);
        }},
@@ -278,11 +281,13 @@ TEST_F(InFolder, AFolderWhereNothingCanBeCreatedHasNoLock) {
 // replaced, rewrote or cut short since.
 TEST_F(InFolder, SparedWritesAndReadsSeeAFileChangedSince) {
   const std::pair<const char*, std::function<void()>> changes[] = {
-      {"replaced", [] {
+      {"replaced",
+       [] {
          put("other", "b");
          fs::rename("other", "f");
        }},
-      {"rewritten in place", [] {
+      {"rewritten in place",
+       [] {
          std::fstream f("f", std::ios::in | std::ios::out | std::ios::binary);
          f << "b";
        }},
@@ -324,7 +329,8 @@ TEST_F(InFolder, AFileIsUntouchedSinceWrittenOnlyAsItWasWritten) {
   SparingFiles reader;
   EXPECT_EQ(reader.read("f"), "b");
   EXPECT_FALSE(reader.untouchedSinceWritten("f"));
-  struct stat before{}, after{};
+  struct stat before {
+  }, after{};
   ASSERT_EQ(::stat("f", &before), 0);
   ASSERT_TRUE(reader.write("f", "b"));
   ASSERT_EQ(::stat("f", &after), 0);
@@ -345,7 +351,8 @@ TEST_F(InFolder, AReadOnlyFileSystemRunsWithoutALock) {
     pid_t pid = fork();
     if (pid == 0) {
       const char* at = folder_.c_str();
-      if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      if (unshare(CLONE_NEWNS) != 0 ||
+          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
           mount(at, at, nullptr, MS_BIND, nullptr) != 0 ||
           mount(nullptr, at, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
         _exit(100);
@@ -359,7 +366,8 @@ TEST_F(InFolder, AReadOnlyFileSystemRunsWithoutALock) {
     return WEXITSTATUS(status);
   };
   const int bare = onReadOnlyMount();
-  if (bare == 100) GTEST_SKIP() << "no read-only mount can be made here (needs root and mount namespaces)";
+  if (bare == 100)
+    GTEST_SKIP() << "no read-only mount can be made here (needs root and mount namespaces)";
   EXPECT_EQ(bare, static_cast<int>(FolderLock::unavailable));
   put(kFolderLockFile, "");
   EXPECT_EQ(onReadOnlyMount(), static_cast<int>(FolderLock::held));

@@ -37,8 +37,8 @@ std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
 
 TEST(KeyDecoder, TakesWellFormedUtf8AsItsCharactersTypedForms) {
   EXPECT_EQ(keysOf("abc"), text("abc"));
-  EXPECT_EQ(keysOf("\xc3\xa9"), text("\x82"));  // é, code page 437's 0x82
-  EXPECT_EQ(keysOf("\xe2\x80\xa6"), text("..."));  // …
+  EXPECT_EQ(keysOf("\xc3\xa9"), text("\x82"));       // é, code page 437's 0x82
+  EXPECT_EQ(keysOf("\xe2\x80\xa6"), text("..."));    // …
   EXPECT_EQ(keysOf("\xf0\x9f\x98\x80"), text("?"));  // an emoji has no form
 }
 
@@ -50,12 +50,19 @@ TEST(KeyDecoder, ABrokenByteIsOneCharacterAndTakesNothingAfterIt) {
     std::string bytes;
     std::vector<int> keys;
   } cases[] = {
-      {"0xFF", "abc\xff" "def\r", text("abc?def") + std::vector<int>{kEnter}},
+      {"0xFF",
+       "abc\xff"
+       "def\r",
+       text("abc?def") + std::vector<int>{kEnter}},
       {"a lone continuation", "a\x80z", text("a?z")},
       {"a lead byte before ASCII", "\xc3z\r", text("?z") + std::vector<int>{kEnter}},
       {"a three-byte start cut short", "\xe2\x80z", text("??z")},
-      {"an overlong form", "\xc0\xaf!", text("??" "!")},
-      {"a surrogate", "\xed\xa0\x80!", text("???" "!")},
+      {"an overlong form", "\xc0\xaf!",
+       text("??"
+            "!")},
+      {"a surrogate", "\xed\xa0\x80!",
+       text("???"
+            "!")},
       {"a start before Escape", "\xc3\x1b[A", text("?") + std::vector<int>{kUp}},
       {"a start at the end of the input", "ab\xe2\x80", text("ab??")},
   };
@@ -92,15 +99,18 @@ TEST(KeyDecoder, NamesTheEditingKeysInTheirCommonForms) {
     std::string bytes;
     int key;
   } cases[] = {
-      {"\x1b[A", kUp},       {"\x1b[B", kDown},     {"\x1b[C", kRight},    {"\x1b[D", kLeft},
-      {"\x1bOA", kUp},       {"\x1bOD", kLeft},     {"\x1b[H", kHome},     {"\x1b[F", kEnd},
-      {"\x1bOH", kHome},     {"\x1bOF", kEnd},      {"\x1b[1~", kHome},    {"\x1b[7~", kHome},
-      {"\x1b[4~", kEnd},     {"\x1b[8~", kEnd},     {"\x1b[3~", kDelete},  {"\x1b[1;5C", kOtherKey},
-      {"\x1b[15~", kOtherKey}, {"\x1b[[A", kOtherKey}, {"\x1bx", kOtherKey}, {"\x7f", kBackspace},
-      {"\x08", kBackspace},  {"\r", kEnter},        {"\n", kEnter},        {"\x1b", kEscape},
-      {"\x01", kCtrlA},      {"\x0c", kCtrlL},
+      {"\x1b[A", kUp},          {"\x1b[B", kDown},       {"\x1b[C", kRight},
+      {"\x1b[D", kLeft},        {"\x1bOA", kUp},         {"\x1bOD", kLeft},
+      {"\x1b[H", kHome},        {"\x1b[F", kEnd},        {"\x1bOH", kHome},
+      {"\x1bOF", kEnd},         {"\x1b[1~", kHome},      {"\x1b[7~", kHome},
+      {"\x1b[4~", kEnd},        {"\x1b[8~", kEnd},       {"\x1b[3~", kDelete},
+      {"\x1b[1;5C", kOtherKey}, {"\x1b[15~", kOtherKey}, {"\x1b[[A", kOtherKey},
+      {"\x1bx", kOtherKey},     {"\x7f", kBackspace},    {"\x08", kBackspace},
+      {"\r", kEnter},           {"\n", kEnter},          {"\x1b", kEscape},
+      {"\x01", kCtrlA},         {"\x0c", kCtrlL},
   };
-  for (const Case& c : cases) EXPECT_EQ(keysOf(c.bytes), std::vector<int>{c.key}) << c.bytes.substr(1);
+  for (const Case& c : cases)
+    EXPECT_EQ(keysOf(c.bytes), std::vector<int>{c.key}) << c.bytes.substr(1);
 }
 
 // The terminal's own strings go before the common forms, the longest first.

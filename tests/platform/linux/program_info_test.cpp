@@ -41,6 +41,7 @@ TEST(ProgramInfo, OptionsAreReadAsGetoptLongReadsThem) {
   };
   const std::string usage = usageText(Program::chat);
   const std::string version = versionText(Program::chat);
+  // clang-format off
   const Case cases[] = {
       {Program::chat, {"-hV"}, 0, usage},
       {Program::chat, {"-Vh"}, 0, version},
@@ -62,6 +63,7 @@ TEST(ProgramInfo, OptionsAreReadAsGetoptLongReadsThem) {
        "mervo-setup: unknown option '--seed=1'; try 'mervo-setup --help'\n"},
       {Program::companion, {"--seed"}, 2, "kavi: option '--seed' needs a number; try 'kavi --help'\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const ArgumentsOutcome outcome = readArguments(c.program, c.args);
     const std::string shown = c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : "");
@@ -82,7 +84,8 @@ TEST(ProgramInfo, OptionsAreReadAsGetoptLongReadsThem) {
 TEST(ProgramInfo, ValuesComeInEachSpelling) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-C", "dir", "--seed", "7", "--plain"},
-        {"-Cdir", "--seed=7", "--pl"}, {"--folder=dir", "--plain", "--seed", "7"},
+        {"-Cdir", "--seed=7", "--pl"},
+        {"--folder=dir", "--plain", "--seed", "7"},
         {"--plain", "--folder", "dir", "--se=7"}}) {
     const ArgumentsOutcome outcome = readArguments(Program::chat, args);
     EXPECT_FALSE(outcome.endNow) << outcome.err;

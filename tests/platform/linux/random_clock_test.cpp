@@ -61,7 +61,8 @@ TEST(SystemClock, FormatsTimeAndDate) {
   double before = clock.secondsSinceMidnight();
   std::string time = clock.timeOfDay();
   EXPECT_TRUE(std::regex_match(time, std::regex(R"(([01]\d|2[0-3]):[0-5]\d:[0-5]\d)"))) << time;
-  EXPECT_TRUE(std::regex_match(clock.date(), std::regex(R"((0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])-\d{4})")))
+  EXPECT_TRUE(
+      std::regex_match(clock.date(), std::regex(R"((0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01])-\d{4})")))
       << clock.date();
   int shown = std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 +
               std::stoi(time.substr(6, 2));

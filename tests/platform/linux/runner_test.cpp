@@ -9,8 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "platform/fakes/fakes.h"
 #include "platform/linux/linux.h"
