@@ -78,7 +78,8 @@ for c in "${cases[@]}"; do
   expect "$where" "$header in $file"
 done
 
-# Curses belongs to the real terminal alone, however it is spelt.
+# The terminal's libraries belong to the real terminal alone, however they
+# are spelt.
 for planted in "platform/screen.cpp|curses.h" "state/chat_state.h|ncursesw/curses.h" "chat/main.cpp|term.h"; do
   IFS='|' read -r file header <<<"$planted"
   plant_good
